@@ -1,0 +1,62 @@
+// The current object: one triangle mesh in flat arrays with element counts.
+//
+// Every array is a block from shell/object_storage (zero-filled, page-aligned) with slack
+// after its last element, so vector code may load 16 bytes at the last Float3 or Face.
+// A missing block (after "Memory fail.") is nullptr and its count is treated as 0 by the
+// storage code; passes never write into a missing array.
+#pragma once
+
+#include <cstdint>
+
+struct Float3 {
+    float x, y, z;
+};
+static_assert(sizeof(Float3) == 12, "Float3 is three packed floats");
+
+struct Face {
+    uint32_t a, b, c;  // winding a, b, c; normal along (b - a) x (c - b)
+};
+static_assert(sizeof(Face) == 12, "Face is three packed u32 indices");
+
+struct Edge {
+    uint32_t lo, hi;  // lo <= hi; equal only for the side of a degenerate face
+};
+static_assert(sizeof(Edge) == 8, "Edge is two packed u32 indices");
+
+struct TexCoord {
+    int16_t u, v;  // texels of TextureMap: u the column, v the row
+};
+static_assert(sizeof(TexCoord) == 4, "TexCoord is two packed i16");
+
+struct MeshObject {
+    uint32_t vertex_count = 0;
+    uint32_t face_count = 0;
+    uint32_t edge_count = 0;
+
+    Float3* vertices = nullptr;
+    Face* faces = nullptr;
+    Edge* edges = nullptr;
+    Float3* face_normals = nullptr;
+    Float3* view_face_normals = nullptr;
+    Float3* vertex_normals = nullptr;
+    Float3* view_vertex_normals = nullptr;
+    Float3* view_vertices = nullptr;
+    TexCoord* tex_coords = nullptr;
+
+    // The last merged_vertex_count vertices belong to an object merged into the first.
+    uint32_t merged_vertex_count = 0;
+
+    // Analysis results; present only while their controls are on.
+    uint16_t* chunk_ids = nullptr;
+    uint32_t chunk_count = 0;
+    uint8_t* collided_edge_bits = nullptr;
+    uint32_t collided_edge_count = 0;
+};
+
+// Block sizes in bytes for the current counts (the slack is part of the contract).
+inline uint64_t vertices_block_bytes(uint64_t v) { return 12 * v + 20; }
+inline uint64_t faces_block_bytes(uint64_t f) { return 12 * f + 65536; }
+inline uint64_t edges_block_bytes(uint64_t f) { return 24 * f + 65536; }
+inline uint64_t face_vectors_block_bytes(uint64_t f) { return 12 * f + 65536; }
+inline uint64_t vertex_vectors_block_bytes(uint64_t v) { return 12 * v + 65536; }
+inline uint64_t tex_coords_block_bytes(uint64_t v) { return 4 * v + 20; }

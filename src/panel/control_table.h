@@ -1,0 +1,87 @@
+// The control table: the description of the control panel and the program's only
+// settings store. A setting is read as the `value` of its control (by id).
+#pragma once
+
+#include <cstdint>
+
+struct ControlRecord {
+    uint16_t pressed;         // 1 while the left button went down here and is not released
+    uint16_t x1, y1, x2, y2;  // button rectangle in PanelBitmap: x1 <= x < x2, y1 <= y < y2
+    char label[11];           // 10 characters, space-filled, then 0
+    uint8_t option_count;
+    uint8_t value;            // the setting: index of the current option
+    const char* options;      // option strings of 5 bytes ("xxxx\0") back to back, or nullptr
+    uint16_t id;              // 1 .. 38, the command number
+    uint16_t key;             // virtual-key codes acting like a click (0 = none)
+    uint16_t key2;
+};
+
+constexpr int CONTROL_COUNT = 38;
+
+// Control ids in table order.
+enum ControlId : uint16_t {
+    CTRL_ROTARY = 1,
+    CTRL_MOT_BLUR,
+    CTRL_ZOOM_IN,
+    CTRL_ZOOM_OUT,
+    CTRL_TEX_MAPP,
+    CTRL_RAN_LIGHT,
+    CTRL_DR_MODEL,
+    CTRL_BUMPS,
+    CTRL_TEXTURE,
+    CTRL_SAVE_OBJ,
+    CTRL_RUN_STOP,
+    CTRL_CULLING,
+    CTRL_DO_DISPL,
+    CTRL_DO_TRIANG,
+    CTRL_CUR_OBJECT,
+    CTRL_RAND_SHD,
+    CTRL_EDIT_MESH,
+    CTRL_SET_T_AREA,
+    CTRL_SET_T_COL,
+    CTRL_DSP_FACTOR,
+    CTRL_BEZIER_SR,
+    CTRL_SET_AP_TOL,
+    CTRL_B_DER_EDIT,
+    CTRL_TD_WH_POS,
+    CTRL_SPEED,
+    CTRL_RM_UNU_VER,
+    CTRL_LONG_PIPE,
+    CTRL_LP_SEGS_CN,
+    CTRL_LP_BEZ_BSP,
+    CTRL_LP_QUALITY,
+    CTRL_NEXTM_EDIT,
+    CTRL_RM_RED_VER,
+    CTRL_DRAW_NORM,
+    CTRL_NORM_CARE,
+    CTRL_RM_INS_FAC,
+    CTRL_MA_COLL_ED,
+    CTRL_SRCH_CHUNK,
+    CTRL_SM_INS_EDG,
+};
+
+struct ControlTable {
+    ControlRecord records[CONTROL_COUNT];
+
+    ControlRecord& operator[](ControlId id) { return records[id - 1]; }
+    const ControlRecord& operator[](ControlId id) const { return records[id - 1]; }
+    uint8_t value(ControlId id) const { return records[id - 1].value; }
+};
+
+// The table with its built-in defaults.
+ControlTable make_control_table();
+
+// value + 1, wrapping to 0 at option_count; returns the control's id (the pending command).
+uint16_t step_control(ControlRecord& control);
+// First control in table order whose key or key2 equals the code; nullptr if none.
+ControlRecord* find_control_by_key(ControlTable& table, uint32_t key);
+// First control in table order whose rectangle holds (x, y) (signed 16-bit compares).
+ControlRecord* hit_test_controls(ControlTable& table, int32_t x, int32_t y);
+// The option text (4 characters) of the current value, or nullptr for a control without options.
+const char* current_option_text(const ControlRecord& control);
+
+// Value tables of the commands.
+float redundancy_tolerance(uint8_t set_ap_tol_value);     // "set ap tol"
+int32_t displacement_divisor_for(uint8_t dsp_factor_value); // "dsp factor"
+int pipe_segments_for(uint8_t lp_segs_value);             // "Lp segs cn"
+uint32_t transparent_colour_for(uint8_t set_t_col_value); // "set t. col"

@@ -1,0 +1,18 @@
+// The small 32-bit bitmaps of the panel, status line, statistics and placement editor.
+#pragma once
+
+#include <cstdint>
+
+constexpr int PANEL_WIDTH = 400, PANEL_HEIGHT = 450;
+constexpr int SCROLL_BAR_WIDTH = 20, SCROLL_BAR_HEIGHT = 250;
+constexpr int STATUS_WIDTH = 500, STATUS_HEIGHT = 30;
+constexpr int STATS_WIDTH = 400, STATS_HEIGHT = 140;
+constexpr int PLACEMENT_WIDTH = 400, PLACEMENT_HEIGHT = 400;
+
+struct PanelBitmaps {
+    alignas(16) uint32_t panel[PANEL_WIDTH * PANEL_HEIGHT];
+    alignas(16) uint32_t scroll_bar[SCROLL_BAR_WIDTH * SCROLL_BAR_HEIGHT];
+    alignas(16) uint32_t status[STATUS_WIDTH * STATUS_HEIGHT];
+    alignas(16) uint32_t stats[STATS_WIDTH * STATS_HEIGHT];
+    alignas(16) uint32_t placement[PLACEMENT_WIDTH * PLACEMENT_HEIGHT];
+};

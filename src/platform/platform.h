@@ -1,0 +1,158 @@
+// The platform layer: everything the program needs from the operating system and the
+// desktop, behind one narrow interface. Only shell, panel and objfiles code include this
+// header; mesh, shapes, render, raster and maps code never do.
+//
+// Two backends implement `Backend`: the SDL2 window (window_backend.cpp) and the
+// script-driven headless backend (headless_backend.cpp). Both keep one client image of
+// screen_width x (screen_height + 30) 32-bit pixels (0x00RRGGBB) into which every present
+// copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Virtual-key codes used by the control table and the window procedure.
+enum VirtualKey : uint32_t {
+    VK_TAB = 0x09,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_ADD = 0x6B,       // numeric-pad plus
+    VK_SUBTRACT = 0x6D,  // numeric-pad minus
+    VK_F1 = 0x70,        // F1 .. F12 are 0x70 .. 0x7B
+    VK_F12 = 0x7B,
+};
+
+enum class MessageKind {
+    KeyDown,      // key = virtual-key code
+    LButtonDown,  // x, y = client position
+    LButtonUp,
+    RButtonDown,
+    RButtonUp,
+    MouseMove,
+    Paint,
+    Destroy,
+    Quit,  // code = exit code
+};
+
+struct Message {
+    MessageKind kind = MessageKind::Paint;
+    uint32_t key = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int code = 0;
+
+    // The mouse-message form of the position: x in the low 16 bits, y in the high 16 bits.
+    uint32_t packed_position() const {
+        return (static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF);
+    }
+};
+
+// One entry of an open-file dialog's filter list, e.g. {"3ds objects (*.3ds)", "*.3ds"}.
+struct FileFilter {
+    const char* description;
+    const char* pattern;
+};
+
+// The client image that both backends present from.
+struct ClientImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // row-major, 0x00RRGGBB
+};
+
+// Copies a w x h rectangle from a 32-bit source bitmap (row length src_stride pixels,
+// starting at (src_x, src_y)) into the client image at (dst_x, dst_y). Parts that fall
+// outside the client image are cut off.
+void blit(ClientImage& image, const uint32_t* src, int src_stride, int src_x, int src_y, int w,
+          int h, int dst_x, int dst_y);
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Usable screen size in pixels (before the program clears bit 0).
+    virtual void screen_size(int& width, int& height) = 0;
+    // Opens the one window (or its headless stand-in) with a client area of the given size.
+    virtual bool create_window(const char* title, int client_width, int client_height) = 0;
+    virtual void destroy_window() = 0;
+
+    ClientImage& client_image() { return image_; }
+
+    // Copies a bitmap into the client image (see blit) and marks it for showing.
+    void present(const uint32_t* src, int src_stride, int src_x, int src_y, int w, int h,
+                 int dst_x, int dst_y) {
+        blit(image_, src, src_stride, src_x, src_y, w, h, dst_x, dst_y);
+        dirty_ = true;
+    }
+    // Fills a rectangle of the client image with one colour.
+    void fill_rect(int x, int y, int w, int h, uint32_t colour);
+    // Shows the client image now (the window backend scales it to the window). Called
+    // once per frame-loop turn and whenever a status line must appear at once.
+    virtual void show() = 0;
+
+    // Open-file dialog. `last_path` is the proposal and receives the chosen path.
+    // Returns nothing when cancelled.
+    virtual std::optional<std::string> open_file_dialog(const std::vector<FileFilter>& filters,
+                                                        std::string& last_path) = 0;
+    // Message box with a fixed text and an OK button; returns when dismissed.
+    virtual void message_box(const char* text) = 0;
+    // Called with every status-line text when it is shown (the headless backend prints it).
+    virtual void status_shown(const char* text) { (void)text; }
+
+    // Message queue.
+    virtual bool peek_message() = 0;       // is a message waiting? (does not remove it)
+    virtual Message get_message() = 0;     // blocking get
+    virtual void post_quit(int code) = 0;  // queues a Quit message
+    virtual void invalidate() = 0;         // ask for a repaint message
+    virtual void sleep_ms(int ms) = 0;
+
+    // The headless backend asks the program for its statistics text (the `stats`
+    // command); the program registers this at start-up.
+    std::function<std::string()> stats_provider;
+
+protected:
+    ClientImage image_;
+    bool dirty_ = true;
+};
+
+// Creates the backend chosen by the command line; on a usage error prints to stderr and
+// returns nullptr with exit_code set.
+struct LaunchOptions {
+    bool headless = false;
+    int screen_width = 1280;
+    int screen_height = 1024;
+    std::string script_path;  // empty: no script
+    std::string file;         // answers the first open dialog
+};
+std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit_code);
+std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code);
+std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& exit_code);
+
+// Whole-file reading and writing.
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path);
+bool write_whole_file(const std::string& path, const void* data, size_t size);
+
+// Zero-filled, page-aligned memory blocks; nullptr on failure. release_block(nullptr) is
+// a no-op.
+void* obtain_block(size_t bytes);
+void release_block(void* block);
+// Test hook: blocks larger than `bytes` fail to be obtained (0 = no limit).
+void set_block_size_limit(size_t bytes);
+
+// Runs job(k) for k = 0 .. n-1 on n fresh threads and joins them. If `affinity` is given,
+// thread k is pinned to processor affinity[k] where that processor exists.
+void run_threads(int n, const std::function<void(int)>& job, const int* affinity);
+
+// Low bits of the processor's time-stamp counter.
+uint64_t read_time_stamp_counter();
+// Seconds of a monotonic clock (for `timed`).
+double monotonic_seconds();
+
+}  // namespace platform

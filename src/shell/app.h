@@ -1,0 +1,51 @@
+// The application object: owns every piece of state of the program and the backend.
+// Routines take the parts they work on; only the shell and the window procedure see the
+// whole object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maps/maps.h"
+#include "mesh/mesh_object.h"
+#include "panel/control_table.h"
+#include "panel/input_state.h"
+#include "panel/panel_bitmaps.h"
+#include "platform/platform.h"
+#include "shell/feedback.h"
+#include "shell/pixel_buffers.h"
+#include "shell/screen_geometry.h"
+#include "shell/view_state.h"
+
+// The bytes of the last object file read, kept so "cur object" "file" can rebuild it.
+struct ObjectFile {
+    std::vector<uint8_t> data;
+    bool is_3ds = false;  // first two bytes 0x4D 0x4D
+};
+
+struct App {
+    platform::Backend* backend = nullptr;
+    const char* title = "";
+
+    ScreenGeometry geometry;
+    ViewState view;
+    PixelBuffers buffers;
+    MeshObject object;
+    ControlTable controls;
+    std::unique_ptr<Maps> maps;
+    std::unique_ptr<PanelBitmaps> panel;
+    InputState input;
+    ObjectFile object_file;
+    std::string object_dialog_path;   // the 260-character proposal of the object dialog
+    std::string texture_dialog_path;  // and of the RAW texture dialog
+
+    // Command parameters that start from built-in values until their command runs.
+    int32_t displacement_divisor = 5800;
+    uint32_t transparent_colour = 0xFFFFFF;
+    int pipe_steps = 12;
+
+    Feedback feedback;
+    bool quit_posted = false;
+};

@@ -1,0 +1,28 @@
+// The object's arrays as a set of blocks, and the fill routine of every buffer clear.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+#include "panel/control_table.h"
+#include "shell/feedback.h"
+
+// Obtains one zero-filled, page-aligned block; shows "Memory fail." and returns nullptr
+// when it can't.
+void* obtain_object_block(uint64_t bytes, const Feedback& feedback);
+void release_object_block(void* block);
+
+// derived_only false: obtains every array for the current counts, geometry first (the
+// caller released the previous ones). derived_only true: releases the derived arrays and
+// obtains them anew. A block that can't be obtained stays nullptr after "Memory fail.".
+void allocate_object_arrays(MeshObject& object, bool derived_only, const Feedback& feedback);
+// Releases vertices and faces unless keep_geometry, then every derived array.
+void release_object_arrays(MeshObject& object, bool keep_geometry);
+// Releases chunk_ids / collided_edge_bits and switches their controls off.
+void release_analysis_arrays(MeshObject& object, ControlTable& controls);
+// True when every array the counts need is present.
+bool object_arrays_complete(const MeshObject& object);
+
+// Writes value into the n 32-bit words at destination (16-byte aligned).
+void fill_dwords(void* destination, size_t n, uint32_t value);

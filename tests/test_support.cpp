@@ -1,0 +1,52 @@
+#include "test_support.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string testdata_dir() {
+    const char* env = std::getenv("POLYVU_TESTDATA_DIR");
+    std::string dir = env ? env : POLYVU_TESTDATA_DIR;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    return dir;
+}
+
+std::string source_path(const std::string& relative) {
+    return std::string(POLYVU_SOURCE_DIR) + "/" + relative;
+}
+
+static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string make_temp_dir() {
+    char pattern[] = "/tmp/polyvu_test_XXXXXX";
+    char* dir = mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+RunResult run_headless(const std::string& script, const std::string& args, const std::string& cwd) {
+    std::string dir = make_temp_dir();
+    std::string script_path = dir + "/script.txt";
+    std::ofstream(script_path, std::ios::binary) << script;
+    std::string out_path = dir + "/out.txt", err_path = dir + "/err.txt";
+    std::string command;
+    if (!cwd.empty()) command += "cd '" + cwd + "' && ";
+    command += std::string("'") + POLYVU_BINARY + "' --headless " + args + " --script - < '" +
+               script_path + "' > '" + out_path + "' 2> '" + err_path + "'";
+    int status = std::system(command.c_str());
+    RunResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out_path);
+    result.err = slurp(err_path);
+    return result;
+}
