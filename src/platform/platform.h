@@ -146,10 +146,6 @@ void release_block(void* block);
 // Test hook: blocks larger than `bytes` fail to be obtained (0 = no limit).
 void set_block_size_limit(size_t bytes);
 
-// Runs job(k) for k = 0 .. n-1 on n fresh threads and joins them. If `affinity` is given,
-// thread k is pinned to processor affinity[k] where that processor exists.
-void run_threads(int n, const std::function<void(int)>& job, const int* affinity);
-
 // Low bits of the processor's time-stamp counter.
 uint64_t read_time_stamp_counter();
 // Seconds of a monotonic clock (for `timed`).

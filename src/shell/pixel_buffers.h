@@ -25,3 +25,5 @@ struct PixelBuffers {
 // order HandleMap, FurLayers, LayerCountBuffer, AuxDepthBuffer, ZBuffer, ItemBuffer,
 // ShadowMask, CurvePoints, then FrameBuffer. Never released.
 PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers);
+// For tests and benchmarks that build several views (fur_layers is released by its owner).
+void release_pixel_buffers(PixelBuffers& buffers);

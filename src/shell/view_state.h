@@ -28,3 +28,7 @@ struct ViewState {
 // The view state at start for the given geometry (zoom, triangulation area, normalized
 // shadow direction).
 ViewState make_view_state(const ScreenGeometry& geometry);
+
+// Scales the four lanes of shadow_direction by the reciprocal square root of their
+// sum of squares.
+void normalize_shadow_direction(ViewState& view);

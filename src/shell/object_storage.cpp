@@ -1,0 +1,112 @@
+// The object's arrays are obtained and released as a set, sized from the counts at the
+// moment of the call. A block that can't be obtained is reported and stays missing; the
+// counts are cut back where a missing block would otherwise be written, so no pass ever
+// writes into a missing array.
+#include "shell/object_storage.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+void* obtain_object_block(uint64_t bytes, const Feedback& feedback) {
+    void* block = bytes > SIZE_MAX ? nullptr : platform::obtain_block(static_cast<size_t>(bytes));
+    if (!block) feedback.message_box("Memory fail.");
+    return block;
+}
+
+void release_object_block(void* block) { platform::release_block(block); }
+
+namespace {
+
+template <typename T>
+void obtain_into(T*& array, uint64_t bytes, const Feedback& feedback) {
+    array = static_cast<T*>(obtain_object_block(bytes, feedback));
+}
+
+template <typename T>
+void release(T*& array) {
+    release_object_block(array);
+    array = nullptr;
+}
+
+}  // namespace
+
+void allocate_object_arrays(MeshObject& object, bool derived_only, const Feedback& feedback) {
+    if (derived_only) {
+        release_object_arrays(object, true);
+    } else {
+        obtain_into(object.vertices, vertices_block_bytes(object.vertex_count), feedback);
+        obtain_into(object.faces, faces_block_bytes(object.face_count), feedback);
+    }
+    const uint64_t v = object.vertex_count, f = object.face_count;
+    obtain_into(object.edges, edges_block_bytes(f), feedback);
+    obtain_into(object.face_normals, face_vectors_block_bytes(f), feedback);
+    obtain_into(object.view_face_normals, face_vectors_block_bytes(f), feedback);
+    obtain_into(object.vertex_normals, vertex_vectors_block_bytes(v), feedback);
+    obtain_into(object.view_vertex_normals, vertex_vectors_block_bytes(v), feedback);
+    obtain_into(object.view_vertices, vertex_vectors_block_bytes(v), feedback);
+    obtain_into(object.tex_coords, tex_coords_block_bytes(v), feedback);
+    object.edge_count = 0;
+
+    // An object whose arrays are not all there is dropped to an empty one (the blocks
+    // that exist are kept for the next allocation to release), so that preparation and
+    // drawing never touch a missing array.
+    if (!object_arrays_complete(object)) {
+        object.vertex_count = 0;
+        object.face_count = 0;
+        object.merged_vertex_count = 0;
+    }
+}
+
+void release_object_arrays(MeshObject& object, bool keep_geometry) {
+    if (!keep_geometry) {
+        release(object.vertices);
+        release(object.faces);
+    }
+    release(object.edges);
+    release(object.face_normals);
+    release(object.view_face_normals);
+    release(object.vertex_normals);
+    release(object.view_vertex_normals);
+    release(object.view_vertices);
+    release(object.tex_coords);
+    object.edge_count = 0;
+}
+
+void release_analysis_arrays(MeshObject& object, ControlTable& controls) {
+    if (controls.value(CTRL_SRCH_CHUNK) != 0) {
+        release(object.chunk_ids);
+        object.chunk_count = 0;
+        controls[CTRL_SRCH_CHUNK].value = 0;
+    }
+    if (controls.value(CTRL_MA_COLL_ED) != 0) {
+        release(object.collided_edge_bits);
+        object.collided_edge_count = 0;
+        controls[CTRL_MA_COLL_ED].value = 0;
+    }
+}
+
+bool object_arrays_complete(const MeshObject& object) {
+    return object.vertices && object.faces && object.edges && object.face_normals &&
+           object.view_face_normals && object.vertex_normals && object.view_vertex_normals &&
+           object.view_vertices && object.tex_coords;
+}
+
+void fill_dwords(void* destination, size_t n, uint32_t value) {
+    uint32_t* words = static_cast<uint32_t*>(destination);
+    const size_t head = n % 16;
+    for (size_t i = 0; i < head; ++i) words[i] = value;
+    // The rest in blocks of 16 words; the head keeps the stores on the 16-byte
+    // alignment of the destination only when head is a multiple of 4, so use unaligned
+    // stores (same speed on current processors).
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (size_t i = head; i < n; i += 16) {
+        __m128i* p = reinterpret_cast<__m128i*>(words + i);
+        _mm_storeu_si128(p, v);
+        _mm_storeu_si128(p + 1, v);
+        _mm_storeu_si128(p + 2, v);
+        _mm_storeu_si128(p + 3, v);
+    }
+}

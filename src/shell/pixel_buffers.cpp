@@ -1,0 +1,40 @@
+#include "shell/pixel_buffers.h"
+
+#include "maps/maps.h"
+#include "platform/platform.h"
+
+namespace {
+template <typename T>
+T* commit(size_t bytes) {
+    return static_cast<T*>(platform::obtain_block(bytes));
+}
+}  // namespace
+
+PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers) {
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    PixelBuffers b;
+    b.width = width;
+    b.height = height;
+    b.handle_map = commit<uint8_t>(w * h / 4 + 200);
+    fur_layers = commit<uint8_t>(FUR_LAYERS_BYTES);
+    b.layer_count = commit<uint8_t>(w * h);
+    b.aux_depth = commit<uint32_t>(4 * w * h);
+    b.zbuffer = commit<uint32_t>(16 * w * h);
+    b.item = commit<uint32_t>(4 * w * h);
+    b.shadow_mask = commit<uint8_t>(4 * w * h);
+    b.curve_points = commit<Float3>(4000000);
+    b.frame = commit<uint32_t>(4 * w * h + 16);
+    return b;
+}
+
+void release_pixel_buffers(PixelBuffers& b) {
+    platform::release_block(b.handle_map);
+    platform::release_block(b.layer_count);
+    platform::release_block(b.aux_depth);
+    platform::release_block(b.zbuffer);
+    platform::release_block(b.item);
+    platform::release_block(b.shadow_mask);
+    platform::release_block(b.curve_points);
+    platform::release_block(b.frame);
+    b = PixelBuffers{};
+}
