@@ -1,0 +1,10 @@
+// The only entry for user input: turns a window message into control steps, direct
+// manipulation and commands, then runs the pending command.
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/app.h"
+
+void window_procedure(App& app, const platform::Message& message);
+// Runs the command of app.input.pending_command and sets it to 0.
+void run_pending_command(App& app);

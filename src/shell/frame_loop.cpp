@@ -1,0 +1,105 @@
+// The program's heartbeat: start-up, one turn of the frame loop, shutdown. Everything
+// runs on this (the window) thread; workers exist only inside a fan-out.
+#include "shell/frame_loop.h"
+
+#include <cstring>
+
+#include "maps/map_generators.h"
+#include "mesh/prepare_object.h"
+#include "objfiles/objfiles.h"
+#include "panel/panel_display.h"
+#include "panel/panel_drawing.h"
+#include "panel/window_procedure.h"
+#include "render/draw_models.h"
+#include "render/render_frame.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr int NAME_CHARS = 36;
+
+void connect_feedback(App& app) {
+    app.feedback.show_status = [&app](const char* text) { show_status(app, text); };
+    app.feedback.clear_status = [&app]() { clear_top_strip(app); };
+    app.feedback.message = [&app](const char* text) { app.backend->message_box(text); };
+    app.backend->stats_provider = [&app]() { return statistics_text(app); };
+}
+
+// The draw-model name at (10, 10), black on an opaque white background; all 36
+// characters are written so a shorter name leaves nothing of a longer one.
+void present_draw_model_name(App& app) {
+    constexpr int w = NAME_CHARS * 8, h = 16;
+    uint32_t pixels[w * h];
+    char text[NAME_CHARS + 1];
+    std::memcpy(text, draw_model_name(app.controls.value(CTRL_DR_MODEL)), NAME_CHARS);
+    text[NAME_CHARS] = 0;
+    for (uint32_t& p : pixels) p = 0xFFFFFF;
+    draw_text_on(0, 0, pixels, w, text, 0x000000, 0xFFFFFF);
+    app.backend->present(pixels, w, 0, 0, w, h, 10, 10);
+}
+
+FrameContext frame_context(App& app) {
+    return FrameContext{app.object, app.controls, app.view, app.geometry, app.buffers, *app.maps, app.feedback};
+}
+
+}  // namespace
+
+bool start_up(App& app, int& exit_code) {
+    exit_code = 0;
+    platform::Backend& backend = *app.backend;
+    int sw = 0, sh = 0;
+    backend.screen_size(sw, sh);
+    app.geometry = make_screen_geometry(sw, sh);
+    app.controls = make_control_table();
+    app.maps = make_maps();
+    app.panel = std::make_unique<PanelBitmaps>();
+    app.buffers = allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
+    if (!backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
+        exit_code = 1;
+        return false;
+    }
+    connect_feedback(app);
+    app.view = make_view_state(app.geometry);
+
+    if (!load_first_object(app)) return false;
+    build_object_from_file(app);
+    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    build_maps_at_startup(*app.maps);
+    std::memset(app.panel->panel, 0, sizeof(app.panel->panel));
+    draw_panel(app);
+    return true;
+}
+
+bool run_turn(App& app, int& exit_code) {
+    platform::Backend& backend = *app.backend;
+    const ScreenGeometry& g = app.geometry;
+
+    FrameContext frame = frame_context(app);
+    render_frame(frame);
+    draw_statistics(app);
+    advance_rotation(app.view, app.controls);
+
+    backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);
+    present_panel_window(app);
+    backend.present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
+                    g.screen_width - 30, 0);
+    present_draw_model_name(app);
+    backend.show();
+
+    if (app.controls.value(CTRL_EDIT_MESH) == 0 && app.controls.value(CTRL_SPEED) == 0) backend.sleep_ms(3);
+
+    if (backend.peek_message()) {
+        platform::Message message = backend.get_message();
+        if (message.kind == platform::MessageKind::Quit) {
+            exit_code = message.code;
+            return false;
+        }
+        window_procedure(app, message);
+    }
+    return true;
+}
+
+void shut_down(App& app) {
+    release_object_arrays(app.object, false);
+    app.backend->destroy_window();
+}
