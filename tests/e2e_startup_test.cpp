@@ -1,0 +1,116 @@
+// End-to-end: the real program, headless, driven by scripts.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "objfiles/objfiles.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Image read_png(const std::string& path) {
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_BGRA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr);
+    for (uint32_t& p : image.pixels) p &= 0xFFFFFF;
+    return image;
+}
+
+ObjectCounts counts_of(const std::string& path) {
+    auto data = platform::read_whole_file(path);
+    if (!data) return {0, 0};
+    return count_3ds(data->data(), data->size());
+}
+
+std::string stats_of(ObjectCounts c) {
+    return "Faces: " + std::to_string(c.faces) + "\nVertices: " + std::to_string(c.vertices) + "\n";
+}
+
+}  // namespace
+
+TEST(EndToEndStartup, SampleModelLoadsAndStatsShowItsCounts) {
+    const std::string model = source_path("assets/torus.3ds");
+    RunResult r = run_headless("stats\n", "'" + model + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(stats_of(counts_of(model))), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Unique edges: "), std::string::npos);
+}
+
+TEST(EndToEndStartup, CancelledFirstDialogExitsWithZero) {
+    RunResult r = run_headless("cancel\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(EndToEndStartup, UnreadableFileShowsTheMessageAndExitsWithZero) {
+    RunResult r = run_headless("open /nonexistent/model.3ds\nstats\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "message: Not an 3d object file or read error.\n");
+}
+
+TEST(EndToEndStartup, MalformedScriptLineExitsWithTwo) {
+    RunResult r = run_headless("frames\n", "'" + source_path("assets/torus.3ds") + "'");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("1"), std::string::npos) << r.err;
+}
+
+TEST(EndToEndStartup, SnapshotHoldsTheClientImageWithPanelAndName) {
+    const std::string dir = make_temp_dir();
+    RunResult r = run_headless("frames 2\nsnapshot " + dir + "/shot.png\n",
+                               "--screen 1024x768 '" + source_path("assets/torus.3ds") + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Image shot = read_png(dir + "/shot.png");
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 768 + 30);
+    const int view_width = 592;
+    // The frame of the first button ("rotary", (2,2)-(85,20)) in green.
+    EXPECT_EQ(shot.at(view_width + 2, 2), 0x00FF00u);
+    EXPECT_EQ(shot.at(view_width + 40, 20), 0x00FF00u);
+    // The draw-model name: white paper with black ink at (10, 10).
+    int black = 0, white = 0;
+    for (int y = 10; y < 26; ++y)
+        for (int x = 10; x < 10 + 36 * 8; ++x) {
+            black += shot.at(x, y) == 0;
+            white += shot.at(x, y) == 0xFFFFFF;
+        }
+    EXPECT_GT(black, 50);
+    EXPECT_GT(white, 2000);
+    // The statistics area starts at (view_width, 252): text is white on black.
+    int lit = 0;
+    for (int y = 252; y < 252 + 140; ++y)
+        for (int x = view_width; x < view_width + 400; ++x) lit += shot.at(x, y) == 0xFFFFFF;
+    EXPECT_GT(lit, 100);
+}
+
+TEST(EndToEndStartup, EveryRealThreeDsFileLoadsWithItsTotals) {
+    const std::string dir = testdata_dir();
+    if (dir.empty()) GTEST_SKIP() << "test data folder absent";
+    DIR* d = opendir((dir + "/3ds").c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> files;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') files.push_back(dir + "/3ds/" + e->d_name);
+    closedir(d);
+    for (const std::string& file : files) {
+        RunResult r = run_headless("stats\n", "'" + file + "'");
+        EXPECT_EQ(r.exit_code, 0) << file << r.err;
+        EXPECT_NE(r.out.find(stats_of(counts_of(file))), std::string::npos) << file << "\n" << r.out;
+    }
+}
