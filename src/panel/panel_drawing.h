@@ -1,0 +1,41 @@
+// Drawing into the program's small 32-bit bitmaps: text with the built-in 8 x 16 font,
+// the one 2-D line routine of the system, its horizontal runs and rectangle outlines.
+// Pixels are 0x00RRGGBB words, rows top to bottom; `row_width` / `row_length` is the
+// distance in pixels from one row to the next.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t TEXT_WHITE = 0xFFFFFF;
+constexpr uint32_t FRAME_GREEN = 0x00FF00;
+
+// Draws the zero-terminated text with the glyph sheet, the first character's top-left
+// pixel at (x, y) and character i at x + 8 i. Ink pixels become white 0xFFFFFF; every
+// other pixel is left unchanged. There is no clipping: the caller places the whole text
+// (8 pixels per character, 16 rows) inside the bitmap.
+void draw_text(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text);
+
+// Like draw_text, but opaque: every pixel of the text's glyph cells is written, ink
+// pixels with `ink` and the others with `paper`. Same placement rule.
+void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text,
+                  uint32_t ink, uint32_t paper);
+
+// Line from (x0, y0) to (x1, y1) in `colour`. Drawn only when both endpoints satisfy
+// lx + 2 <= x <= ux - 1 and ly + 2 <= y <= uy - 1; otherwise nothing is written (no
+// clipping). Callers pass (0, 0) and (width, height) of the bitmap. A horizontal line is
+// one draw_run; any other line is drawn as one run per row from the upper to the lower
+// endpoint, x stepping by a 16.16 slope (dx << 16) / (dy + 1) from (x_top << 16) + 0x7FFF.
+// A steep line gets one pixel per row. Every pixel written lies inside the bounds.
+void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly,
+               int32_t ux, int32_t uy, uint32_t* dst, int32_t row_length, uint32_t colour);
+
+// One horizontal run on row y: the pixels lo <= x < hi, lo and hi being the smaller and
+// larger of xa and xb, or the single pixel lo when they are equal. No bounds test.
+void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length,
+              uint32_t colour);
+
+// Outline of the rectangle (x1, y1)-(x2, y2) as the four lines (x2, y2)-(x1, y2),
+// (x2, y2)-(x2, y1), (x2, y1)-(x1, y1), (x1, y2)-(x1, y1), each with the bounds
+// (0, 0)-(width, height); a side with an endpoint out of bounds is dropped.
+void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                    uint32_t* dst, int32_t row_width, int32_t width, int32_t height);
