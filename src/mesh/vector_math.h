@@ -19,17 +19,27 @@ void cross4(const float* a, const float* b, float* out);
 double dot(const Float3& a, const Float3& b);
 void normalize(Float3& v);
 
+// dst[i] = src[i] times m, for i < n; src and dst may be the same array. Reads and writes
+// exactly 12 bytes per point (no slack needed). Lane-wise ((x m0 + y m3) + z m6), so the
+// plain twin gives the same bits.
 void transform_points(uint32_t n, const Float3* src, Float3* dst, const float m[9]);
+void transform_points_plain(uint32_t n, const Float3* src, Float3* dst, const float m[9]);
 // Point times the first three rows plus the fourth row; the fourth lane of a row is ignored.
 void transform_points_affine(uint32_t n, const Float3* src, Float3* dst, const float rows[16]);
 void scale_matrix(float m[9], float s);
+// Adjugate over the determinant. A singular matrix (det 0 or not finite) gives all zeros
+// instead of infinities. out may be m.
 void invert_matrix3(const float m[9], float out[9]);
 void rotation_matrix(float s1, float c1, float s2, float c2, float s3, float c3, float m[9]);
 
 // Centres the points on their bounding-box centre and scales the largest half extent to 1
 // (with the reciprocal estimate). Fewer than two distinct points: the points are centred
-// and left unscaled, so they stay finite.
+// and left unscaled, so they stay finite. A half extent too large or too small for a float
+// reciprocal (coordinates near the float limits) is scaled in double precision instead.
+// n = 0 does nothing.
 void fit_to_unit_box(uint32_t n, Float3* points);
+// The scalar twin of fit_to_unit_box; same bits.
+void fit_to_unit_box_plain(uint32_t n, Float3* points);
 
 // The processor's reciprocal and reciprocal-square-root estimates are not the same on
 // every processor; these give a deterministic value within their relative error
