@@ -80,8 +80,9 @@ ControlRecord* hit_test_controls(ControlTable& table, int32_t x, int32_t y);
 // The option text (4 characters) of the current value, or nullptr for a control without options.
 const char* current_option_text(const ControlRecord& control);
 
-// Value tables of the commands.
+// Value tables of the commands. A value past the end of its table reads the last entry.
 float redundancy_tolerance(uint8_t set_ap_tol_value);     // "set ap tol"
 int32_t displacement_divisor_for(uint8_t dsp_factor_value); // "dsp factor"
 int pipe_segments_for(uint8_t lp_segs_value);             // "Lp segs cn"
+int pipe_points_per_segment_for(uint8_t lp_quality_value); // "Lp quality": 4 (v + 1)
 uint32_t transparent_colour_for(uint8_t set_t_col_value); // "set t. col"

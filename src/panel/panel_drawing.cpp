@@ -1,0 +1,81 @@
+// Text, lines, runs and rectangles in 32-bit bitmaps.
+#include "panel/panel_drawing.h"
+
+#include "panel/glyph_sheet.h"
+
+void draw_text(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text) {
+    for (int32_t i = 0; text[i] != '\0'; ++i) {
+        const uint8_t* glyph = GLYPH_SHEET[static_cast<uint8_t>(text[i])];
+        const int32_t left = x + GLYPH_WIDTH * i;
+        for (int32_t r = 0; r < GLYPH_HEIGHT; ++r) {
+            uint32_t* row = dst + static_cast<int64_t>(y + r) * row_width + left;
+            const uint8_t bits = glyph[r];
+            for (int32_t k = 0; k < GLYPH_WIDTH; ++k) {
+                if (bits & (0x80 >> k)) row[k] = TEXT_WHITE;
+            }
+        }
+    }
+}
+
+void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text,
+                  uint32_t ink, uint32_t paper) {
+    for (int32_t i = 0; text[i] != '\0'; ++i) {
+        const uint8_t* glyph = GLYPH_SHEET[static_cast<uint8_t>(text[i])];
+        const int32_t left = x + GLYPH_WIDTH * i;
+        for (int32_t r = 0; r < GLYPH_HEIGHT; ++r) {
+            uint32_t* row = dst + static_cast<int64_t>(y + r) * row_width + left;
+            const uint8_t bits = glyph[r];
+            for (int32_t k = 0; k < GLYPH_WIDTH; ++k) {
+                row[k] = (bits & (0x80 >> k)) ? ink : paper;
+            }
+        }
+    }
+}
+
+void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length,
+              uint32_t colour) {
+    const int32_t lo = xa < xb ? xa : xb;
+    const int32_t hi = xa < xb ? xb : xa;
+    uint32_t* row = dst + static_cast<int64_t>(y) * row_length;
+    if (lo == hi) {
+        row[lo] = colour;
+        return;
+    }
+    for (int32_t x = lo; x < hi; ++x) row[x] = colour;
+}
+
+void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly,
+               int32_t ux, int32_t uy, uint32_t* dst, int32_t row_length, uint32_t colour) {
+    // Whole lines only: an endpoint outside the bounds drops the line.
+    const auto inside_x = [&](int32_t x) { return lx + 2 <= x && x <= ux - 1; };
+    const auto inside_y = [&](int32_t y) { return ly + 2 <= y && y <= uy - 1; };
+    if (!inside_x(x0) || !inside_x(x1) || !inside_y(y0) || !inside_y(y1)) return;
+
+    if (y0 == y1) {
+        draw_run(y0, x0, x1, dst, row_length, colour);
+        return;
+    }
+    const bool first_is_bottom = y0 > y1;
+    const int32_t x_b = first_is_bottom ? x0 : x1, y_b = first_is_bottom ? y0 : y1;
+    const int32_t x_t = first_is_bottom ? x1 : x0, y_t = first_is_bottom ? y1 : y0;
+
+    // 16.16 fixed point, in 64 bits so that wide bitmaps can't overflow the shift. The +1
+    // in the denominator keeps the runs of dy + 1 rows inside [x_t, x_b]: truncation makes
+    // |(dy + 1) * slope| <= |dx << 16|, and the 0x7FFF start stays below one pixel.
+    const int64_t slope = (static_cast<int64_t>(x_b - x_t) * 65536) / (y_b - y_t + 1);
+    int64_t x = static_cast<int64_t>(x_t) * 65536 + 0x7FFF;
+    for (int32_t y = y_t; y <= y_b; ++y) {
+        const int64_t x_next = x + slope;
+        draw_run(y, static_cast<int32_t>(x >> 16), static_cast<int32_t>(x_next >> 16), dst,
+                 row_length, colour);
+        x = x_next;
+    }
+}
+
+void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                    uint32_t* dst, int32_t row_width, int32_t width, int32_t height) {
+    draw_line(x2, y2, x1, y2, 0, 0, width, height, dst, row_width, colour);
+    draw_line(x2, y2, x2, y1, 0, 0, width, height, dst, row_width, colour);
+    draw_line(x2, y1, x1, y1, 0, 0, width, height, dst, row_width, colour);
+    draw_line(x1, y2, x1, y1, 0, 0, width, height, dst, row_width, colour);
+}
