@@ -1,0 +1,122 @@
+// The control panel, the statistics and the status line: drawn into their bitmaps with
+// the panel drawing routines and presented at their places in the window.
+#include "panel/panel_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "panel/format_number.h"
+#include "panel/panel_drawing.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr int LABEL_DX = 3;    // label at x1 + 3
+constexpr int OPTION_DX = 93;  // option text at x1 + 93, 10 pixels past the 80-pixel label
+
+// One statistics entry: its caption and, 17 rows lower, its count.
+void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* caption,
+                uint32_t count) {
+    char digits[12];
+    draw_text(x, caption_y, stats, STATS_WIDTH, caption);
+    format_uint(count, digits);
+    draw_text(x, value_y, stats, STATS_WIDTH, digits);
+}
+
+// "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1.
+bool collided_edges_shown(const ControlTable& controls) {
+    return controls.value(CTRL_MA_COLL_ED) != 0;
+}
+bool chunks_shown(const ControlTable& controls) { return controls.value(CTRL_SRCH_CHUNK) != 0; }
+
+}  // namespace
+
+void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* panel,
+                        uint32_t* scroll_bar) {
+    std::fill(panel, panel + PANEL_WIDTH * PANEL_HEIGHT, 0u);
+    std::fill(scroll_bar, scroll_bar + SCROLL_BAR_WIDTH * SCROLL_BAR_HEIGHT, 0u);
+
+    for (const ControlRecord& c : controls.records) {
+        draw_rectangle(c.x1, c.y1, c.x2, c.y2, FRAME_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH,
+                       PANEL_HEIGHT);
+        draw_text(c.x1 + LABEL_DX, c.y1, panel, PANEL_WIDTH, c.label);
+        if (const char* option = current_option_text(c)) {
+            draw_text(c.x1 + OPTION_DX, c.y1, panel, PANEL_WIDTH, option);
+        }
+    }
+
+    const int t = std::clamp(row_offset, 0, 250);
+    draw_rectangle(5, std::min(5 + t, 225), 15, std::min(25 + t, 245), FRAME_GREEN, scroll_bar,
+                   SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT);
+}
+
+void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls,
+                            uint32_t* stats) {
+    std::fill(stats, stats + STATS_WIDTH * STATS_HEIGHT, 0u);
+    draw_count(stats, 5, 2, 19, "Unique edges:", object.edge_count);
+    draw_count(stats, 5, 36, 53, "Faces:", object.face_count);
+    draw_count(stats, 5, 70, 87, "Vertices:", object.vertex_count);
+    if (collided_edges_shown(controls)) {
+        draw_count(stats, 5, 104, 121, "Collided edges:", object.collided_edge_count);
+    }
+    if (chunks_shown(controls)) {
+        draw_count(stats, 200, 0, 18, "Separate chunks count:", object.chunk_count);
+    }
+}
+
+void present_panel_window(App& app) {
+    // The drag keeps the offset in 1 .. 200; the clamp keeps any other value from reading
+    // past the last of the 450 rows.
+    const int row = std::clamp(panel_row_offset(app.input), 0, MAX_PANEL_ROW_OFFSET);
+    app.backend->present(app.panel->panel, PANEL_WIDTH, 0, row, PANEL_WIDTH, PANEL_WINDOW_ROWS,
+                         panel_window_x(app.geometry), 0);
+}
+
+void draw_panel(App& app) {
+    draw_panel_bitmaps(app.controls, panel_row_offset(app.input), app.panel->panel,
+                       app.panel->scroll_bar);
+    app.backend->present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH,
+                         SCROLL_BAR_HEIGHT, scroll_bar_x(app.geometry), 0);
+    present_panel_window(app);
+}
+
+void draw_statistics(App& app) {
+    draw_statistics_bitmap(app.object, app.controls, app.panel->stats);
+    app.backend->present(app.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH, STATS_HEIGHT,
+                         stats_x(app.geometry), STATS_Y);
+}
+
+std::string statistics_text(const App& app) {
+    const MeshObject& o = app.object;
+    std::string text = "Unique edges: " + std::to_string(o.edge_count) + "\n" +
+                       "Faces: " + std::to_string(o.face_count) + "\n" +
+                       "Vertices: " + std::to_string(o.vertex_count) + "\n";
+    if (collided_edges_shown(app.controls)) {
+        text += "Collided edges: " + std::to_string(o.collided_edge_count) + "\n";
+    }
+    if (chunks_shown(app.controls)) {
+        text += "Separate chunks count: " + std::to_string(o.chunk_count) + "\n";
+    }
+    return text;
+}
+
+void show_status(App& app, const char* text) {
+    // Cut the text where the 500-pixel bitmap ends instead of writing past it.
+    constexpr size_t MAX_CHARS = (STATUS_WIDTH - 5) / 8;  // 61 characters from x = 5
+    char line[MAX_CHARS + 1];
+    const size_t n = std::min(std::strlen(text), MAX_CHARS);
+    std::memcpy(line, text, n);
+    line[n] = '\0';
+
+    uint32_t* status = app.panel->status;
+    std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
+    draw_text(5, 5, status, STATUS_WIDTH, line);
+    app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X,
+                         STATUS_Y);
+    app.backend->status_shown(text);
+    app.backend->show();
+}
+
+void clear_top_strip(App& app) {
+    app.backend->fill_rect(0, 0, app.geometry.view_width, TOP_STRIP_HEIGHT, 0);
+}
