@@ -1,0 +1,231 @@
+// The headless backend: no window; the client image lives in memory, messages come from
+// the script, dialogs are answered from the script's answer queue, and message boxes,
+// status texts, statistics and timings are printed on standard output, one flushed line
+// each. Diagnostics go to standard error.
+//
+// The script drives the frame loop through peek_message: every call that returns false
+// is one turn of the loop, so `frames N` is N such calls, and an input command queues
+// its message(s) and returns true, so it is handled before the next line runs.
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/headless_script.h"
+#include "platform/platform.h"
+#include "platform/png_writer.h"
+
+namespace platform {
+
+namespace {
+
+void print_line(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::optional<std::string> read_script_text(const std::string& path) {
+    if (path == "-") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
+        if (std::cin.bad()) return std::nullopt;
+        return text;
+    }
+    std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+Message mouse_message(MessageKind kind, int x, int y) {
+    Message m;
+    m.kind = kind;
+    m.x = x;
+    m.y = y;
+    return m;
+}
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(const LaunchOptions& options, HeadlessScript script)
+        : width_(options.screen_width), height_(options.screen_height) {
+        commands_ = std::move(script.commands);
+        if (!options.file.empty()) answers_.push_back({false, options.file});
+        answers_.insert(answers_.end(), script.dialog_answers.begin(),
+                        script.dialog_answers.end());
+    }
+
+    void screen_size(int& width, int& height) override {
+        width = width_;
+        height = height_;
+    }
+
+    bool create_window(const char*, int client_width, int client_height) override {
+        if (client_width <= 0 || client_height <= 0) return false;
+        image_.width = client_width;
+        image_.height = client_height;
+        image_.pixels.assign(size_t(client_width) * size_t(client_height), 0);
+        return true;
+    }
+
+    void destroy_window() override {}
+    void show() override { dirty_ = false; }
+
+    std::optional<std::string> open_file_dialog(const std::vector<FileFilter>&,
+                                                std::string& last_path) override {
+        if (answers_.empty()) return std::nullopt;
+        DialogAnswer answer = answers_.front();
+        answers_.pop_front();
+        if (answer.cancel) return std::nullopt;
+        last_path = answer.path;
+        return answer.path;
+    }
+
+    void message_box(const char* text) override { print_line(std::string("message: ") + text); }
+    void status_shown(const char* text) override { print_line(std::string("status: ") + text); }
+
+    bool peek_message() override {
+        if (!queue_.empty()) return true;
+        if (pending_turns_ > 0) {
+            --pending_turns_;
+            return false;
+        }
+        if (timing_) finish_timing();
+        while (next_command_ < commands_.size()) {
+            const ScriptCommand& command = commands_[next_command_++];
+            if (run_command(command)) return true;
+            if (pending_turns_ > 0) {
+                --pending_turns_;
+                return false;
+            }
+            if (timing_) finish_timing();
+        }
+        // The script is done: quit, and keep asking to quit should the program go on.
+        post_quit(0);
+        return true;
+    }
+
+    Message get_message() override {
+        while (!peek_message()) {
+        }
+        Message m = queue_.front();
+        queue_.pop_front();
+        return m;
+    }
+
+    void post_quit(int code) override {
+        Message m;
+        m.kind = MessageKind::Quit;
+        m.code = code;
+        queue_.push_back(m);
+    }
+
+    // Every turn presents the whole image, so a repaint request has nothing to add.
+    void invalidate() override {}
+    void sleep_ms(int) override {}
+
+private:
+    // Runs one script command; true when it queued a message.
+    bool run_command(const ScriptCommand& c) {
+        switch (c.op) {
+        case ScriptOp::Key: {
+            Message m;
+            m.kind = MessageKind::KeyDown;
+            m.key = c.key;
+            queue_.push_back(m);
+            return true;
+        }
+        case ScriptOp::Click:
+            queue_.push_back(mouse_message(MessageKind::LButtonDown, c.x, c.y));
+            queue_.push_back(mouse_message(MessageKind::LButtonUp, c.x, c.y));
+            return true;
+        case ScriptOp::LDown: queue_.push_back(mouse_message(MessageKind::LButtonDown, c.x, c.y)); return true;
+        case ScriptOp::LUp: queue_.push_back(mouse_message(MessageKind::LButtonUp, c.x, c.y)); return true;
+        case ScriptOp::RDown: queue_.push_back(mouse_message(MessageKind::RButtonDown, c.x, c.y)); return true;
+        case ScriptOp::RUp: queue_.push_back(mouse_message(MessageKind::RButtonUp, c.x, c.y)); return true;
+        case ScriptOp::Move: queue_.push_back(mouse_message(MessageKind::MouseMove, c.x, c.y)); return true;
+        case ScriptOp::Quit: {
+            // As closing the window does: the window procedure sees Destroy and quits.
+            Message m;
+            m.kind = MessageKind::Destroy;
+            queue_.push_back(m);
+            return true;
+        }
+        case ScriptOp::Frames:
+            pending_turns_ = c.count;
+            return false;
+        case ScriptOp::Timed:
+            pending_turns_ = c.count;
+            timing_ = true;
+            timed_frames_ = c.count;
+            timing_start_ = monotonic_seconds();
+            return false;
+        case ScriptOp::Snapshot:
+            if (!write_png_rgb(c.path, image_))
+                std::fprintf(stderr, "script line %d: cannot write snapshot '%s'\n", c.line,
+                             c.path.c_str());
+            return false;
+        case ScriptOp::Stats:
+            if (!stats_provider) {
+                std::fprintf(stderr, "script line %d: no statistics available\n", c.line);
+                return false;
+            }
+            print_stats(stats_provider());
+            return false;
+        }
+        return false;
+    }
+
+    static void print_stats(const std::string& text) {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) print_line(line);
+    }
+
+    void finish_timing() {
+        timing_ = false;
+        double seconds = monotonic_seconds() - timing_start_;
+        double fps = seconds > 0 ? double(timed_frames_) / seconds : 0.0;
+        char text[128];
+        std::snprintf(text, sizeof text, "timed: %lld frames in %.3f s (%.1f fps)",
+                      static_cast<long long>(timed_frames_), seconds, fps);
+        print_line(text);
+    }
+
+    int width_;
+    int height_;
+    std::vector<ScriptCommand> commands_;
+    size_t next_command_ = 0;
+    std::deque<DialogAnswer> answers_;
+    std::deque<Message> queue_;
+    int64_t pending_turns_ = 0;
+    bool timing_ = false;
+    int64_t timed_frames_ = 0;
+    double timing_start_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code) {
+    HeadlessScript script;
+    if (!options.script_path.empty()) {
+        std::optional<std::string> text = read_script_text(options.script_path);
+        if (!text) {
+            std::fprintf(stderr, "cannot read script '%s'\n", options.script_path.c_str());
+            exit_code = 2;
+            return nullptr;
+        }
+        script = parse_headless_script(*text);
+        if (!script.errors.empty()) {
+            for (const ScriptError& e : script.errors)
+                std::fprintf(stderr, "script line %d: %s\n", e.line, e.text.c_str());
+            exit_code = 2;
+            return nullptr;
+        }
+    }
+    exit_code = 0;
+    return std::make_unique<HeadlessBackend>(options, std::move(script));
+}
+
+}  // namespace platform
