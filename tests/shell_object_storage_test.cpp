@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/object_storage.h"
+
+TEST(FillDwords, WritesExactlyTheRequestedWords) {
+    for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(15001)}) {
+        alignas(16) static uint32_t buffer[15100];
+        for (uint32_t& w : buffer) w = 0xDEADBEEF;
+        fill_dwords(buffer, n, 0x13880000);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(buffer[i], 0x13880000u) << n << " " << i;
+        for (size_t i = n; i < 15100; ++i) ASSERT_EQ(buffer[i], 0xDEADBEEFu) << n << " " << i;
+    }
+}
+
+TEST(ObjectStorage, AllocatesEveryArrayZeroFilledAndReleasesThem) {
+    MeshObject object;
+    object.vertex_count = 1000;
+    object.face_count = 2000;
+    Feedback feedback;
+    allocate_object_arrays(object, false, feedback);
+    ASSERT_TRUE(object_arrays_complete(object));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object.faces) % 4096, 0u);
+    EXPECT_EQ(object.vertices[999].z, 0.0f);
+    object.edges[2999] = {1, 2};  // room for three edges per face
+    allocate_object_arrays(object, true, feedback);
+    EXPECT_TRUE(object_arrays_complete(object));
+    EXPECT_EQ(object.vertex_count, 1000u);
+    release_object_arrays(object, false);
+    EXPECT_EQ(object.vertices, nullptr);
+    EXPECT_EQ(object.tex_coords, nullptr);
+}
+
+TEST(ObjectStorage, MemoryFailIsReportedAndLeavesAnEmptyObject) {
+    MeshObject object;
+    object.vertex_count = 100000;
+    object.face_count = 100000;
+    std::vector<std::string> messages;
+    Feedback feedback;
+    feedback.message = [&](const char* text) { messages.push_back(text); };
+    platform::set_block_size_limit(1300000);  // only the edges block (2.4 MB) fails
+    allocate_object_arrays(object, false, feedback);
+    platform::set_block_size_limit(0);
+    ASSERT_EQ(messages, std::vector<std::string>{"Memory fail."});
+    EXPECT_EQ(object.edges, nullptr);
+    EXPECT_NE(object.vertices, nullptr);
+    EXPECT_FALSE(object_arrays_complete(object));
+    EXPECT_EQ(object.vertex_count, 0u);
+    EXPECT_EQ(object.face_count, 0u);
+    release_object_arrays(object, false);
+}
+
+TEST(ObjectStorage, ReleasingAnalysisArraysSwitchesTheirControlsOff) {
+    ControlTable controls = make_control_table();
+    MeshObject object;
+    release_analysis_arrays(object, controls);  // both off: nothing happens
+    EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
+    controls[CTRL_SRCH_CHUNK].value = 1;
+    controls[CTRL_MA_COLL_ED].value = 1;
+    object.chunk_ids = static_cast<uint16_t*>(platform::obtain_block(64));
+    object.chunk_count = 3;
+    object.collided_edge_bits = static_cast<uint8_t*>(platform::obtain_block(64));
+    release_analysis_arrays(object, controls);
+    EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
+    EXPECT_EQ(controls.value(CTRL_MA_COLL_ED), 0);
+    EXPECT_EQ(object.chunk_ids, nullptr);
+    EXPECT_EQ(object.collided_edge_bits, nullptr);
+}
