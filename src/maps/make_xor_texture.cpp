@@ -1,0 +1,12 @@
+// The grey xor pattern: 64 x 64 blocks of a 256-texel period in both directions.
+#include "maps/map_generators.h"
+#include "maps/texel.h"
+
+void make_xor_texture(Maps& maps) {
+    for (uint32_t r = 0; r < MAP_SIZE; ++r) {
+        for (uint32_t c = 0; c < MAP_SIZE; ++c) {
+            const uint32_t g = (r ^ c) & 0xFFu;
+            maps.texture_map[r * MAP_SIZE + c] = pack_texel(g, g, g, 0);
+        }
+    }
+}
