@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct Parsed {
+    std::optional<platform::LaunchOptions> options;
+    int exit_code = -1;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/polyvu_sse2");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    Parsed p;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    p.options = platform::parse_command_line(int(args.size()), argv.data(), p.exit_code);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return p;
+}
+
+}  // namespace
+
+TEST(CommandLine, WindowModeTakesAnOptionalFile) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->headless);
+    EXPECT_EQ(none.options->file, "");
+    EXPECT_EQ(none.exit_code, 0);
+
+    Parsed file = parse({"model.3ds"});
+    ASSERT_TRUE(file.options);
+    EXPECT_FALSE(file.options->headless);
+    EXPECT_EQ(file.options->file, "model.3ds");
+}
+
+TEST(CommandLine, HeadlessWithEveryOptionInAnyOrder) {
+    Parsed p = parse({"--script", "-", "a b.asc", "--headless", "--screen", "1024x768"});
+    ASSERT_TRUE(p.options);
+    EXPECT_TRUE(p.options->headless);
+    EXPECT_EQ(p.options->script_path, "-");
+    EXPECT_EQ(p.options->file, "a b.asc");
+    EXPECT_EQ(p.options->screen_width, 1024);
+    EXPECT_EQ(p.options->screen_height, 768);
+
+    Parsed defaults = parse({"--headless"});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->screen_width, 1280);
+    EXPECT_EQ(defaults.options->screen_height, 1024);
+    EXPECT_EQ(defaults.options->script_path, "");
+
+    Parsed dashed = parse({"--headless", "--", "--odd-name.3ds"});
+    ASSERT_TRUE(dashed.options);
+    EXPECT_EQ(dashed.options->file, "--odd-name.3ds");
+}
+
+TEST(CommandLine, BadUsageGivesExitCodeTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"a.3ds", "b.3ds"},
+        {"--headless", "--screen"},
+        {"--headless", "--screen", "1024"},
+        {"--headless", "--screen", "1024x"},
+        {"--headless", "--screen", "x768"},
+        {"--headless", "--screen", "-1024x768"},
+        {"--headless", "--screen", "100x100"},
+        {"--headless", "--screen", "99999x768"},
+        {"--headless", "--script"},
+        {"--headless", "--headless"},
+        {"--headless", "--script", "a", "--script", "b"},
+        {"--screen", "1024x768"},
+        {"--script", "s.txt"},
+    };
+    for (const auto& args : bad) {
+        Parsed p = parse(args);
+        EXPECT_FALSE(p.options) << args[0];
+        EXPECT_EQ(p.exit_code, 2) << args[0];
+    }
+}
+
+TEST(CommandLine, UsageErrorNamesTheUsage) {
+    std::string a0 = "polyvu_sse2", a1 = "--bogus";
+    char* argv[] = {&a0[0], &a1[0], nullptr};
+    int code = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::parse_command_line(2, argv, code));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("usage: polyvu_sse2"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}

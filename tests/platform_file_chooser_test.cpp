@@ -1,0 +1,145 @@
+#include "platform/file_chooser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "test_support.h"
+
+using platform::ChooserEntry;
+using platform::FileChooser;
+
+namespace {
+
+const std::vector<platform::FileFilter> kFilters = {
+    {"3ds objects (*.3ds)", "*.3ds"},
+    {"ASC objects (*.asc)", "*.asc"},
+    {"All objects", "*.3ds;*.asc"},
+};
+
+void touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+// dir/ holds b.3ds, A.3DS, c.asc, notes.txt, .hidden.3ds, sub/ (with inner.3ds), Zeta/.
+std::string make_tree() {
+    std::string dir = make_temp_dir();
+    for (const char* f : {"b.3ds", "A.3DS", "c.asc", "notes.txt", ".hidden.3ds"})
+        touch(dir + "/" + f);
+    mkdir((dir + "/sub").c_str(), 0755);
+    mkdir((dir + "/Zeta").c_str(), 0755);
+    touch(dir + "/sub/inner.3ds");
+    return dir;
+}
+
+std::vector<std::string> names(const FileChooser& c) {
+    std::vector<std::string> out;
+    for (const ChooserEntry& e : c.entries) out.push_back(e.is_directory ? e.name + "/" : e.name);
+    return out;
+}
+
+}  // namespace
+
+TEST(FileChooser, FilterPatternsMatchWithoutCase) {
+    struct Case {
+        const char* name;
+        const char* patterns;
+        bool match;
+    };
+    const Case cases[] = {
+        {"model.3ds", "*.3ds", true},      {"MODEL.3DS", "*.3ds", true},
+        {"model.3ds.bak", "*.3ds", false}, {"model.asc", "*.3ds;*.asc", true},
+        {"model.asc", "*.3ds ; *.asc", true}, {"x.raw", "*.3ds;*.asc", false},
+        {"a.b", "?.b", true},              {"ab.b", "?.b", false},
+        {"anything", "", true},            {"anything", "*", true},
+        {"", "*.3ds", false},              {"a*b.3ds", "a*b.3ds", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::matches_filter(c.name, c.patterns), c.match) << c.name << " " << c.patterns;
+}
+
+TEST(FileChooser, ListsParentThenFoldersThenMatchingFilesSortedWithoutCase) {
+    std::string dir = make_tree();
+    FileChooser c = platform::open_chooser(kFilters, dir + "/b.3ds");
+    EXPECT_EQ(c.directory, dir);
+    EXPECT_TRUE(c.readable);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds"}));
+    EXPECT_EQ(c.selected, 4);  // the proposal is selected
+
+    platform::chooser_set_filter(c, 1);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "c.asc"}));
+    platform::chooser_set_filter(c, 2);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds", "c.asc"}));
+    platform::chooser_set_filter(c, 3);  // wraps to the first
+    EXPECT_EQ(c.filter, 0u);
+}
+
+TEST(FileChooser, NavigatesIntoFoldersAndBackUp) {
+    std::string dir = make_tree();
+    FileChooser c = platform::open_chooser(kFilters, dir);
+    ASSERT_EQ(names(c)[1], "sub/");
+    c.selected = 1;
+    EXPECT_EQ(platform::chooser_activate(c), std::nullopt);
+    EXPECT_EQ(c.directory, dir + "/sub");
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "inner.3ds"}));
+    c.selected = 1;
+    EXPECT_EQ(platform::chooser_activate(c), std::optional<std::string>(dir + "/sub/inner.3ds"));
+    c.selected = 0;
+    EXPECT_EQ(platform::chooser_activate(c), std::nullopt);  // ".."
+    EXPECT_EQ(c.directory, dir);
+    EXPECT_EQ(c.entries[size_t(c.selected)].name, "sub");  // back on the folder we left
+
+    FileChooser root = platform::open_chooser(kFilters, "/");
+    EXPECT_EQ(root.directory, "/");
+    ASSERT_FALSE(root.entries.empty());
+    EXPECT_NE(root.entries[0].name, "..");
+    platform::chooser_go_up(root);
+    EXPECT_EQ(root.directory, "/");
+}
+
+TEST(FileChooser, OpensInTheCurrentFolderWithoutAUsableProposal) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    for (const char* proposal : {"", "/no/such/folder/model.3ds"}) {
+        FileChooser c = platform::open_chooser(kFilters, proposal);
+        EXPECT_EQ(c.directory, std::string(cwd)) << proposal;
+    }
+}
+
+TEST(FileChooser, UnreadableFolderShowsOnlyTheWayBack) {
+    std::string dir = make_temp_dir();
+    FileChooser c = platform::open_chooser(kFilters, dir);
+    platform::chooser_change_directory(c, dir + "/missing");
+    EXPECT_FALSE(c.readable);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../"}));
+    EXPECT_EQ(platform::chooser_activate(c), std::nullopt);
+    EXPECT_EQ(c.directory, dir);
+    EXPECT_TRUE(c.readable);
+}
+
+TEST(FileChooser, SelectionStaysInTheListAndScrollsIntoView) {
+    std::string dir = make_temp_dir();
+    for (int i = 0; i < 10; ++i) touch(dir + "/f" + std::to_string(i) + ".3ds");
+    FileChooser c = platform::open_chooser(kFilters, dir);
+    ASSERT_EQ(c.entries.size(), 11u);
+    platform::chooser_move_selection(c, 5, 4);
+    EXPECT_EQ(c.selected, 5);
+    EXPECT_EQ(c.top, 2);
+    platform::chooser_move_selection(c, 100, 4);
+    EXPECT_EQ(c.selected, 10);
+    EXPECT_EQ(c.top, 7);
+    platform::chooser_move_selection(c, -3, 4);
+    EXPECT_EQ(c.top, 7);
+    platform::chooser_move_selection(c, -100, 4);
+    EXPECT_EQ(c.selected, 0);
+    EXPECT_EQ(c.top, 0);
+}
+
+TEST(FileChooser, PathHelpers) {
+    EXPECT_EQ(platform::join_path("/", "a"), "/a");
+    EXPECT_EQ(platform::join_path("/x", "a"), "/x/a");
+    EXPECT_EQ(platform::parent_directory("/x/y"), "/x");
+    EXPECT_EQ(platform::parent_directory("/x"), "/");
+    EXPECT_EQ(platform::parent_directory("/"), "/");
+}
