@@ -168,7 +168,8 @@ TEST(RandomLights, ShadingTableIsRebuiltFromTheNewLights) {
         const LightShadingRecord& shading = maps->light_shading_table[l];
         const float* d = light.direction;
         const float* s = shading.direction;
-        const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+        const double length =
+            std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
         ASSERT_GT(length, 0.0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(s[k], d[k] / length, 1e-3) << l << " " << k;
         EXPECT_EQ(s[3], 0.0f);

@@ -103,3 +103,20 @@ TEST(SmoothHeights, RowStartReadsLastTexelOfRowAboveAndRowZeroReadsLastRow) {
     EXPECT_EQ(heights[3], 14);  // (56 + 0 + 0 + 0) >> 2
     EXPECT_EQ(heights[4], 3);   // (14 + 0 + 0 + 0) >> 2, not 200 >> 2
 }
+
+TEST(TextureCommand, RebuildsTheTextureThenTheBumpMapFromIt) {
+    auto maps = make_maps();
+    texture_command(*maps, TEXTURE_NONE, BUMPS_TEXTURE);
+    EXPECT_EQ(texel(*maps, 7, 20), 0xFFFFFFFFu);
+    for (uint8_t h : maps->bump_map) ASSERT_EQ(h, 255);
+
+    texture_command(*maps, TEXTURE_XOR, BUMPS_TEXTURE);
+    EXPECT_EQ(texel(*maps, 3, 5), 0x00060606u);
+    EXPECT_NE(maps->bump_map[0], 255);  // the dark corner of the xor pattern
+
+    texture_command(*maps, TEXTURE_STRIPES, BUMPS_RANDOM);
+    EXPECT_EQ(texel(*maps, 0, 16), 0x00FF0000u);
+    uint16_t seed = 0;
+    for (int i = 0; i < MAP_TEXELS; ++i) next_random(seed, 0, 1);
+    EXPECT_EQ(maps->random_seed, seed);  // random heights drawn once, from seed 0
+}

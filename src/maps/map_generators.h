@@ -76,6 +76,16 @@ void normalize_light_direction(LightRecord& light);
 // light_shading_table direction with normalize_shading_direction.
 void normalize_light_directions(Maps& maps);
 
+// Values of control "texture".
+constexpr uint8_t TEXTURE_STRIPES = 0;  // "str."
+constexpr uint8_t TEXTURE_XOR = 1;      // "xor "
+constexpr uint8_t TEXTURE_NONE = 2;     // "none" (white)
+
+// The "texture" command: the texture chosen by `texture_value`, then make_bump_map with
+// `bumps_value` in every case (so a texture-made bump map follows the new texture).
+// An unknown value leaves the texture as it is and still rebuilds the bump map.
+void texture_command(Maps& maps, uint8_t texture_value, uint8_t bumps_value);
+
 // The start-up order: normalize_light_directions, environment map, light map, bump map
 // with "rand", stripes texture, fur layers.
 void build_maps_at_startup(Maps& maps);

@@ -7,6 +7,9 @@
 #include "platform/platform.h"
 #include "shell/app.h"
 
+static_assert(RAW_TEXTURE_BYTES == 3 * static_cast<size_t>(MAP_TEXELS),
+              "one file pixel of 3 bytes per texel");
+
 bool copy_raw_texture(const uint8_t* data, size_t size, uint32_t* texture_map) {
     if (data == nullptr || size < RAW_TEXTURE_BYTES) return false;
     for (size_t t = 0; t < static_cast<size_t>(MAP_TEXELS); ++t) {
