@@ -1,4 +1,4 @@
-// The grey xor pattern: 64 x 64 blocks of a 256-texel period in both directions.
+// The grey xor pattern; it repeats every 256 texels along rows and columns.
 #include "maps/map_generators.h"
 #include "maps/texel.h"
 

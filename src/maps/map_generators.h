@@ -1,6 +1,7 @@
 // The generators of the maps and light tables in maps.h, and the random generator they
 // share. Everything here runs on the window thread, at start-up or inside a command,
-// never while a frame is being drawn; none of it allocates or can fail.
+// never while a frame is being drawn. The generators neither allocate nor fail; only
+// make_maps allocates (the Maps itself).
 #pragma once
 
 #include <cstdint>
