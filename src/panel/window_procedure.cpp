@@ -1,26 +1,192 @@
+// The window procedure: keys and panel clicks step controls (and so choose the pending
+// command); drags scroll the panel, turn the view, move the triangulation-area corners
+// and pan the texture. After every message the pending command runs.
 #include "panel/window_procedure.h"
 
+#include "objfiles/objfiles.h"
+#include "objfiles/read_raw_texture.h"
+#include "mesh/prepare_object.h"
 #include "panel/panel_display.h"
+#include "panel/panel_drawing.h"
+#include "panel/scroll_texture.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr uint32_t GREEN = 0x00FF00;
+
+// Per-lane 16-bit arithmetic on mouse positions in the packed form (x low, y high).
+uint32_t lane_sub(uint32_t a, uint32_t b) {
+    const uint16_t lo = static_cast<uint16_t>((a & 0xFFFF) - (b & 0xFFFF));
+    const uint16_t hi = static_cast<uint16_t>((a >> 16) - (b >> 16));
+    return (static_cast<uint32_t>(hi) << 16) | lo;
+}
+
+bool in_view(const App& app, int x, int y) {
+    const ScreenGeometry& g = app.geometry;
+    return x >= 1 && x < g.view_width + 1 && y >= 30 && y < g.view_height + 30;
+}
+
+bool in_panel(const App& app, int x, int y, int max_y) {
+    return x - app.geometry.screen_width >= -430 && y <= max_y;
+}
+
+bool in_scroll_bar(const App& app, int x, int y) {
+    const int sx = x - app.geometry.screen_width + 30;
+    return sx >= 0 && sx < 20 && y >= 0 && y < 250;
+}
+
+int16_t clamp16(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo : (v > hi ? hi : v)); }
+
+void key_down(App& app, uint32_t key) {
+    if (ControlRecord* control = find_control_by_key(app.controls, key)) {
+        app.input.pending_command = step_control(*control);
+        draw_panel(app);
+    }
+    if (key == 'M' || key == 'N') {
+        const LoadMode mode = key == 'M' ? LoadMode::Merge : LoadMode::Replace;
+        const LoadResult result = load_object_file(app, mode);
+        if (result.loaded) app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
+        prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+        release_analysis_arrays(app.object, app.controls);
+    } else if (key == 'X') {
+        load_raw_texture(app);
+    } else if (key == platform::VK_ESCAPE) {
+        app.backend->post_quit(0);
+    }
+}
+
+void left_button_down(App& app, const platform::Message& m) {
+    InputState& in = app.input;
+    const ControlTable& c = app.controls;
+    const bool pipe_edit = c.value(CTRL_LONG_PIPE) == 1;
+    bool to_panel = false;
+    if (!pipe_edit) {
+        if (c.value(CTRL_ROTARY) == 3) {
+            in.drag_origin_x = static_cast<uint16_t>(m.x);
+            in.drag_origin_y = static_cast<uint16_t>(m.y);
+        }
+        to_panel = c.value(CTRL_SET_T_AREA) == 1 && c.value(CTRL_EDIT_MESH) == 0;
+    }
+    if (!to_panel && in_view(app, m.x, m.y) && c.value(CTRL_SET_T_AREA) == 0) {
+        // Two bits per view pixel k: bit 2k + 1 marks the (x2, y2) handle, 2k + 2 the (x1, y1) one.
+        const uint64_t k = static_cast<uint64_t>(m.y - 30) * app.geometry.view_width + (m.x - 1);
+        auto bit = [&](uint64_t b) { return (app.buffers.handle_map[b >> 3] >> (b & 7)) & 1; };
+        if (bit(2 * k + 1))
+            in.grabbed_corner = GrabbedCorner::Upper;
+        else if (bit(2 * k + 2))
+            in.grabbed_corner = GrabbedCorner::Lower;
+    }
+    if (in_panel(app, m.x, m.y, 250)) {
+        const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
+        if (ControlRecord* control = hit_test_controls(app.controls, px, py)) {
+            draw_rectangle(control->x1 + 2, control->y1 + 2, control->x2 - 2, control->y2 - 2, GREEN,
+                           app.panel->panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
+            control->pressed = 1;
+            present_panel_window(app);
+        } else if (in_scroll_bar(app, m.x, m.y) && in.scroll_start == 0) {
+            in.scroll_start = in.scroll_now = m.packed_position();
+            draw_panel(app);
+        } else {
+            present_panel_window(app);
+        }
+    }
+}
+
+void mouse_move(App& app, const platform::Message& m) {
+    InputState& in = app.input;
+    const ControlTable& c = app.controls;
+    const uint32_t pos = m.packed_position();
+    if (in.scroll_start != 0) {
+        const int16_t r = static_cast<int16_t>((pos - in.scroll_start + in.scroll_total) >> 16);
+        if (r > 0 && r <= 200) {
+            in.scroll_now = pos;
+            draw_panel(app);
+        }
+    }
+    if ((c.value(CTRL_LONG_PIPE) == 1 || c.value(CTRL_ROTARY) == 3) && in.drag_origin_x != 0) {
+        const uint32_t origin = (static_cast<uint32_t>(in.drag_origin_y) << 16) | in.drag_origin_x;
+        const uint32_t d = lane_sub(pos, origin);
+        app.view.custom_angles = (((d >> 16) >> 2) << 16) | ((d & 0xFFFF) >> 2);
+    }
+    if (in.grabbed_corner != GrabbedCorner::None) {
+        const int16_t* lim = app.geometry.drag_limits;
+        const float x = clamp16(m.x - 1, lim[0], lim[2]), y = clamp16(m.y - 30, lim[1], lim[3]);
+        float* area = app.view.triangulation_area;
+        const int at = in.grabbed_corner == GrabbedCorner::Upper ? 2 : 0;
+        area[at] = x;
+        area[at + 1] = y;
+    }
+    if (in.pan_active) {
+        const int16_t dx = static_cast<int16_t>((in.pan_previous & 0xFFFF) - (pos & 0xFFFF));
+        const int16_t dy = static_cast<int16_t>((in.pan_previous >> 16) - (pos >> 16));
+        in.pan_previous = pos;
+        scroll_texture(app.maps->texture_map, dx, dy);
+    }
+}
+
+void left_button_up(App& app, const platform::Message& m) {
+    InputState& in = app.input;
+    if (in.scroll_start != 0) {
+        in.scroll_total += in.scroll_now - in.scroll_start;
+        in.scroll_start = in.scroll_now = 0;
+        draw_panel(app);
+    }
+    in.grabbed_placement_handle = 0;
+    if (app.controls.value(CTRL_LONG_PIPE) != 1) in.drag_origin_x = 0;
+    in.grabbed_corner = GrabbedCorner::None;
+    if (in_panel(app, m.x, m.y, 450)) {
+        const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
+        ControlRecord* control = hit_test_controls(app.controls, px, py);
+        if (control && control->pressed == 1) {
+            control->pressed = 0;
+            in.pending_command = step_control(*control);
+        }
+    }
+    draw_panel(app);
+}
+
+}  // namespace
 
 void window_procedure(App& app, const platform::Message& message) {
     using platform::MessageKind;
     const ScreenGeometry& g = app.geometry;
+    InputState& in = app.input;
     switch (message.kind) {
         case MessageKind::KeyDown:
-            if (message.key == platform::VK_ESCAPE) app.backend->post_quit(0);
+            key_down(app, message.key);
             break;
         case MessageKind::Paint:
             draw_panel(app);
             app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);
             draw_statistics(app);
             break;
+        case MessageKind::LButtonDown:
+            left_button_down(app, message);
+            break;
+        case MessageKind::LButtonUp:
+            left_button_up(app, message);
+            break;
+        case MessageKind::MouseMove:
+            mouse_move(app, message);
+            break;
+        case MessageKind::RButtonDown:
+            if (app.controls.value(CTRL_LONG_PIPE) == 1) {
+                in.drag_origin_x = static_cast<uint16_t>(message.x);
+                in.drag_origin_y = static_cast<uint16_t>(message.y);
+            }
+            in.pan_active = true;
+            in.pan_previous = message.packed_position();
+            break;
+        case MessageKind::RButtonUp:
+            in.pan_active = false;
+            if (app.controls.value(CTRL_LONG_PIPE) == 1) in.drag_origin_x = 0;
+            break;
         case MessageKind::Destroy:
             app.backend->post_quit(0);
             break;
-        default:
+        case MessageKind::Quit:
             break;
     }
     run_pending_command(app);
 }
-
-void run_pending_command(App& app) { app.input.pending_command = 0; }

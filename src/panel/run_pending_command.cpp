@@ -1,0 +1,62 @@
+// The commands of the controls, run after the message that chose them.
+#include "maps/map_generators.h"
+#include "mesh/prepare_object.h"
+#include "objfiles/objfiles.h"
+#include "panel/panel_display.h"
+#include "panel/randomize_shading.h"
+#include "panel/window_procedure.h"
+#include "shapes/builtin_shapes.h"
+#include "shell/object_storage.h"
+
+void run_pending_command(App& app) {
+    const uint16_t command = app.input.pending_command;
+    app.input.pending_command = 0;
+    ControlTable& c = app.controls;
+    Maps& maps = *app.maps;
+    switch (command) {
+        case CTRL_ZOOM_IN:
+            app.view.zoom *= 1.2f;
+            break;
+        case CTRL_ZOOM_OUT:
+            app.view.zoom *= 0.8f;
+            break;
+        case CTRL_TEX_MAPP:
+            compute_tex_coords(app.object, c.value(CTRL_TEX_MAPP));
+            break;
+        case CTRL_RAN_LIGHT:
+            random_lights_command(maps);
+            break;
+        case CTRL_DR_MODEL:
+            clear_top_strip(app);
+            if (c.value(CTRL_DR_MODEL) == 1) make_light_map(maps);
+            break;
+        case CTRL_BUMPS:
+            make_bump_map(maps, c.value(CTRL_BUMPS));
+            break;
+        case CTRL_TEXTURE:
+            texture_command(maps, c.value(CTRL_TEXTURE), c.value(CTRL_BUMPS));
+            break;
+        case CTRL_SAVE_OBJ:
+            save_object(app);
+            break;
+        case CTRL_CUR_OBJECT:
+            app.object.merged_vertex_count = 0;
+            release_analysis_arrays(app.object, c);
+            rebuild_current_object(app);
+            break;
+        case CTRL_RAND_SHD:
+            randomize_shading(app);
+            break;
+        case CTRL_SET_T_COL:
+            app.transparent_colour = transparent_colour_for(c.value(CTRL_SET_T_COL));
+            break;
+        case CTRL_DSP_FACTOR:
+            app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
+            break;
+        case CTRL_LP_QUALITY:
+            app.pipe_steps = 4 * (c.value(CTRL_LP_QUALITY) + 1);
+            break;
+        default:
+            break;
+    }
+}
