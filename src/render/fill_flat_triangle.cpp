@@ -1,0 +1,152 @@
+// Flat-coloured triangle with x and depth in 22.10 fixed point.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "render/fillers.h"
+#include "render/fixed_point.h"
+
+namespace {
+
+struct FlatWalker {
+    int32_t x, z;  // 22.10
+};
+
+FlatWalker walker_at(const ScreenPoint& p, int16_t depth) {
+    return FlatWalker{wrap_shl(p.x, 10), wrap_shl(depth, 10)};
+}
+
+// inv = 65536 / dy; slope = (delta * inv) >> 6 on the low 32 bits of the product.
+FlatWalker edge_slopes(const ScreenPoint& p, int16_t zp, const ScreenPoint& q, int16_t zq) {
+    int32_t dy = q.y - p.y;
+    if (dy == 0) return FlatWalker{0, 0};
+    int32_t inv = 65536 / dy;
+    return FlatWalker{wrap_mul(delta16(p.x, q.x), inv) >> 6, wrap_mul(delta16(zp, zq), inv) >> 6};
+}
+
+void advance(FlatWalker& w, const FlatWalker& s, int32_t rows) {
+    w.x = wrap_add(w.x, wrap_mul(s.x, rows));
+    w.z = wrap_add(w.z, wrap_mul(s.z, rows));
+}
+
+// Rows [y, y_end); rows above the band are stepped over in one multiplication (equal to
+// the row-by-row sums modulo 2^32). Returns false once no later row can be drawn.
+bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, FlatWalker& sw,
+               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour,
+               uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin) {
+        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(lw, ls, skip);
+            advance(sw, ss, skip);
+            y += skip;
+        }
+    }
+    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer,
+                       width);
+        advance(lw, ls, 1);
+        advance(sw, ss, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
+}
+
+struct FlatSpan {
+    int left, right;
+    int32_t z, z_step;  // 22.10
+};
+
+bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                int width, FlatSpan& s) {
+    if (y < ymin || y >= ymax) return false;
+    if (x0 == x1) return false;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(z0, z1);
+    }
+    if (x0 >= width || x1 <= 0) return false;
+    s.z_step = wrap_sub(z1, z0) / (x1 - x0);
+    s.z = z0;
+    if (x0 < 0) {
+        s.z = wrap_add(s.z, wrap_mul(s.z_step, -x0));
+        x0 = 0;
+    }
+    s.left = x0;
+    s.right = std::min(x1, width);
+    return true;
+}
+
+void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row, int32_t* z_row) {
+    for (; x < s.right; ++x) {
+        if (s.z < z_row[x]) {
+            frame_row[x] = colour;
+            z_row[x] = s.z;
+        }
+        s.z = wrap_add(s.z, s.z_step);
+    }
+}
+
+void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t* z_row) {
+    int x = s.left;
+    if (s.right - x >= 4) {
+        __m128i z = _mm_setr_epi32(s.z, wrap_add(s.z, s.z_step), wrap_add(s.z, wrap_mul(s.z_step, 2)),
+                                   wrap_add(s.z, wrap_mul(s.z_step, 3)));
+        const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
+        const __m128i c = _mm_set1_epi32(static_cast<int32_t>(colour));
+        for (; x + 4 <= s.right; x += 4) {
+            __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
+            __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
+            __m128i old_z = _mm_loadu_si128(zp);
+            __m128i nearer = _mm_cmpgt_epi32(old_z, z);
+            _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
+            _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, c),
+                                              _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+            z = _mm_add_epi32(z, z4);
+        }
+        s.z = _mm_cvtsi128_si32(z);
+    }
+    draw_pixels_plain(s, x, colour, frame_row, z_row);
+}
+
+}  // namespace
+
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
+                          int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
+                          int width) {
+    FlatSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    draw_pixels_plain(s, s.left, colour, frame + row, zbuffer + row);
+}
+
+void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                    uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+    FlatSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    draw_pixels_sse(s, colour, frame + row, zbuffer + row);
+}
+
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
+                        int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
+                        int width) {
+    if (!has_vertex_in_band(points, ymin, ymax)) return;
+    int o[3];
+    sort_points_by_y(points, o);
+    const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
+    const int16_t za = depths[o[0]], zb = depths[o[1]], zc = depths[o[2]];
+
+    FlatWalker long_walker = walker_at(pa, za);
+    FlatWalker short_walker = long_walker;
+    const FlatWalker long_slopes = edge_slopes(pa, za, pc, zc);
+    int32_t y = pa.y;
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb),
+                   ymin, ymax, colour, frame, zbuffer, width))
+        return;
+    short_walker = walker_at(pb, zb);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin,
+              ymax, colour, frame, zbuffer, width);
+}

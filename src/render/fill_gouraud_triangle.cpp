@@ -1,0 +1,223 @@
+// Gouraud triangle: blue, green, red and depth interpolated in 24.8 fixed point along the
+// edges and across each span.
+#include <emmintrin.h>
+
+#include <algorithm>
+
+#include "render/fillers.h"
+#include "render/fixed_point.h"
+
+namespace {
+
+// Attributes of one edge walker, all 24.8: x, depth, blue, green, red.
+struct GouraudWalker {
+    int32_t v[5];
+};
+
+GouraudWalker walker_at(const ScreenPoint& p, const VertexColorDepth& c) {
+    return GouraudWalker{{wrap_shl(p.x, 8), wrap_shl(c.depth, 8),
+                          wrap_shl(static_cast<uint16_t>(c.blue), 8),
+                          wrap_shl(static_cast<uint16_t>(c.green), 8),
+                          wrap_shl(static_cast<uint16_t>(c.red), 8)}};
+}
+
+// Slopes of the edge from (p, c) to (q, d): inv = 32768 / dy, slope = (delta * inv) >> 7.
+// |delta| <= 32768 and inv <= 32768, so the product stays within 2^30.
+GouraudWalker edge_slopes(const ScreenPoint& p, const VertexColorDepth& c, const ScreenPoint& q,
+                          const VertexColorDepth& d) {
+    GouraudWalker s{{0, 0, 0, 0, 0}};
+    int32_t dy = q.y - p.y;
+    if (dy == 0) return s;
+    int32_t inv = 32768 / dy;
+    const int32_t deltas[5] = {delta16(p.x, q.x), delta16(c.depth, d.depth),
+                               delta16(static_cast<uint16_t>(c.blue), static_cast<uint16_t>(d.blue)),
+                               delta16(static_cast<uint16_t>(c.green), static_cast<uint16_t>(d.green)),
+                               delta16(static_cast<uint16_t>(c.red), static_cast<uint16_t>(d.red))};
+    for (int i = 0; i < 5; ++i) s.v[i] = wrap_mul(deltas[i], inv) >> 7;
+    return s;
+}
+
+void advance(GouraudWalker& w, const GouraudWalker& s, int32_t rows) {
+    for (int i = 0; i < 5; ++i) w.v[i] = wrap_add(w.v[i], wrap_mul(s.v[i], rows));
+}
+
+// Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
+// multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
+// band's last row is passed (no later row can be drawn).
+bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls,
+               GouraudWalker& sw, const GouraudWalker& ss, int16_t ymin, int16_t ymax,
+               uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin) {
+        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(lw, ls, skip);
+            advance(sw, ss, skip);
+            y += skip;
+        }
+    }
+    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
+                               static_cast<int16_t>(lw.v[4] >> 8)};
+        const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
+                               static_cast<int16_t>(sw.v[4] >> 8)};
+        fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax,
+                          frame, zbuffer, width);
+        advance(lw, ls, 1);
+        advance(sw, ss, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
+}
+
+// Span setup shared by the two span forms: ordered, clipped ends and per-pixel steps.
+struct GouraudSpan {
+    int left, right;
+    int32_t z, z_step;
+    int32_t acc[3], step[3];  // colour accumulators and steps, 8.8
+};
+
+bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                const int16_t colour1[3], int16_t ymin, int16_t ymax, int width, GouraudSpan& s) {
+    if (y < ymin || y >= ymax) return false;
+    if (x0 == x1) return false;
+    const int16_t* cl = colour0;
+    const int16_t* cr = colour1;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(z0, z1);
+        std::swap(cl, cr);
+    }
+    if (x0 >= width || x1 <= 0) return false;
+    int32_t inv = 32768 / (x1 - x0);
+    s.z_step = wrap_mul(wrap_sub(z1, z0), inv) >> 15;
+    int16_t colour[3];
+    for (int i = 0; i < 3; ++i) {
+        s.step[i] = wrap_mul(cr[i] - cl[i], inv) >> 7;
+        colour[i] = cl[i];
+    }
+    s.z = z0;
+    if (x0 < 0) {
+        int32_t n = -x0;
+        s.z = wrap_add(s.z, wrap_mul(s.z_step, n));
+        for (int i = 0; i < 3; ++i)
+            colour[i] = static_cast<int16_t>(colour[i] + (wrap_mul(s.step[i], n) >> 8));
+        x0 = 0;
+    }
+    for (int i = 0; i < 3; ++i) s.acc[i] = wrap_shl(colour[i], 8);
+    s.left = x0;
+    s.right = std::min(x1, width);
+    return true;
+}
+
+inline uint32_t channel(int32_t acc) {
+    if (acc < 0) return 255;
+    return static_cast<uint32_t>(std::min(255, acc >> 8));
+}
+
+inline uint32_t gouraud_pixel(const int32_t acc[3]) {
+    return channel(acc[0]) | channel(acc[1]) << 8 | channel(acc[2]) << 16;
+}
+
+void draw_pixels_plain(GouraudSpan& s, int x, uint32_t* frame_row, int32_t* z_row) {
+    for (; x < s.right; ++x) {
+        if (s.z < z_row[x]) {
+            frame_row[x] = gouraud_pixel(s.acc);
+            z_row[x] = s.z;
+        }
+        s.z = wrap_add(s.z, s.z_step);
+        for (int i = 0; i < 3; ++i) s.acc[i] = wrap_add(s.acc[i], s.step[i]);
+    }
+}
+
+// (start, start + step, start + 2 step, start + 3 step), each modulo 2^32.
+inline __m128i lane_ramp(int32_t start, int32_t step) {
+    return _mm_setr_epi32(start, wrap_add(start, step), wrap_add(start, wrap_mul(step, 2)),
+                          wrap_add(start, wrap_mul(step, 3)));
+}
+
+// Four pixels at a time: the lanes hold consecutive pixels, so every value equals the
+// plain routine's running sum. Channels become bytes by a logical shift and two
+// saturating packs: a negative accumulator shifts to a huge value and saturates to 255,
+// as the plain channel rule says.
+void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row) {
+    int x = s.left;
+    if (s.right - x >= 4) {
+        __m128i z = lane_ramp(s.z, s.z_step);
+        __m128i b = lane_ramp(s.acc[0], s.step[0]);
+        __m128i g = lane_ramp(s.acc[1], s.step[1]);
+        __m128i r = lane_ramp(s.acc[2], s.step[2]);
+        const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
+        const __m128i b4 = _mm_set1_epi32(wrap_mul(s.step[0], 4));
+        const __m128i g4 = _mm_set1_epi32(wrap_mul(s.step[1], 4));
+        const __m128i r4 = _mm_set1_epi32(wrap_mul(s.step[2], 4));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= s.right; x += 4) {
+            __m128i bg = _mm_packs_epi32(_mm_srli_epi32(b, 8), _mm_srli_epi32(g, 8));
+            __m128i r0 = _mm_packs_epi32(_mm_srli_epi32(r, 8), zero);
+            // bytes b0..b3 g0..g3 r0..r3 0000, interleaved twice into b g r 0 per pixel
+            __m128i bytes = _mm_packus_epi16(bg, r0);
+            bytes = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+            __m128i pixels = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+
+            __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
+            __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
+            __m128i old_z = _mm_loadu_si128(zp);
+            __m128i old_c = _mm_loadu_si128(fp);
+            __m128i nearer = _mm_cmpgt_epi32(old_z, z);
+            _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
+            _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, pixels),
+                                              _mm_andnot_si128(nearer, old_c)));
+            z = _mm_add_epi32(z, z4);
+            b = _mm_add_epi32(b, b4);
+            g = _mm_add_epi32(g, g4);
+            r = _mm_add_epi32(r, r4);
+        }
+        s.z = _mm_cvtsi128_si32(z);
+        s.acc[0] = _mm_cvtsi128_si32(b);
+        s.acc[1] = _mm_cvtsi128_si32(g);
+        s.acc[2] = _mm_cvtsi128_si32(r);
+    }
+    draw_pixels_plain(s, x, frame_row, z_row);
+}
+
+}  // namespace
+
+void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
+                             const int16_t colour0[3], const int16_t colour1[3], int16_t ymin,
+                             int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+    GouraudSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
+}
+
+void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                       const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
+                       int32_t* zbuffer, int width) {
+    GouraudSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    draw_pixels_sse(s, frame + row, zbuffer + row);
+}
+
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                           int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+                           int width) {
+    if (!has_vertex_in_band(points, ymin, ymax)) return;
+    int o[3];
+    sort_points_by_y(points, o);
+    const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
+    const VertexColorDepth &ca = vertices[o[0]], &cb = vertices[o[1]], &cc = vertices[o[2]];
+
+    GouraudWalker long_walker = walker_at(pa, ca);
+    GouraudWalker short_walker = long_walker;
+    const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
+    int32_t y = pa.y;
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb),
+                   ymin, ymax, frame, zbuffer, width))
+        return;
+    short_walker = walker_at(pb, cb);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin,
+              ymax, frame, zbuffer, width);
+}

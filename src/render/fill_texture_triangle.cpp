@@ -1,0 +1,126 @@
+// Affine texture triangle: x, texel column a, texel row b and depth in 24.8 fixed point,
+// one texel read per pixel from a 512 x 512 map.
+#include <algorithm>
+#include <cstddef>
+
+#include "render/fillers.h"
+#include "render/fixed_point.h"
+
+namespace {
+
+struct TextureWalker {
+    int32_t x, a, b, z;  // 24.8
+};
+
+TextureWalker walker_at(const ScreenPoint& p, const TexelPair& t, int16_t depth) {
+    return TextureWalker{wrap_shl(p.x, 8), wrap_shl(t.u, 8), wrap_shl(t.v, 8), wrap_shl(depth, 8)};
+}
+
+// slope = trunc((delta << 8) / dy); |delta << 8| < 2^23.
+TextureWalker edge_slopes(const ScreenPoint& p, const TexelPair& tp, int16_t zp,
+                          const ScreenPoint& q, const TexelPair& tq, int16_t zq) {
+    int32_t dy = q.y - p.y;
+    if (dy == 0) return TextureWalker{0, 0, 0, 0};
+    return TextureWalker{delta16(p.x, q.x) * 256 / dy, delta16(tp.u, tq.u) * 256 / dy,
+                         delta16(tp.v, tq.v) * 256 / dy, delta16(zp, zq) * 256 / dy};
+}
+
+void advance(TextureWalker& w, const TextureWalker& s, int32_t rows) {
+    w.x = wrap_add(w.x, wrap_mul(s.x, rows));
+    w.a = wrap_add(w.a, wrap_mul(s.a, rows));
+    w.b = wrap_add(w.b, wrap_mul(s.b, rows));
+    w.z = wrap_add(w.z, wrap_mul(s.z, rows));
+}
+
+bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker& ls,
+               TextureWalker& sw, const TextureWalker& ss, int16_t ymin, int16_t ymax,
+               const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin) {
+        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(lw, ls, skip);
+            advance(sw, ss, skip);
+            y += skip;
+        }
+    }
+    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        fill_texture_span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax,
+                          map, frame, zbuffer, width);
+        advance(lw, ls, 1);
+        advance(sw, ss, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
+}
+
+inline bool texel_in_map(const TexelPair& t) {
+    return t.u >= 0 && t.u < 512 && t.v >= 0 && t.v < 512;
+}
+
+}  // namespace
+
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
+                       int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
+                       uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin || y >= ymax) return;
+    if (x0 == x1) return;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+        std::swap(z0, z1);
+    }
+    if (x0 >= width || x1 <= 0) return;
+    const int32_t dx = x1 - x0;
+    const int32_t a_step = wrap_sub(a1, a0) / dx;
+    const int32_t b_step = wrap_sub(b1, b0) / dx;
+    const int32_t z_step = wrap_sub(z1, z0) / dx;
+    int32_t a = a0, b = b0, z = z0;
+    if (x0 < 0) {
+        a = wrap_add(a, wrap_mul(a_step, -x0));
+        b = wrap_add(b, wrap_mul(b_step, -x0));
+        z = wrap_add(z, wrap_mul(z_step, -x0));
+        x0 = 0;
+    }
+    const int right = std::min(x1, width);
+    size_t row = static_cast<size_t>(y) * width;
+    uint32_t* frame_row = frame + row;
+    int32_t* z_row = zbuffer + row;
+    for (int x = x0; x < right; ++x) {
+        if (z < z_row[x]) {
+            // Texel (row b >> 8, column a >> 8); the mask keeps a drifting coordinate
+            // inside the map.
+            uint32_t index = ((static_cast<uint32_t>(b >> 8) << 9) + static_cast<uint32_t>(a >> 8)) &
+                             0x3FFFF;
+            frame_row[x] = map[index];
+            z_row[x] = z;
+        }
+        a = wrap_add(a, a_step);
+        b = wrap_add(b, b_step);
+        z = wrap_add(z, z_step);
+    }
+}
+
+void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
+                           const int16_t depths[3], int16_t ymin, int16_t ymax,
+                           const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+    if (!has_vertex_in_band(points, ymin, ymax)) return;
+    if (!texel_in_map(texels[0]) || !texel_in_map(texels[1]) || !texel_in_map(texels[2])) return;
+    int o[3];
+    sort_points_by_y(points, o);
+    const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
+    const TexelPair &ta = texels[o[0]], &tb = texels[o[1]], &tc = texels[o[2]];
+    const int16_t za = depths[o[0]], zb = depths[o[1]], zc = depths[o[2]];
+
+    TextureWalker long_walker = walker_at(pa, ta, za);
+    TextureWalker short_walker = long_walker;
+    const TextureWalker long_slopes = edge_slopes(pa, ta, za, pc, tc, zc);
+    int32_t y = pa.y;
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker,
+                   edge_slopes(pa, ta, za, pb, tb, zb), ymin, ymax, map, frame, zbuffer, width))
+        return;
+    short_walker = walker_at(pb, tb, zb);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc),
+              ymin, ymax, map, frame, zbuffer, width);
+}

@@ -1,0 +1,105 @@
+// The basic triangle fillers and their span routines: the rasterization conventions that
+// every filler of the system follows.
+//
+// Conventions shared by all fillers:
+// - Points come in any order; they are sorted by y with a stable bubble sort (equal y never
+//   swap) and the attributes of point i move with it. Call the sorted points a, b, c.
+// - Rows y_a <= y < y_c are walked: the long edge a->c on every row, the short edge a->b
+//   above y_b and b->c from y_b on. The bottom row y_c is never drawn.
+// - A span covers left <= x < right, clipped to [0, W); per-pixel steps come from the
+//   unclipped width and a left clip advances every attribute by step * (-left).
+// - A pixel is written when its new depth is strictly smaller than the stored one
+//   (signed 32-bit for the integer buffers, float for the float buffer), colour and depth
+//   together; nothing is blended.
+// - Walker and step arithmetic is two's-complement modulo 2^32: overflow wraps, as the
+//   fixed-point formats below allow for on-screen geometry.
+//
+// Buffers: frame and depth are W x H, pixel (x, y) at y * W + x. The integer fillers
+// write only rows ymin <= y < ymax, so workers with disjoint bands may run side by side.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+
+// A screen position: x in the high 16 bits, y in the low 16 bits, both signed.
+struct ScreenPoint {
+    int16_t y;
+    int16_t x;
+};
+static_assert(sizeof(ScreenPoint) == 4, "ScreenPoint is one 32-bit word, y low, x high");
+
+inline ScreenPoint make_screen_point(int16_t x, int16_t y) { return ScreenPoint{y, x}; }
+
+// Per-vertex input of the Gouraud filler: colours 0..255 and the 16-bit vertex depth.
+struct VertexColorDepth {
+    int16_t blue, green, red, depth;
+};
+static_assert(sizeof(VertexColorDepth) == 8, "VertexColorDepth is four packed i16");
+
+// Texel coordinates of a vertex: column a (TexCoord::u, low 16 bits) and row b
+// (TexCoord::v, high 16 bits), 0..511 each for a texel of a 512 x 512 map.
+using TexelPair = TexCoord;
+
+// Flat colour, depth as 22.10 fixed point (vertex depth << 10). Drawn only if a vertex has
+// ymin < y <= ymax. Edge slopes: inv = 65536 / dy, slope = (delta * inv) >> 6.
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
+                        int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
+                        int width);
+
+// Interpolated blue, green, red, depth as 24.8 fixed point. Drawn only if a vertex has
+// ymin < y <= ymax. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                           int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+                           int width);
+
+// Affine texel lookup in a 512 x 512 map, coordinates and depth as 24.8. Not drawn if a
+// texel coordinate lies outside 0..511, nor unless a vertex has ymin < y <= ymax. Edge
+// slopes: (delta << 8) / dy. The texel is copied unchanged, byte 3 included.
+void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
+                           const int16_t depths[3], int16_t ymin, int16_t ymax,
+                           const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width);
+
+// Flat colour over a float depth buffer, rows 0 <= y < H (no band: single-threaded use
+// only). Not drawn if all three x or all three y are negative. In the last
+// (right - left) mod 4 pixels of a span the depth test also passes on equal depth and the
+// colour is written with byte 3 set to 0xFF.
+void fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
+                              uint32_t colour, int width, int height, uint32_t* frame,
+                              float* zbuffer);
+
+// Span routines: one row y between the two x positions, attributes at those two ends.
+// Depths and texel coordinates are in the fixed-point form of their filler; Gouraud
+// colours are 16-bit integer colours (walker >> 8). Nothing is drawn outside the band,
+// for equal x, or when the span lies wholly outside [0, W).
+void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                    uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                       const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
+                       int32_t* zbuffer, int width);
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
+                       int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
+                       uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
+                          int width, int height, uint32_t* frame, float* zbuffer);
+
+// Plain twins of the four-lane span routines, always compiled; the tests compare them
+// bit for bit with the routines above.
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
+                          int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
+                          int width);
+void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
+                             const int16_t colour0[3], const int16_t colour1[3], int16_t ymin,
+                             int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+
+// Sorts three points by y with the stable bubble sort of the fillers; order[i] is the
+// index of the i-th point from the top. Exposed for the fillers of other families.
+void sort_points_by_y(const ScreenPoint points[3], int order[3]);
+
+// True when at least one point has ymin < y <= ymax (the band rejection of the integer
+// fillers).
+inline bool has_vertex_in_band(const ScreenPoint points[3], int16_t ymin, int16_t ymax) {
+    for (int i = 0; i < 3; ++i)
+        if (ymin < points[i].y && points[i].y <= ymax) return true;
+    return false;
+}

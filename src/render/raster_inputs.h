@@ -1,0 +1,80 @@
+// Per-vertex and per-face inputs of the fillers, made from the placed view arrays.
+//
+// Rounding is to nearest with ties to even, as the processor's float-to-integer
+// conversion does; NaN and values outside the 32-bit range give INT32_MIN (its
+// "indefinite" result), so the SSE forms and their plain twins agree bit for bit.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "maps/maps.h"
+#include "mesh/mesh_object.h"
+#include "render/fillers.h"
+
+int32_t round_to_int32(float v);
+int32_t round_to_int32(double v);
+
+// The filler inputs of one placed view vertex: its ScreenPoint (x and y rounded, each
+// saturated to 16 bits) and its integer depth (the low 16 bits of the rounded z, not
+// saturated).
+struct VertexScreen {
+    ScreenPoint point;
+    int16_t depth;
+};
+
+VertexScreen vertex_screen_plain(const Float3& v);
+
+// Four-lane form; reads 16 bytes at v (the view arrays carry slack after the last one).
+inline VertexScreen vertex_screen(const Float3* v) {
+    __m128i r = _mm_cvtps_epi32(_mm_loadu_ps(&v->x));  // x y z -
+    // (y, x) saturated to 16 bits is the ScreenPoint word: y low, x high.
+    __m128i yx = _mm_packs_epi32(_mm_shuffle_epi32(r, _MM_SHUFFLE(3, 2, 0, 1)), r);
+    uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(yx));
+    VertexScreen out;
+    out.point.y = static_cast<int16_t>(word & 0xFFFF);
+    out.point.x = static_cast<int16_t>(word >> 16);
+    out.depth = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(r, _MM_SHUFFLE(2, 2, 2, 2))));
+    return out;
+}
+
+// Normal coordinates of a unit view normal: column round(n.x 255 + 255) (u) and row
+// round(n.y 255 + 255) (v), 0..510 for a unit normal, each saturated to 16 bits.
+TexelPair normal_coordinates_plain(const Float3& n);
+
+inline TexelPair normal_coordinates(const Float3* n) {
+    __m128 f = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&n->x), _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
+    __m128i c = _mm_packs_epi32(_mm_cvtps_epi32(f), _mm_setzero_si128());
+    uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(c));
+    return TexelPair{static_cast<int16_t>(word & 0xFFFF), static_cast<int16_t>(word >> 16)};
+}
+
+// Index of a normal-coordinate texel in a 512 x 512 map. Coordinates outside 0..511
+// (only from a normal that is not unit length) are clamped, so the read stays in the map.
+inline uint32_t map_index_of(const TexelPair& t) {
+    int32_t column = t.u < 0 ? 0 : (t.u > 511 ? 511 : t.u);
+    int32_t row = t.v < 0 ? 0 : (t.v > 511 ? 511 : t.v);
+    return static_cast<uint32_t>(row) * 512u + static_cast<uint32_t>(column);
+}
+
+// The LightMap colour of a vertex with its integer depth: blue, green, red from bytes
+// 0, 1, 2 of the texel at the normal coordinates of its view normal.
+inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal,
+                                         int16_t depth) {
+    uint32_t texel = light_map[map_index_of(normal_coordinates(normal))];
+    return VertexColorDepth{static_cast<int16_t>(texel & 0xFF), static_cast<int16_t>((texel >> 8) & 0xFF),
+                            static_cast<int16_t>((texel >> 16) & 0xFF), depth};
+}
+
+// Face colour of models 1 and 10: the LightMap texel at the normal coordinates of the
+// mean of the three view normals (in double), with byte 3 set to 0xFF.
+uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb,
+                     const Float3& nc);
+
+// Spot-light colour of model 0 for the placed view vertex v with view normal n:
+// l = normalize(spot - v) (zero stays zero), c = max(0, n . l), s = c^32,
+// w_i = round(min(255, D_i + A_i c + S_i s)) from light record 0; blue = w_2,
+// green = w_0, red = w_1.
+VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_position[3],
+                                   const Float3& v, const Float3& n, int16_t depth);

@@ -1,0 +1,229 @@
+// Raster dispatch: one case per draw model, each a loop over faces (or edges, or
+// vertices) that makes its filler's inputs.
+#include "render/rasterize_faces.h"
+
+#include <cmath>
+
+#include "panel/panel_drawing.h"
+#include "render/draw_models.h"
+#include "render/raster_inputs.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+// Calls draw(face, screen[3]) for every face in array order that culling keeps and whose
+// indices are all below the vertex count, with the screen inputs of its vertices a, b, c.
+// "culling" on (value 0) skips a face whose view normal z has its sign bit clear
+// (z >= +0.0); -0.0 is drawn.
+template <typename Draw>
+void for_each_drawn_face(const FrameContext& frame, Draw draw) {
+    const MeshObject& object = frame.object;
+    if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
+    const bool cull = frame.controls.value(CTRL_CULLING) == 0;
+    if (cull && !object.view_face_normals) return;
+    const Face* faces = object.faces;
+    const Float3* view_vertices = object.view_vertices;
+    const Float3* face_normals = object.view_face_normals;
+    const uint32_t vertex_count = object.vertex_count;
+    for (uint32_t f = 0; f < object.face_count; ++f) {
+        if (cull && !std::signbit(face_normals[f].z)) continue;
+        const Face& face = faces[f];
+        if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
+        const VertexScreen screen[3] = {vertex_screen(view_vertices + face.a),
+                                        vertex_screen(view_vertices + face.b),
+                                        vertex_screen(view_vertices + face.c)};
+        draw(face, screen);
+    }
+}
+
+struct Target {
+    uint32_t* frame;
+    int32_t* zbuffer;
+    int width;
+};
+
+Target integer_target(const FrameContext& frame) {
+    return Target{frame.buffers.frame, reinterpret_cast<int32_t*>(frame.buffers.zbuffer),
+                  frame.buffers.width};
+}
+
+void points_of(const VertexScreen screen[3], ScreenPoint points[3]) {
+    for (int i = 0; i < 3; ++i) points[i] = screen[i].point;
+}
+
+// Model 0: Gouraud with the spot-light colour of each vertex.
+void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals) return;
+    const Target t = integer_target(frame);
+    const LightRecord& light = frame.maps.light_table[0];
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        const uint32_t index[3] = {face.a, face.b, face.c};
+        VertexColorDepth colours[3];
+        for (int i = 0; i < 3; ++i)
+            colours[i] = spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
+                                           object.view_vertex_normals[index[i]], screen[i].depth);
+        fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+    });
+}
+
+// Model 1: one LightMap colour per face from the mean of its vertex normals.
+void draw_flat_faces(const FrameContext& frame, const RasterBand& band) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals) return;
+    const Target t = integer_target(frame);
+    const uint32_t* light_map = frame.maps.light_map;
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        const Float3* n = object.view_vertex_normals;
+        const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
+        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+        fill_flat_triangle(points, depths, band.ymin, band.ymax, colour, t.frame, t.zbuffer, t.width);
+    });
+}
+
+// Model 2: Gouraud with the LightMap colour of each vertex normal.
+void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals) return;
+    const Target t = integer_target(frame);
+    const uint32_t* light_map = frame.maps.light_map;
+    const Float3* n = object.view_vertex_normals;
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        const VertexColorDepth colours[3] = {light_map_colour(light_map, n + face.a, screen[0].depth),
+                                             light_map_colour(light_map, n + face.b, screen[1].depth),
+                                             light_map_colour(light_map, n + face.c, screen[2].depth)};
+        fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+    });
+}
+
+// Models 3 and 5: affine texture from a map, at the normal coordinates (3) or the
+// texture coordinates (5) of the vertices.
+void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool environment) {
+    const MeshObject& object = frame.object;
+    if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
+    const Target t = integer_target(frame);
+    const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        const uint32_t index[3] = {face.a, face.b, face.c};
+        TexelPair texels[3];
+        for (int i = 0; i < 3; ++i)
+            texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
+                                    : object.tex_coords[index[i]];
+        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+        fill_texture_triangle(points, texels, depths, band.ymin, band.ymax, map, t.frame, t.zbuffer,
+                              t.width);
+    });
+}
+
+// Model 10: flat face colour over the float depth buffer, whole view.
+void draw_flat_float_faces(const FrameContext& frame) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals) return;
+    const PixelBuffers& b = frame.buffers;
+    float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
+    const uint32_t* light_map = frame.maps.light_map;
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        const Float3* n = object.view_vertex_normals;
+        const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
+        const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
+                                 object.view_vertices[face.c].z};
+        fill_flat_float_triangle(points, depths, colour, b.width, b.height, b.frame, zbuffer);
+    });
+}
+
+// Model 13: every edge whose two rounded endpoints lie in the view, as a green line
+// without depth.
+void draw_edge_lines(const FrameContext& frame) {
+    const MeshObject& object = frame.object;
+    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
+    const int w = frame.buffers.width, h = frame.buffers.height;
+    for (uint32_t e = 0; e < object.edge_count; ++e) {
+        const Edge& edge = object.edges[e];
+        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
+        const Float3& p = object.view_vertices[edge.lo];
+        const Float3& q = object.view_vertices[edge.hi];
+        const int32_t px = round_to_int32(p.x), py = round_to_int32(p.y);
+        const int32_t qx = round_to_int32(q.x), qy = round_to_int32(q.y);
+        if (px < 0 || px >= w || py < 0 || py >= h || qx < 0 || qx >= w || qy < 0 || qy >= h) continue;
+        draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, 0x00FF00);
+    }
+}
+
+// Model 14: a white pixel at every vertex inside the view; no depth, no culling.
+void draw_nodes(const FrameContext& frame) {
+    const MeshObject& object = frame.object;
+    if (object.vertex_count == 0 || !object.view_vertices) return;
+    const int w = frame.buffers.width, h = frame.buffers.height;
+    for (uint32_t i = 0; i < object.vertex_count; ++i) {
+        const int32_t x = round_to_int32(object.view_vertices[i].x);
+        const int32_t y = round_to_int32(object.view_vertices[i].y);
+        if (x < 0 || x >= w || y < 0 || y >= h) continue;
+        frame.buffers.frame[static_cast<size_t>(y) * w + x] = 0x00FFFFFF;
+    }
+}
+
+void rasterize_share(const FrameContext& frame, int model, int k) {
+    const RasterBand band = raster_band(model, k, frame.buffers.width, frame.buffers.height);
+    switch (model) {
+    case 0: draw_spot_light_faces(frame, band); break;
+    case 1: draw_flat_faces(frame, band); break;
+    case 2: draw_gouraud_faces(frame, band); break;
+    case 3: draw_textured_faces(frame, band, true); break;
+    case 4: break;  // "Bump Mapping": its filler is not built yet
+    case 5: draw_textured_faces(frame, band, false); break;
+    case 6: break;  // "Gouraud Shading and Texture Mapping": filler not built yet
+    case 7: break;  // "Double Texture Mapping": filler not built yet
+    case 8: break;  // "Bump and Texture Mapping Pararell": filler not built yet
+    case 9: break;  // "Gouraud Shaded Line": line filler not built yet
+    case 10: draw_flat_float_faces(frame); break;
+    case 11: break;  // "Textured Line - Env. Mapping": line filler not built yet
+    case 12: break;  // "Textured Line": line filler not built yet
+    case 13: draw_edge_lines(frame); break;
+    case 14: draw_nodes(frame); break;
+    case 15: break;  // "Real Phongs Shading": filler not built yet
+    case 16: break;  // "Tex. with bilinear filtering + Phong": filler not built yet
+    case 17: break;  // "Glass like rendering": filler not built yet
+    case 18: break;  // "Glass + texture mapping rendering": filler not built yet
+    case 19: break;  // "Weighted transparency": filler not built yet
+    case 20: break;  // "Depth peeling transparency" runs passes of its own, not this one
+    case 21: break;  // "Fur rendering": filler not built yet
+    default: break;
+    }
+}
+
+}  // namespace
+
+void rasterize_faces(FrameContext& frame, int k) {
+    const int model = frame.controls.value(CTRL_DR_MODEL);
+    if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
+    if (k != ALL_PARTS) {
+        rasterize_share(frame, model, k);
+        return;
+    }
+    switch (model_raster_split(model)) {
+    case RasterSplit::TwoBands:
+        for (int share = 0; share < 2; ++share) rasterize_share(frame, model, share);
+        break;
+    case RasterSplit::FourQuadrants:
+        for (int share = 0; share < 4; ++share) rasterize_share(frame, model, share);
+        break;
+    case RasterSplit::WindowThread:
+    case RasterSplit::OwnPasses:
+        rasterize_share(frame, model, 1);
+        break;
+    }
+}

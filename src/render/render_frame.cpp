@@ -1,0 +1,67 @@
+// The frame sequence of the main view.
+#include "render/render_frame.h"
+
+#include "render/draw_models.h"
+#include "render/rasterize_faces.h"
+#include "shell/object_storage.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+void clear_frame(FrameContext& frame, int model) {
+    PixelBuffers& b = frame.buffers;
+    const size_t pixels = static_cast<size_t>(b.width) * b.height;
+    if (frame.controls.value(CTRL_MOT_BLUR) == 0)
+        blur_frame(b.frame, b.width, b.height);
+    else
+        fill_dwords(b.frame, pixels, model >= 21 ? 0xFFFFFFFFu : 0u);
+}
+
+void clear_depth(FrameContext& frame, int model) {
+    PixelBuffers& b = frame.buffers;
+    const size_t pixels = static_cast<size_t>(b.width) * b.height;
+    const uint32_t value = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
+    // Model 19 keeps four depths per pixel.
+    fill_dwords(b.zbuffer, model == 19 ? 4 * pixels : pixels, value);
+    if (model == 15 && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
+}
+
+}  // namespace
+
+void render_frame(FrameContext& frame) {
+    const int model = frame.controls.value(CTRL_DR_MODEL);
+    if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
+
+    clear_frame(frame, model);
+    clear_depth(frame, model);
+    build_view_rotation(frame.view);
+    run_pinned_pair([&frame](int k) {
+        if (k == 0)
+            transform_positions(frame);
+        else
+            transform_normals(frame);
+    });
+
+    if (model == 0) {
+        draw_background(frame);
+        draw_shadows(frame);
+    }
+    // The drag offset of an edited element (view.drag_dx, drag_dy) is applied here once
+    // the mesh editor names the dragged element; until then nothing is dragged.
+    place_on_screen(frame);
+
+    switch (model_raster_split(model)) {
+    case RasterSplit::TwoBands:
+        run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
+        break;
+    case RasterSplit::FourQuadrants:
+        run_worker_group(4, [&frame](int k) { rasterize_faces(frame, k); });
+        break;
+    case RasterSplit::WindowThread:
+        rasterize_faces(frame, 1);
+        break;
+    case RasterSplit::OwnPasses:
+        // Depth peeling (model 20) runs its own preparation and workers, not built yet.
+        break;
+    }
+}

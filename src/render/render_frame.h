@@ -1,0 +1,77 @@
+// One frame of the main view, from the clear to the raster pass, and the steps it is
+// made of. Everything runs on the window thread except the transform pair and the raster
+// workers, which are joined before render_frame goes on.
+#pragma once
+
+#include <cstdint>
+
+#include "maps/maps.h"
+#include "mesh/mesh_object.h"
+#include "panel/control_table.h"
+#include "render/fillers.h"
+#include "shell/feedback.h"
+#include "shell/pixel_buffers.h"
+#include "shell/screen_geometry.h"
+#include "shell/view_state.h"
+
+// What one frame reads and writes. Control points are those of a Bezier model; they are
+// transformed only while "bezier sr." is not off and both arrays are given.
+struct FrameContext {
+    MeshObject& object;
+    const ControlTable& controls;
+    ViewState& view;
+    const ScreenGeometry& geometry;
+    PixelBuffers& buffers;
+    const Maps& maps;
+    const Feedback& feedback;
+    const Float3* control_points = nullptr;
+    Float3* view_control_points = nullptr;
+    uint32_t control_point_count = 0;
+};
+
+constexpr int16_t BACKGROUND_DEPTH = 5500;
+constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
+
+// The frame sequence: clear (or blur_frame), depth clear by the model's encoding, view
+// rotation, the transform pair, the model-0 background and shadows, screen placement,
+// the raster pass. Returns after every worker it started has finished. An object
+// without vertices or faces gives the clear and the model-0 background only.
+void render_frame(FrameContext& frame);
+
+// The rotation advance after each frame: "rotary" cust (or "Long pipe" edit) takes the
+// angles from custom_angles (y from the high half, x from the low half, each & 0xFF);
+// otherwise the "rotary" axis gains 1 while "run / stop" is run and "edit mesh." is off.
+void advance_rotation(ViewState& view, const ControlTable& controls);
+
+// view_rotation for the three angles: R = Rz(angle_z) Ry(angle_y) Rx(angle_x), stored as
+// rows for row vectors (the matrix form of vector_math), sines and cosines in double
+// rounded to float.
+void build_view_rotation(ViewState& view);
+
+// The two halves of the transform (worker 0 and worker 1 of the pinned pair):
+// positions (zoom * R, merged vertices scaled by merged_scale / 200, Bezier control
+// points placed on the screen) and normals (R only, vertex and face normals).
+void transform_positions(FrameContext& frame);
+void transform_normals(FrameContext& frame);
+
+// Adds view_centre to the view vertices, and for the last merged_vertex_count ones the
+// offset 2 (merged_position - 200) pixels in x, y and depth as well.
+void place_on_screen(FrameContext& frame);
+
+// Motion blur, in place over the W x H frame: row 0 black; each byte of the W (H - 4)
+// pixels from row 1 on becomes avg(avg(P[p + W], P[p - W]), avg(P[p - 4], P[p + 4])) - 1
+// (saturated at 0, avg rounding up), in groups of four pixels read before any is written;
+// row H - 3 black; rows H - 2 and H - 1 unchanged. W is a multiple of 4.
+void blur_frame(uint32_t* frame, int width, int height);
+void blur_frame_plain(uint32_t* frame, int width, int height);
+
+// Model 0, before placement: the textured floor (two fill_texture_triangle calls at
+// BACKGROUND_DEPTH over rows [0, H)) and one shadow per face on it.
+void draw_background(FrameContext& frame);
+void draw_shadows(FrameContext& frame);
+
+// Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
+// pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is
+// marked, so it darkens once per frame.
+void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame,
+                          uint8_t* shadow_mask, int width, int height);

@@ -1,0 +1,75 @@
+// Draw model 0 before the raster pass: the textured floor behind the object and the
+// shadow of every face on it, cast from spot_position onto the plane shadow_direction.
+#include <algorithm>
+
+#include "mesh/vector_math.h"
+#include "render/raster_inputs.h"
+#include "render/render_frame.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+int16_t saturate16(int64_t v) {
+    return static_cast<int16_t>(std::min<int64_t>(32767, std::max<int64_t>(-32768, v)));
+}
+
+// The shadow point of an un-placed view vertex v: with d the unit direction from the spot
+// to v, L = (d, 1), P the plane and k = P . L, the matrix rows are M[i] = P[i] L with k
+// added on the diagonal, and s = x M[0] + y M[1] + z M[2] + M[3]. No division by w.
+ScreenPoint shadow_point(const Float3& v, const float spot[3], const float plane[4],
+                         const int32_t centre[4]) {
+    float d[3] = {v.x - spot[0], v.y - spot[1], v.z - spot[2]};
+    const float length_squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    // A vertex at the spot itself has no direction; it stays the zero vector.
+    const float scale = length_squared > 0.0f ? approx_rsqrt(length_squared) : 0.0f;
+    for (float& c : d) c *= scale;
+    const float l[4] = {d[0], d[1], d[2], 1.0f};
+    const float k = plane[0] * d[0] + plane[1] * d[1] + plane[2] * d[2] + plane[3];
+    float m[4][2];  // columns x and y of M
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) m[i][j] = plane[i] * l[j] + (i == j ? k : 0.0f);
+    float s[2];
+    for (int j = 0; j < 2; ++j) s[j] = v.x * m[0][j] + v.y * m[1][j] + v.z * m[2][j] + m[3][j];
+    return make_screen_point(saturate16(int64_t(round_to_int32(s[0])) + centre[0]),
+                             saturate16(int64_t(round_to_int32(s[1])) + centre[1]));
+}
+
+}  // namespace
+
+void draw_background(FrameContext& frame) {
+    PixelBuffers& b = frame.buffers;
+    const int16_t w = static_cast<int16_t>(b.width), h = static_cast<int16_t>(b.height);
+    const int16_t depths[3] = {BACKGROUND_DEPTH, BACKGROUND_DEPTH, BACKGROUND_DEPTH};
+    int32_t* zbuffer = reinterpret_cast<int32_t*>(b.zbuffer);
+    // Texel rows grow from left to right across the view, columns from top to bottom; row
+    // 0 and column 0 of the view stay uncovered.
+    const ScreenPoint first[3] = {make_screen_point(1, 1), make_screen_point(w, 1), make_screen_point(1, h)};
+    const TexelPair first_texels[3] = {{1, 1}, {1, 511}, {511, 1}};
+    fill_texture_triangle(first, first_texels, depths, 0, h, frame.maps.texture_map, b.frame, zbuffer,
+                          b.width);
+    const ScreenPoint second[3] = {make_screen_point(w, 1), make_screen_point(w, h), make_screen_point(1, h)};
+    const TexelPair second_texels[3] = {{1, 511}, {511, 511}, {511, 1}};
+    fill_texture_triangle(second, second_texels, depths, 0, h, frame.maps.texture_map, b.frame, zbuffer,
+                          b.width);
+}
+
+void draw_shadows(FrameContext& frame) {
+    PixelBuffers& b = frame.buffers;
+    if (!b.shadow_mask) return;
+    fill_dwords(b.shadow_mask, (static_cast<size_t>(b.width) * b.height + 3) / 4, 0);
+    const MeshObject& object = frame.object;
+    if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
+    for (uint32_t f = 0; f < object.face_count; ++f) {
+        const Face& face = object.faces[f];
+        if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
+            continue;
+        const ScreenPoint points[3] = {
+            shadow_point(object.view_vertices[face.a], frame.view.spot_position, frame.view.shadow_direction,
+                         frame.geometry.view_centre),
+            shadow_point(object.view_vertices[face.b], frame.view.spot_position, frame.view.shadow_direction,
+                         frame.geometry.view_centre),
+            shadow_point(object.view_vertices[face.c], frame.view.spot_position, frame.view.shadow_direction,
+                         frame.geometry.view_centre)};
+        draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height);
+    }
+}
