@@ -143,3 +143,49 @@ TEST(FileChooser, PathHelpers) {
     EXPECT_EQ(platform::parent_directory("/x"), "/");
     EXPECT_EQ(platform::parent_directory("/"), "/");
 }
+
+#include "platform/file_chooser_window.h"
+
+TEST(FileChooserWindow, LayoutFitsTheImageAndHitsFindTheirParts) {
+    for (auto size : {std::pair<int, int>{1280, 1054}, {640, 542}, {320, 240}}) {
+        platform::ChooserLayout l = platform::chooser_layout(size.first, size.second, 3);
+        const platform::Box image = {0, 0, size.first, size.second};
+        auto inside = [&](const platform::Box& b) {
+            return b.x >= image.x && b.y >= image.y && b.x + b.w <= image.w && b.y + b.h <= image.h;
+        };
+        EXPECT_TRUE(inside(l.panel));
+        EXPECT_TRUE(inside(l.list));
+        EXPECT_TRUE(inside(l.open_button));
+        EXPECT_GE(l.visible_rows, 1);
+        for (const auto& f : l.filter_lines) EXPECT_TRUE(inside(f));
+    }
+    std::string dir = make_tree();
+    FileChooser c = platform::open_chooser(kFilters, dir);
+    platform::ChooserLayout l = platform::chooser_layout(1280, 1054, c.filters.size());
+    ASSERT_EQ(l.filter_lines.size(), 3u);
+    auto hit = [&](const platform::Box& b) {
+        return platform::hit_chooser(c, l, b.x + b.w / 2, b.y + b.h / 2);
+    };
+    EXPECT_EQ(hit(l.open_button).kind, platform::ChooserHitKind::Open);
+    EXPECT_EQ(hit(l.cancel_button).kind, platform::ChooserHitKind::Cancel);
+    platform::ChooserHit second_filter = hit(l.filter_lines[1]);
+    EXPECT_EQ(second_filter.kind, platform::ChooserHitKind::Filter);
+    EXPECT_EQ(second_filter.index, 1);
+    platform::Box row2 = {l.list.x, l.list.y + 2 * platform::CHOOSER_ROW_HEIGHT, l.list.w,
+                          platform::CHOOSER_ROW_HEIGHT};
+    platform::ChooserHit entry = hit(row2);
+    EXPECT_EQ(entry.kind, platform::ChooserHitKind::Entry);
+    EXPECT_EQ(entry.index, 2);
+    platform::Box past_end = {l.list.x, l.list.y + 20 * platform::CHOOSER_ROW_HEIGHT, 4, 4};
+    EXPECT_EQ(hit(past_end).kind, platform::ChooserHitKind::Nothing);
+
+    // Drawing stays inside the panel.
+    platform::ClientImage canvas;
+    canvas.width = 1280;
+    canvas.height = 1054;
+    canvas.pixels.assign(size_t(1280) * 1054, 0x123456);
+    platform::draw_chooser(c, l, canvas);
+    for (int y = 0; y < canvas.height; y += 7)
+        for (int x = 0; x < canvas.width; x += 7)
+            if (!l.panel.contains(x, y)) ASSERT_EQ(canvas.pixels[size_t(y) * 1280 + x], 0x123456u);
+}

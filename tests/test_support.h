@@ -1,7 +1,9 @@
 // Helpers shared by the tests: locating test data and running the program headless.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The folder of real model files, or "" when it is absent (tests then skip).
 std::string testdata_dir();
@@ -19,3 +21,13 @@ RunResult run_headless(const std::string& script, const std::string& args = "",
                        const std::string& cwd = "");
 // A fresh temporary directory for one test.
 std::string make_temp_dir();
+
+// A PNG file read back as 0x00RRGGBB pixels (width 0 when it can't be read).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // Pixels of the rectangle [x0, x1) x [y0, y1) that differ from `background`.
+    int count_not(uint32_t background, int x0, int y0, int x1, int y1) const;
+};
+Image read_png(const std::string& path);

@@ -1,0 +1,141 @@
+// End-to-end: keys and panel clicks step controls, drags turn the view, F8 saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "objfiles/objfiles.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+// Default headless screen 1280 x 1024: view 848 x 924 at (0, 30), panel at x = 848.
+constexpr int PANEL_X = 848;
+constexpr int VIEW_W = 848, VIEW_H = 924;
+
+std::string model() { return "'" + source_path("assets/torus.3ds") + "'"; }
+
+struct Shots {
+    RunResult run;
+    std::vector<Image> images;
+};
+
+// Runs a script in which every "SHOT" line becomes a snapshot, and reads them back.
+Shots run_with_shots(const std::string& script_with_shots, const std::string& args = model()) {
+    const std::string dir = make_temp_dir();
+    std::string script;
+    int n = 0;
+    size_t start = 0;
+    while (start < script_with_shots.size()) {
+        size_t end = script_with_shots.find('\n', start);
+        if (end == std::string::npos) end = script_with_shots.size();
+        const std::string line = script_with_shots.substr(start, end - start);
+        script += line == "SHOT" ? "snapshot " + dir + "/" + std::to_string(n++) + ".png" : line;
+        script += "\n";
+        start = end + 1;
+    }
+    Shots shots;
+    shots.run = run_headless(script, args);
+    for (int i = 0; i < n; ++i) shots.images.push_back(read_png(dir + "/" + std::to_string(i) + ".png"));
+    return shots;
+}
+
+bool same_region(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+int lit_view_pixels(const Image& image) { return image.count_not(0, 0, 30, VIEW_W, 30 + VIEW_H); }
+
+}  // namespace
+
+TEST(EndToEndInput, SpaceCyclesTheDrawModelName) {
+    Shots s = run_with_shots("SHOT\nkey Space\nSHOT\nkey Space\nSHOT\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 3u);
+    EXPECT_FALSE(same_region(s.images[0], s.images[1], 10, 10, 10 + 288, 26));
+    EXPECT_FALSE(same_region(s.images[1], s.images[2], 10, 10, 10 + 288, 26));
+}
+
+TEST(EndToEndInput, PanelClickStepsTheControlOnlyWhenReleasedOverIt) {
+    // "rotary" sits at (2, 2)-(85, 20); its option text at (95, 2).
+    const int ox = PANEL_X + 95, oy = 2;
+    Shots s = run_with_shots(
+        "SHOT\nclick 860 10\nSHOT\nldown 860 10\nlup 300 500\nSHOT\nldown 300 500\nlup 860 10\nSHOT\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 4u);
+    EXPECT_FALSE(same_region(s.images[0], s.images[1], ox, oy, ox + 32, oy + 16));
+    // Released elsewhere: nothing steps ...
+    EXPECT_TRUE(same_region(s.images[1], s.images[2], ox, oy, ox + 32, oy + 16));
+    // ... but the control stays pressed, so a later release over it steps it.
+    EXPECT_FALSE(same_region(s.images[2], s.images[3], ox, oy, ox + 32, oy + 16));
+}
+
+TEST(EndToEndInput, ZoomKeysScaleTheObject) {
+    Shots s = run_with_shots("key F11\nframes 2\nSHOT\nkey F3\nframes 1\nSHOT\nkey Subtract\nkey Subtract\nframes 1\nSHOT\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 3u);
+    const int base = lit_view_pixels(s.images[0]);
+    ASSERT_GT(base, 1000);
+    EXPECT_GT(lit_view_pixels(s.images[1]), base * 13 / 10);  // x 1.2: area x 1.44
+    EXPECT_LT(lit_view_pixels(s.images[2]), base);             // x 1.2 x 0.8 x 0.8
+}
+
+TEST(EndToEndInput, CustomRotationFollowsTheLastDragOnly) {
+    // F12 three times: "rotary" y -> x -> z -> cust.
+    Shots s = run_with_shots(
+        "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
+        "ldown 400 400\nmove 440 400\nframes 1\nSHOT\nlup 440 400\n"
+        "ldown 400 400\nmove 400 400\nframes 1\nSHOT\nlup 400 400\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 3u);
+    EXPECT_FALSE(same_region(s.images[0], s.images[1], 0, 30, VIEW_W, 30 + VIEW_H));
+    EXPECT_TRUE(same_region(s.images[0], s.images[2], 0, 30, VIEW_W, 30 + VIEW_H));
+}
+
+TEST(EndToEndInput, EscEndsTheProgramWithZero) {
+    RunResult r = run_headless("key Esc\nstats\n", model());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("Faces:"), std::string::npos);
+}
+
+TEST(EndToEndInput, SaveWritesBothFilesFromTheViewPositions) {
+    const std::string dir = make_temp_dir();
+    RunResult r = run_headless("frames 2\nkey F8\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto original = platform::read_whole_file(source_path("assets/torus.3ds"));
+    auto saved_3ds = platform::read_whole_file(dir + "/object.3ds");
+    auto saved_asc = platform::read_whole_file(dir + "/object.asc");
+    ASSERT_TRUE(original && saved_3ds && saved_asc);
+
+    const ObjectCounts counts = count_3ds(original->data(), original->size());
+    ASSERT_EQ(saved_3ds->size(), 41u + 12u * counts.vertices + 8u * counts.faces);
+    std::vector<Float3> v0(counts.vertices), v1(counts.vertices), v2(counts.vertices);
+    std::vector<Face> f0(counts.faces), f1(counts.faces), f2(counts.faces);
+    read_3ds(original->data(), original->size(), v0.data(), f0.data());
+    const ObjectCounts c1 = read_3ds(saved_3ds->data(), saved_3ds->size(), v1.data(), f1.data());
+    const ObjectCounts c2 = count_asc(saved_asc->data(), saved_asc->size());
+    ASSERT_EQ(c1.vertices, counts.vertices);
+    ASSERT_EQ(c1.faces, counts.faces);
+    ASSERT_EQ(c2.vertices, counts.vertices);
+    ASSERT_EQ(c2.faces, counts.faces);
+    read_asc(saved_asc->data(), saved_asc->size(), c2, v2.data(), f2.data());
+    for (uint32_t i = 0; i < counts.faces; ++i) {
+        EXPECT_EQ(f1[i].a, f0[i].a);
+        EXPECT_EQ(f1[i].b, f0[i].b);
+        EXPECT_EQ(f1[i].c, f0[i].c);
+        EXPECT_EQ(f2[i].c, f0[i].c);
+    }
+    // Screen positions: inside the view, and the ASC text holds the same numbers.
+    for (uint32_t i = 0; i < counts.vertices; ++i) {
+        EXPECT_GT(v1[i].x, 0.0f);
+        EXPECT_LT(v1[i].x, float(VIEW_W));
+        EXPECT_NEAR(v2[i].x, v1[i].x, 1e-3);
+        EXPECT_NEAR(v2[i].y, v1[i].y, 1e-3);
+        EXPECT_NEAR(v2[i].z, v1[i].z, 1e-3);
+    }
+}
