@@ -22,7 +22,7 @@ const std::vector<platform::FileFilter> kFilters = {
 std::string fake_program(const std::string& dir, const std::string& name,
                          const std::string& output, int status) {
     std::string path = dir + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\nprintf '%s' '" << output << "'\nexit " << status << "\n";
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' '" << output << "'\nexit " << status << "\n";
     chmod(path.c_str(), 0755);
     return path;
 }
@@ -64,7 +64,7 @@ TEST(DesktopDialog, RunsTheProgramAndReadsItsAnswer) {
     auto run = [](const std::string& program) {
         return platform::run_dialog_program({program, "--file-selection"}, [] {});
     };
-    platform::DialogResult chosen = run(fake_program(dir, "ok", "/tmp/a b.3ds\\n", 0));
+    platform::DialogResult chosen = run(fake_program(dir, "ok", "/tmp/a b.3ds", 0));
     EXPECT_EQ(chosen.outcome, DialogOutcome::Chosen);
     EXPECT_EQ(chosen.path, "/tmp/a b.3ds");
     EXPECT_EQ(run(fake_program(dir, "cancel", "", 1)).outcome, DialogOutcome::Cancelled);

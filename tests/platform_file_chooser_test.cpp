@@ -185,7 +185,10 @@ TEST(FileChooserWindow, LayoutFitsTheImageAndHitsFindTheirParts) {
     canvas.height = 1054;
     canvas.pixels.assign(size_t(1280) * 1054, 0x123456);
     platform::draw_chooser(c, l, canvas);
-    for (int y = 0; y < canvas.height; y += 7)
-        for (int x = 0; x < canvas.width; x += 7)
-            if (!l.panel.contains(x, y)) ASSERT_EQ(canvas.pixels[size_t(y) * 1280 + x], 0x123456u);
+    for (int y = 0; y < canvas.height; y += 7) {
+        for (int x = 0; x < canvas.width; x += 7) {
+            if (l.panel.contains(x, y)) continue;
+            ASSERT_EQ(canvas.pixels[size_t(y) * 1280 + x], 0x123456u);
+        }
+    }
 }
