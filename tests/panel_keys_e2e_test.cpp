@@ -1,7 +1,6 @@
 // End-to-end: the typeable keys of the former input-method controls, seen through the
 // statistics text and the presented panel of the real program.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
@@ -9,26 +8,6 @@
 #include "test_support.h"
 
 namespace {
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Image read_png(const std::string& path) {
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_BGRA;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr);
-    for (uint32_t& p : image.pixels) p &= 0xFFFFFF;
-    return image;
-}
 
 std::string cube_path() {
     const std::string dir = testdata_dir();
