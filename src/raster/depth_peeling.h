@@ -1,0 +1,93 @@
+// Draw model 20 "Depth peeling transparency": every surface over a pixel adds its lit
+// texel into the frame, weighted by its depth rank: the nearest at 1.0 with highlights,
+// each deeper one a tenth less, the tenth and beyond not at all.
+//
+// Per frame: a counting pass fills LayerCountBuffer (surfaces per pixel, saturating at
+// 255); one FragmentStore of float depths is obtained, sized from those counts; every
+// covered pixel gets a contiguous list in it, in pixel order, its start kept in
+// AuxDepthBuffer; four workers, one per quadrant, insert every fragment's depth into its
+// pixel's sorted list (pass 1) and then shade every fragment by its rank (pass 2); the
+// store is released before the call returns.
+//
+// Only the ten nearest depths of a pixel can ever give a rank (a fragment not found among
+// them is skipped), so a list keeps min(count, PEEL_LIST_LIMIT) slots: the same pixels as
+// a list of `count` slots, with the store bounded by 10 slots per pixel however many
+// surfaces a view stacks.
+#pragma once
+
+#include <cstdint>
+
+#include "maps/maps.h"
+#include "mesh/mesh_object.h"
+#include "raster/float_fillers.h"
+#include "render/fillers.h"
+#include "shell/feedback.h"
+
+constexpr uint32_t FRAGMENT_EMPTY_BITS = 0x476A601A;  // 60000.1f, an empty slot
+constexpr float FRAGMENT_EMPTY = 60000.1f;
+constexpr int PEEL_LIST_LIMIT = 10;  // slots a pixel's list keeps at most
+constexpr uint32_t NO_FRAGMENT_LIST = 0xFFFFFFFF;  // AuxDepthBuffer of an uncovered pixel
+
+// Slots of one pixel's list for its layer count.
+inline uint32_t fragment_list_length(uint8_t count) {
+    return count < PEEL_LIST_LIMIT ? count : PEEL_LIST_LIMIT;
+}
+
+// What the passes of one frame read and write. The object's view_vertices are placed on
+// the screen; faces, view_vertex_normals and tex_coords are read. list_starts is
+// AuxDepthBuffer (slot index of each pixel's list in store).
+struct PeelingFrame {
+    const MeshObject* object = nullptr;
+    int width = 0, height = 0;
+    uint32_t* frame = nullptr;
+    uint8_t* layer_count = nullptr;
+    uint32_t* list_starts = nullptr;
+    float* store = nullptr;
+    const uint32_t* texture_map = nullptr;
+    const LightShadingRecord* lights = nullptr;  // the three light_shading_table records
+};
+
+// Steps 1 to 3: clears layer_count, counts every face (no culling) and returns the number
+// of store slots the lists need (the sum of fragment_list_length over the pixels).
+uint64_t count_fragment_layers(const PeelingFrame& frame);
+
+// Step 5: list_starts of every pixel from layer_count: NO_FRAGMENT_LIST for count 0,
+// otherwise the running slot index, which then advances by the pixel's list length.
+void build_fragment_lists(const uint8_t* layer_count, int width, int height,
+                          uint32_t* list_starts);
+
+// Pass 1 of a worker, one face, restricted to the quadrant: z enters its pixel's list
+// before the first slot that is larger; the last slot drops out.
+void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
+                           const Quadrant& band, const PeelingFrame& frame);
+// Pass 2 of a worker, one face: rank by the first slot within LAYER_TOLERANCE (the count
+// when no slot matches; skipped when ten slots do not match), light as max over lights of
+// (max(t, 0) * diffuse_half + ambient_half) + t^16 * specular (rank 0 only), at most 255;
+// adds round(min(light * bilinear texel * (10 - rank) * 0.1, 65535)) >> 8 saturating.
+void shade_layers_triangle(const ScreenPoint points[3], const float depths[3],
+                           const Float3 normals[3], const TexCoord tex[3], const Quadrant& band,
+                           const PeelingFrame& frame);
+void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3],
+                                 const Float3 normals[3], const TexCoord tex[3],
+                                 const Quadrant& band, const PeelingFrame& frame);
+
+// Worker k (0..3, its quadrant; ALL_PARTS the whole view): pass 1 then pass 2 over every
+// face in order. frame.store must hold the lists of build_fragment_lists.
+void depth_peeling_worker(int k, const PeelingFrame& frame);
+void depth_peeling_worker_plain(int k, const PeelingFrame& frame);
+
+// How the store is obtained and released; the default is the object storage of the shell
+// (zero-filled blocks; "Memory fail." through the feedback when a block can't be had).
+struct FragmentStoreSource {
+    void* (*obtain)(uint64_t bytes, const Feedback& feedback);
+    void (*release)(void* block);
+};
+FragmentStoreSource object_block_store_source();
+
+// The whole model for one frame (frame.store is ignored): count, obtain the store and fill
+// it with FRAGMENT_EMPTY, build the lists, run `workers` workers (4: one per quadrant; any
+// other value: one call for the whole view on this thread), release the store. With no
+// covered pixel nothing is obtained and nothing drawn. When the store can't be obtained
+// the source has shown "Memory fail." and the frame goes on without the passes.
+void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers = 4,
+                        FragmentStoreSource source = object_block_store_source());

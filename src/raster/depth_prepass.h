@@ -1,0 +1,34 @@
+// Depth-only passes over the faces that run on the window thread before a raster pass:
+// the nearest depth per pixel for draw models 17 and 18, the four nearest for model 19,
+// and the layer count of model 20 (depth_peeling.h). They use the float-family setup of
+// float_fillers.h over the whole view, never draw row 0, ignore "culling" and write no
+// colour.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+#include "render/fillers.h"
+
+// A placed view vertex on the screen: x and y rounded to nearest (ties to even) and
+// saturated to 16 bits.
+ScreenPoint placed_screen_point(const Float3& placed);
+
+// Per pixel: zbuffer (one float per pixel) = min(stored, z).
+void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
+                            int height, float* zbuffer);
+
+// Per pixel the four floats at zbuffer4[4 * pixel] stay the four nearest depths seen so
+// far, ascending; z enters before the first stored depth it is smaller than.
+void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
+                       int height, float* zbuffer4);
+
+// Per covered pixel layer_count = min(255, count + 1).
+void count_layers_triangle(const ScreenPoint points[3], int width, int height,
+                           uint8_t* layer_count);
+
+// The pre-pass of draw models 17 and 18 (nearest depth) or 19 (four nearest, when
+// four_nearest) over every face in order, from the placed view_vertices. zbuffer must be
+// cleared to 6000.1 first (4 * W * H floats for model 19).
+void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height,
+                       float* zbuffer);

@@ -1,0 +1,158 @@
+// The triangle setup and span frame shared by the per-pixel lit fillers (models 15 to 21)
+// and the depth passes of models 17 to 20, written once over the lane type of
+// float_lanes.h.
+//
+// Per vertex two four-lane attribute vectors are walked: N = (nx, ny, nz, 0), the view
+// normal, and Q = (z, u, v, 0), the float depth and texture coordinates. x walks in 22.10
+// fixed point with slope trunc(dx * 1024 / dy); N and Q with slope delta / dy (or delta
+// times the reciprocal of dy for the fur member). Rows y_a <= y < y_c; the short walker
+// follows a->b and restarts at b for b->c. A span covers x_L <= x < x_R clipped to the
+// band's columns; its steps come from the unclipped width.
+//
+// A pixel's attributes are evaluated as L + step * (x - x_L) rather than by repeated
+// addition, and the walkers always start at vertex a, so a pixel gets the same bits
+// whichever band or quadrant draws it: splitting a frame over workers never changes it.
+// For the same reason a face is skipped only when its bounding box misses the band; a
+// face that crosses a quadrant without a vertex inside it is still drawn there.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+#include "raster/float_fillers.h"
+#include "raster/float_lanes.h"
+#include "render/fillers.h"
+
+// One vertex of a float-family triangle.
+template <class V>
+struct FloatVertex {
+    int32_t x, y;
+    V n;  // (nx, ny, nz, 0)
+    V q;  // (z, u, v, 0)
+};
+
+// How float slopes are formed: by division (models 15 to 20) or by multiplying with the
+// reciprocal (the fur member). The reciprocal is computed exactly, so it is deterministic
+// and well within the estimate's error.
+enum class SlopeForm { divide, reciprocal };
+
+template <class V, SlopeForm form>
+inline V float_slope(V delta, int32_t d) {
+    if (form == SlopeForm::divide) return delta / lanes_splat<V>(static_cast<float>(d));
+    return delta * lanes_splat<V>(1.0f / static_cast<float>(d));
+}
+
+// Rows skipped besides those outside [band.ymin, band.ymax): model 19 and the depth passes
+// never draw row 0.
+enum class RowZero { drawn, skipped };
+
+// One row of the span frame: orders the two ends, clips them to the band's columns and calls
+// pixel(x, y, n, q) for x_L <= x < x_R. Rows outside the band (and row 0 when skipped)
+// draw nothing, as does a span of zero width.
+template <class V, SlopeForm form, RowZero row_zero, class Pixel>
+inline void walk_float_span(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1,
+                            const Quadrant& band, Pixel&& pixel) {
+    if (y < band.ymin || y >= band.ymax) return;
+    if (row_zero == RowZero::skipped && y <= 0) return;
+    if (x0 == x1) return;
+    if (x0 > x1) {
+        int32_t tx = x0;
+        x0 = x1;
+        x1 = tx;
+        V t = n0;
+        n0 = n1;
+        n1 = t;
+        t = q0;
+        q0 = q1;
+        q1 = t;
+    }
+    if (x0 >= band.xmax || x1 <= band.xmin) return;
+    const int32_t dx = x1 - x0;
+    const V step_n = float_slope<V, form>(n1 - n0, dx);
+    const V step_q = float_slope<V, form>(q1 - q0, dx);
+    const int32_t start = x0 < band.xmin ? band.xmin : x0;
+    const int32_t end = x1 > band.xmax ? band.xmax : x1;
+    const V one = lanes_splat<V>(1.0f);
+    V offset = lanes_splat<V>(static_cast<float>(start - x0));
+    for (int32_t x = start; x < end; ++x) {
+        pixel(x, y, n0 + step_n * offset, q0 + step_q * offset);
+        offset = offset + one;
+    }
+}
+
+// Walks the triangle and calls pixel(x, y, n, q) for every covered pixel of the band, rows
+// top to bottom, each row left to right. n is the interpolated (not renormalized) normal.
+template <class V, SlopeForm form, RowZero row_zero, class Pixel>
+void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pixel&& pixel) {
+    ScreenPoint points[3];
+    for (int i = 0; i < 3; ++i)
+        points[i] = make_screen_point(static_cast<int16_t>(input[i].x),
+                                      static_cast<int16_t>(input[i].y));
+    int order[3];
+    sort_points_by_y(points, order);
+    const FloatVertex<V>& a = input[order[0]];
+    const FloatVertex<V>& b = input[order[1]];
+    const FloatVertex<V>& c = input[order[2]];
+
+    int32_t min_x = a.x, max_x = a.x;
+    if (b.x < min_x) min_x = b.x;
+    if (c.x < min_x) min_x = c.x;
+    if (b.x > max_x) max_x = b.x;
+    if (c.x > max_x) max_x = c.x;
+    if (c.y <= band.ymin || a.y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax)
+        return;
+
+    struct Walker {
+        int32_t x;  // 22.10
+        V n, q;
+    };
+    auto slopes = [](const FloatVertex<V>& p, const FloatVertex<V>& r) {
+        int32_t dy = r.y - p.y;
+        if (dy == 0) return Walker{0, lanes_splat<V>(0.0f), lanes_splat<V>(0.0f)};
+        return Walker{((r.x - p.x) * 1024) / dy, float_slope<V, form>(r.n - p.n, dy),
+                    float_slope<V, form>(r.q - p.q, dy)};
+    };
+    auto advance = [](Walker& walk, const Walker& slope) {
+        walk.x += slope.x;
+        walk.n = walk.n + slope.n;
+        walk.q = walk.q + slope.q;
+    };
+    auto row = [&](int32_t y, const Walker& l, const Walker& s) {
+        walk_float_span<V, form, row_zero>(y, l.x >> 10, l.n, l.q, s.x >> 10, s.n, s.q, band,
+                                           pixel);
+    };
+    const Walker long_slope = slopes(a, c);
+    const Walker upper_slope = slopes(a, b);
+    const Walker lower_slope = slopes(b, c);
+    Walker long_walk{a.x * 1024, a.n, a.q};
+    Walker short_walk{a.x * 1024, a.n, a.q};
+
+    int32_t y = a.y;
+    for (; y < b.y && y < band.ymax; ++y) {
+        row(y, long_walk, short_walk);
+        advance(long_walk, long_slope);
+        advance(short_walk, upper_slope);
+    }
+    short_walk = Walker{b.x * 1024, b.n, b.q};
+    for (; y < c.y && y < band.ymax; ++y) {
+        row(y, long_walk, short_walk);
+        advance(long_walk, long_slope);
+        advance(short_walk, lower_slope);
+    }
+}
+
+// Loads the three vertices of a face: points, normals (lane 3 cleared), depths and, when
+// given, texture coordinates as floats.
+template <class V>
+inline void load_float_vertices(const ScreenPoint points[3], const Float3 normals[3],
+                                const float depths[3], const TexCoord* tex,
+                                FloatVertex<V> out[3]) {
+    for (int i = 0; i < 3; ++i) {
+        out[i].x = points[i].x;
+        out[i].y = points[i].y;
+        out[i].n = normals ? lanes_load3<V>(normals[i]) : lanes_splat<V>(0.0f);
+        float u = tex ? static_cast<float>(tex[i].u) : 0.0f;
+        float v = tex ? static_cast<float>(tex[i].v) : 0.0f;
+        out[i].q = lanes_set<V>(depths[i], u, v, 0.0f);
+    }
+}
