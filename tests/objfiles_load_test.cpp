@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "objfiles/objfiles.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+#include "test_support.h"
+
+namespace {
+
+// A backend that answers open dialogs from a queue and records what the loads ask of it.
+class DialogBackend : public platform::Backend {
+public:
+    std::deque<std::optional<std::string>> answers;
+    std::vector<std::string> messages;
+    std::vector<platform::FileFilter> last_filters;
+    int invalidations = 0;
+
+    void screen_size(int& width, int& height) override { width = 640, height = 480; }
+    bool create_window(const char*, int, int) override { return true; }
+    void destroy_window() override {}
+    void show() override {}
+    std::optional<std::string> open_file_dialog(const std::vector<platform::FileFilter>& filters,
+                                                std::string& last_path) override {
+        last_filters = filters;
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        if (answer) last_path = *answer;
+        return answer;
+    }
+    void message_box(const char* text) override { messages.push_back(text); }
+    bool peek_message() override { return false; }
+    platform::Message get_message() override { return {}; }
+    void post_quit(int) override {}
+    void invalidate() override { ++invalidations; }
+    void sleep_ms(int) override {}
+};
+
+struct Fixture {
+    DialogBackend backend;
+    App app;
+    std::vector<std::string> feedback_messages;
+    std::string dir = make_temp_dir();
+
+    Fixture() {
+        app.backend = &backend;
+        app.feedback.message = [this](const char* text) { feedback_messages.push_back(text); };
+    }
+    ~Fixture() {
+        platform::set_block_size_limit(0);
+        release_object_arrays(app.object, false);
+    }
+
+    // Writes a 3DS file of one triangle mesh with the given positions and faces.
+    std::string write_3ds(const char* name, std::vector<Float3> positions, std::vector<Face> faces) {
+        MeshObject object;
+        object.vertex_count = static_cast<uint32_t>(positions.size());
+        object.face_count = static_cast<uint32_t>(faces.size());
+        object.view_vertices = positions.data();
+        object.faces = faces.data();
+        return write(name, build_3ds_image(object));
+    }
+    std::string write(const char* name, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(platform::write_whole_file(path, bytes.data(), bytes.size()));
+        return path;
+    }
+    std::string write_asc(const char* name, std::vector<Float3> positions, std::vector<Face> faces) {
+        MeshObject object;
+        object.vertex_count = static_cast<uint32_t>(positions.size());
+        object.face_count = static_cast<uint32_t>(faces.size());
+        object.view_vertices = positions.data();
+        object.faces = faces.data();
+        return write(name, build_asc_text(object));
+    }
+
+    // Start-up: first load and build.
+    void start_with(const std::string& path) {
+        backend.answers.push_back(path);
+        ASSERT_TRUE(load_first_object(app));
+        build_object_from_file(app);
+    }
+};
+
+const std::vector<Float3> TRIANGLE = {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}};
+const std::vector<Float3> SQUARE = {{10, 10, 1}, {12, 10, 1}, {12, 11, 1}, {10, 11, 1}};
+
+// The largest half extent of the points, and their bounding-box centre's distance from 0.
+void expect_fitted(const Float3* p, uint32_t n) {
+    Float3 lo = p[0], hi = p[0];
+    for (uint32_t i = 1; i < n; ++i) {
+        lo = Float3{std::min(lo.x, p[i].x), std::min(lo.y, p[i].y), std::min(lo.z, p[i].z)};
+        hi = Float3{std::max(hi.x, p[i].x), std::max(hi.y, p[i].y), std::max(hi.z, p[i].z)};
+    }
+    const float half = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) / 2;
+    EXPECT_NEAR(half, 1.0f, 0.0005f);
+    EXPECT_NEAR(hi.x + lo.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(hi.y + lo.y, 0.0f, 1e-5f);
+}
+
+}  // namespace
+
+TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
+    Fixture f;
+    EXPECT_FALSE(load_first_object(f.app));  // cancelled
+    EXPECT_TRUE(f.backend.messages.empty());
+    ASSERT_EQ(f.backend.last_filters.size(), 3u);
+    EXPECT_STREQ(f.backend.last_filters[0].description, "3ds objects (*.3ds)");
+    EXPECT_STREQ(f.backend.last_filters[0].pattern, "*.3ds");
+    EXPECT_STREQ(f.backend.last_filters[1].description, "asc objects (*.asc)");
+    EXPECT_STREQ(f.backend.last_filters[1].pattern, "*.asc");
+    EXPECT_STREQ(f.backend.last_filters[2].description, "All files (*.*)");
+    EXPECT_STREQ(f.backend.last_filters[2].pattern, "*.*");
+
+    f.backend.answers.push_back(f.dir + "/missing.3ds");
+    EXPECT_FALSE(load_first_object(f.app));
+    ASSERT_EQ(f.backend.messages.size(), 1u);
+    EXPECT_EQ(f.backend.messages[0], "Not an 3d object file or read error.");
+
+    const std::string path = f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}});
+    f.backend.answers.push_back(path);
+    EXPECT_TRUE(load_first_object(f.app));
+    EXPECT_TRUE(f.app.object_file.is_3ds);
+    EXPECT_EQ(f.app.object_file.data, platform::read_whole_file(path));
+    EXPECT_EQ(f.app.object_dialog_path, path);
+    EXPECT_EQ(f.backend.invalidations, 1);
+}
+
+TEST(BuildObjectFromFile, ReadsThreeDsAndAscByTheKeptFormat) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", SQUARE, {{0, 1, 2}, {0, 2, 3}}));
+    EXPECT_EQ(f.app.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.object.face_count, 2u);
+    EXPECT_EQ(f.app.object.vertices[2].x, 12.0f);
+    EXPECT_EQ(f.app.object.faces[1].c, 3u);
+
+    release_object_arrays(f.app.object, false);
+    f.start_with(f.write_asc("b.asc", TRIANGLE, {{2, 1, 0}}));
+    EXPECT_FALSE(f.app.object_file.is_3ds);
+    EXPECT_EQ(f.app.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.object.face_count, 1u);
+    EXPECT_EQ(f.app.object.vertices[1].x, 4.0f);
+    EXPECT_EQ(f.app.object.faces[0].a, 2u);
+}
+
+TEST(BuildObjectFromFile, MissingGeometryBlockLeavesAnEmptyObject) {
+    Fixture f;
+    f.backend.answers.push_back(f.write_3ds("a.3ds", SQUARE, {{0, 1, 2}}));
+    ASSERT_TRUE(load_first_object(f.app));
+    platform::set_block_size_limit(4096);  // the face block (65536 bytes of slack) fails
+    build_object_from_file(f.app);
+    EXPECT_EQ(f.app.object.vertex_count, 0u);
+    EXPECT_EQ(f.app.object.face_count, 0u);
+    EXPECT_FALSE(f.feedback_messages.empty());
+    EXPECT_EQ(f.feedback_messages[0], "Memory fail.");
+}
+
+TEST(LoadObjectFile, ReplaceTakesTheNewFileAlone) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", SQUARE, {{0, 1, 2}, {0, 2, 3}}));
+    f.backend.answers.push_back(f.write_3ds("b.3ds", TRIANGLE, {{0, 2, 1}}));
+    const LoadResult r = load_object_file(f.app, LoadMode::Replace);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(r.vertices, 3u);
+    EXPECT_EQ(r.faces, 1u);
+    EXPECT_EQ(f.app.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.object.face_count, 1u);
+    EXPECT_EQ(f.app.object.faces[0].b, 2u);
+    EXPECT_TRUE(object_arrays_complete(f.app.object));
+    expect_fitted(f.app.object.vertices, 3);
+    EXPECT_EQ(f.backend.invalidations, 2);
+}
+
+TEST(LoadObjectFile, MergeKeepsBothObjectsEachFittedOnItsOwn) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
+    f.backend.answers.push_back(f.write_3ds("b.3ds", SQUARE, {{0, 1, 2}, {3, 2, 0}}));
+    const LoadResult r = load_object_file(f.app, LoadMode::Merge);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(r.vertices, 4u);
+    EXPECT_EQ(r.faces, 2u);
+    const MeshObject& o = f.app.object;
+    ASSERT_EQ(o.vertex_count, 7u);
+    ASSERT_EQ(o.face_count, 3u);
+    EXPECT_EQ(o.faces[0].c, 2u);
+    EXPECT_EQ(o.faces[1].a, 3u);
+    EXPECT_EQ(o.faces[2].a, 6u);
+    EXPECT_EQ(o.faces[2].c, 3u);
+    expect_fitted(o.vertices, 3);
+    expect_fitted(o.vertices + 3, 4);
+    EXPECT_TRUE(object_arrays_complete(o));
+}
+
+TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
+    const MeshObject before = f.app.object;
+    const std::string other = f.write_3ds("b.3ds", SQUARE, {{0, 1, 2}});
+
+    EXPECT_FALSE(load_object_file(f.app, LoadMode::Merge).loaded);  // cancelled
+    f.backend.answers.push_back(f.dir + "/missing.3ds");
+    EXPECT_FALSE(load_object_file(f.app, LoadMode::Replace).loaded);
+    f.backend.answers.push_back(other);
+    platform::set_block_size_limit(4096);
+    EXPECT_FALSE(load_object_file(f.app, LoadMode::Merge).loaded);
+    platform::set_block_size_limit(0);
+
+    EXPECT_EQ(f.app.object.vertices, before.vertices);
+    EXPECT_EQ(f.app.object.faces, before.faces);
+    EXPECT_EQ(f.app.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.object.face_count, 1u);
+    EXPECT_TRUE(f.backend.messages.empty());
+    EXPECT_TRUE(f.feedback_messages.empty());
+}
+
+// "N" reads the 3DS way: an ASC file fails the header test and leaves an empty object.
+TEST(LoadObjectFile, AscFileByKeyGivesAnEmptyObject) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
+    f.backend.answers.push_back(f.write_asc("b.asc", SQUARE, {{0, 1, 2}}));
+    const LoadResult r = load_object_file(f.app, LoadMode::Replace);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(r.vertices, 0u);
+    EXPECT_EQ(f.app.object.vertex_count, 0u);
+    EXPECT_EQ(f.app.object.face_count, 0u);
+    EXPECT_TRUE(f.app.object_file.is_3ds);
+}
