@@ -10,15 +10,16 @@
 #include "mesh/mesh_object.h"
 
 inline __m128 load_float3(const Float3& p) {
-    __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.x)));  // x y 0 0
-    __m128 z = _mm_load_ss(&p.z);                                                   // z 0 0 0
-    return _mm_movelh_ps(xy, z);                                                    // x y z 0
+    // movq: an unaligned 8-byte load (a Float3 is only 4-byte aligned).
+    __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x)));  // x y 0 0
+    __m128 z = _mm_load_ss(&p.z);  // z 0 0 0
+    return _mm_movelh_ps(xy, z);   // x y z 0
 }
 
 inline __m128 load_float3(const float* p) { return load_float3(*reinterpret_cast<const Float3*>(p)); }
 
 inline void store_float3(Float3& p, __m128 v) {
-    _mm_store_sd(reinterpret_cast<double*>(&p.x), _mm_castps_pd(v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&p.x), _mm_castps_si128(v));
     _mm_store_ss(&p.z, _mm_movehl_ps(v, v));
 }
 
