@@ -38,7 +38,7 @@ Shots run_with_shots(const std::string& script_with_shots, const std::string& ar
     }
     Shots shots;
     shots.run = run_headless(script, args);
-    for (int i = 0; i < n; ++i) shots.images.push_back(read_png(dir + "/" + std::to_string(i) + ".png"));
+    for (int i = 0; i < n; ++i) shots.images.push_back(load_png(dir + "/" + std::to_string(i) + ".png"));
     return shots;
 }
 

@@ -55,7 +55,7 @@ TEST(EndToEndStartup, SnapshotHoldsTheClientImageWithPanelAndName) {
     RunResult r = run_headless("frames 2\nsnapshot " + dir + "/shot.png\n",
                                "--screen 1024x768 '" + source_path("assets/torus.3ds") + "'");
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    Image shot = read_png(dir + "/shot.png");
+    Image shot = load_png(dir + "/shot.png");
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 768 + 30);
     const int view_width = 592;

@@ -53,7 +53,7 @@ RunResult run_headless(const std::string& script, const std::string& args, const
     return result;
 }
 
-Image read_png(const std::string& path) {
+Image load_png(const std::string& path) {
     Image image;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

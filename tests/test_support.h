@@ -30,4 +30,4 @@ struct Image {
     // Pixels of the rectangle [x0, x1) x [y0, y1) that differ from `background`.
     int count_not(uint32_t background, int x0, int y0, int x1, int y1) const;
 };
-Image read_png(const std::string& path);
+Image load_png(const std::string& path);
