@@ -17,6 +17,9 @@ constexpr int VIEW_W = 848, VIEW_H = 924;
 
 std::string model() { return "'" + source_path("assets/torus.3ds") + "'"; }
 
+// Space six times: the start-up model 18 wraps round to model 2, "Gouraud Shading".
+const std::string GOURAUD = "key Space\nkey Space\nkey Space\nkey Space\nkey Space\nkey Space\n";
+
 struct Shots {
     RunResult run;
     std::vector<Image> images;
@@ -76,7 +79,9 @@ TEST(EndToEndInput, PanelClickStepsTheControlOnlyWhenReleasedOverIt) {
 }
 
 TEST(EndToEndInput, ZoomKeysScaleTheObject) {
-    Shots s = run_with_shots("key F11\nframes 2\nSHOT\nkey F3\nframes 1\nSHOT\nkey Subtract\nkey Subtract\nframes 1\nSHOT\n");
+    // Zoomed out first so that the whole object stays inside the view.
+    Shots s = run_with_shots(GOURAUD + "key F11\nkey F4\nkey F4\nframes 2\nSHOT\nkey F3\nframes 1\nSHOT\n"
+                             "key Subtract\nkey Subtract\nframes 1\nSHOT\n");
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.images.size(), 3u);
     const int base = lit_view_pixels(s.images[0]);
@@ -88,7 +93,7 @@ TEST(EndToEndInput, ZoomKeysScaleTheObject) {
 TEST(EndToEndInput, CustomRotationFollowsTheLastDragOnly) {
     // F12 three times: "rotary" y -> x -> z -> cust.
     Shots s = run_with_shots(
-        "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
+        GOURAUD + "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
         "ldown 400 400\nmove 440 400\nframes 1\nSHOT\nlup 440 400\n"
         "ldown 400 400\nmove 400 400\nframes 1\nSHOT\nlup 400 400\n");
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
@@ -130,10 +135,11 @@ TEST(EndToEndInput, SaveWritesBothFilesFromTheViewPositions) {
         EXPECT_EQ(f1[i].c, f0[i].c);
         EXPECT_EQ(f2[i].c, f0[i].c);
     }
-    // Screen positions: inside the view, and the ASC text holds the same numbers.
+    // Screen positions (the view centre plus at most the zoom, 462 pixels, in x and y),
+    // and the ASC text holds the same numbers.
     for (uint32_t i = 0; i < counts.vertices; ++i) {
-        EXPECT_GT(v1[i].x, 0.0f);
-        EXPECT_LT(v1[i].x, float(VIEW_W));
+        EXPECT_LT(std::fabs(v1[i].x - VIEW_W / 2), 463.0f);
+        EXPECT_LT(std::fabs(v1[i].y - VIEW_H / 2), 463.0f);
         EXPECT_NEAR(v2[i].x, v1[i].x, 1e-3);
         EXPECT_NEAR(v2[i].y, v1[i].y, 1e-3);
         EXPECT_NEAR(v2[i].z, v1[i].z, 1e-3);
