@@ -1,0 +1,325 @@
+// The four basic fillers and their spans: coverage rules, band rejection, clipping,
+// depth tests and the fixed-point details that decide single pixels.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/fillers.h"
+#include "render_fixture.h"
+
+namespace {
+
+constexpr int16_t ALL_ROWS_MIN = 0, ALL_ROWS_MAX = 100;
+
+// Draws one triangle with the filler of the given kind (0 flat, 1 Gouraud, 2 texture,
+// 3 float flat) at constant depth 10 into the canvas.
+enum Kind { FLAT, GOURAUD, TEXTURE, FLOAT_FLAT };
+
+void draw(Kind kind, Canvas& c, const ScreenPoint p[3], int16_t ymin = ALL_ROWS_MIN,
+          int16_t ymax = ALL_ROWS_MAX, const uint32_t* map = nullptr) {
+    const int16_t depths[3] = {10, 10, 10};
+    switch (kind) {
+    case FLAT:
+        fill_flat_triangle(p, depths, ymin, ymax, 0x123456, c.frame.data(), c.depth.data(), c.width);
+        break;
+    case GOURAUD: {
+        const VertexColorDepth v[3] = {{10, 20, 30, 10}, {10, 20, 30, 10}, {10, 20, 30, 10}};
+        fill_gouraud_triangle(p, v, ymin, ymax, c.frame.data(), c.depth.data(), c.width);
+        break;
+    }
+    case TEXTURE: {
+        static std::vector<uint32_t> flat_map(MAP_TEXELS, 0x00ABCDEF);
+        const TexelPair t[3] = {{5, 5}, {5, 5}, {5, 5}};
+        fill_texture_triangle(p, t, depths, ymin, ymax, map ? map : flat_map.data(), c.frame.data(),
+                              c.depth.data(), c.width);
+        break;
+    }
+    case FLOAT_FLAT: {
+        // Same canvas, depth reinterpreted: clear value 0x13880000 is a small positive
+        // float, so clear to a large depth first.
+        float* z = reinterpret_cast<float*>(c.depth.data());
+        for (size_t i = 0; i < c.depth.size(); ++i) z[i] = 6000.1f;
+        const float fd[3] = {10, 10, 10};
+        fill_flat_float_triangle(p, fd, 0x123456, c.width, c.height, c.frame.data(), z);
+        // Back to the integer marking the tests read: drawn pixels have a non-zero colour.
+        for (size_t i = 0; i < c.depth.size(); ++i)
+            c.depth[i] = c.frame[i] != 0 ? 0 : int32_t(Z_CLEAR_FIXED);
+        break;
+    }
+    }
+}
+
+const Kind ALL_KINDS[] = {FLAT, GOURAUD, TEXTURE, FLOAT_FLAT};
+
+TEST(BasicFillers, TriangleOnOneRowDrawsNothing) {
+    for (Kind kind : ALL_KINDS) {
+        Canvas c;
+        const ScreenPoint p[3] = {sp(10, 5), sp(20, 5), sp(15, 5)};
+        draw(kind, c, p);
+        EXPECT_EQ(c.drawn_count(), 0) << "filler " << kind;
+    }
+}
+
+TEST(BasicFillers, RightTriangleCoversTopRowAndNotBottomRow) {
+    // (0,0), (8,0), (0,8): rows 0..7, row y from x 0 to 7 - y; row 8 empty.
+    for (Kind kind : ALL_KINDS) {
+        Canvas c;
+        const ScreenPoint p[3] = {sp(0, 0), sp(8, 0), sp(0, 8)};
+        draw(kind, c, p);
+        for (int y = 0; y < 8; ++y) {
+            EXPECT_EQ(c.row_extent(y), std::make_pair(0, 7 - y)) << "filler " << kind << " row " << y;
+        }
+        EXPECT_EQ(c.row_extent(8), std::make_pair(-1, -1)) << "filler " << kind;
+        EXPECT_EQ(c.drawn_count(), 36) << "filler " << kind;
+    }
+}
+
+TEST(BasicFillers, PointOrderDoesNotChangeCoverage) {
+    const ScreenPoint base[3] = {sp(3, 2), sp(40, 17), sp(12, 50)};
+    const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+        Canvas reference;
+        draw(kind, reference, base);
+        EXPECT_GT(reference.drawn_count(), 500);
+        for (const auto& perm : perms) {
+            Canvas c;
+            const ScreenPoint p[3] = {base[perm[0]], base[perm[1]], base[perm[2]]};
+            draw(kind, c, p);
+            EXPECT_EQ(c.depth, reference.depth) << "filler " << kind;
+        }
+    }
+}
+
+TEST(BasicFillers, BandRejectionNeedsAVertexInsideTheBand) {
+    // a = (5, -20), b = (50, 300), c = (60, 310): no vertex with 0 < y <= 240, so the band
+    // [0, 240) draws nothing although the triangle crosses it; [240, 480) draws rows
+    // 240 to 309.
+    for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+        const ScreenPoint p[3] = {sp(5, -20), sp(50, 300), sp(60, 310)};
+        Canvas upper(64, 480);
+        draw(kind, upper, p, 0, 240);
+        EXPECT_EQ(upper.drawn_count(), 0) << "filler " << kind;
+
+        Canvas lower(64, 480);
+        draw(kind, lower, p, 240, 480);
+        for (int y = 0; y < 480; ++y) {
+            bool has_pixels = lower.row_extent(y).first >= 0;
+            if (y < 240 || y >= 310) {
+                EXPECT_FALSE(has_pixels) << "filler " << kind << " row " << y;
+            }
+            // Near the tip at y = 310 the walkers truncate to the same x (Gouraud row 309:
+            // 15098 >> 8 and 15095 >> 8 are both 58), so only rows up to 307 must show.
+            if (y >= 240 && y < 308) {
+                EXPECT_TRUE(has_pixels) << "filler " << kind << " row " << y;
+            }
+        }
+    }
+}
+
+TEST(BasicFillers, BandLimitsAreExclusiveBelowAndInclusiveAboveForVertices) {
+    // A vertex exactly at y = ymin does not count; one at y = ymax does.
+    Canvas c;
+    const ScreenPoint at_min[3] = {sp(0, 10), sp(30, 10), sp(0, 9)};
+    draw(GOURAUD, c, at_min, 10, 20);
+    EXPECT_EQ(c.drawn_count(), 0);
+    const ScreenPoint at_max[3] = {sp(0, 20), sp(30, 20), sp(0, 0)};
+    draw(GOURAUD, c, at_max, 10, 20);
+    EXPECT_EQ(c.row_extent(10).first, 0);
+    EXPECT_EQ(c.row_extent(19).first, 0);
+    EXPECT_EQ(c.row_extent(9).first, -1);
+    EXPECT_EQ(c.row_extent(20).first, -1);
+}
+
+TEST(BasicFillers, TexelCoordinateOutsideTheMapRejectsTheTriangle) {
+    const ScreenPoint p[3] = {sp(0, 0), sp(30, 0), sp(0, 30)};
+    const int16_t depths[3] = {1, 1, 1};
+    std::vector<uint32_t> map(MAP_TEXELS, 7);
+    struct Case {
+        TexelPair t;
+        bool drawn;
+    } cases[] = {{{511, 511}, true}, {{512, 0}, false}, {{0, 512}, false}, {{-1, 0}, false}, {{0, -1}, false}};
+    for (const Case& k : cases) {
+        for (int vertex = 0; vertex < 3; ++vertex) {
+            Canvas c;
+            TexelPair t[3] = {{0, 0}, {0, 0}, {0, 0}};
+            t[vertex] = k.t;
+            fill_texture_triangle(p, t, depths, 0, 64, map.data(), c.frame.data(), c.depth.data(), c.width);
+            EXPECT_EQ(c.drawn_count() > 0, k.drawn) << k.t.u << "," << k.t.v << " at vertex " << vertex;
+        }
+    }
+}
+
+TEST(BasicFillers, EqualIntegerDepthKeepsTheFirstFace) {
+    for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+        Canvas c;
+        const ScreenPoint p[3] = {sp(0, 0), sp(40, 0), sp(0, 40)};
+        draw(kind, c, p);
+        const uint32_t first = c.at(5, 5);
+        const int16_t depths[3] = {10, 10, 10};
+        fill_flat_triangle(p, depths, 0, 64, 0x00FF00FF, c.frame.data(), c.depth.data(), c.width);
+        if (kind == FLAT) {
+            // 22.10 depth equals 22.10 depth: the second flat face loses.
+            EXPECT_EQ(c.at(5, 5), first);
+        }
+        const VertexColorDepth v[3] = {{1, 1, 1, 10}, {1, 1, 1, 10}, {1, 1, 1, 10}};
+        fill_gouraud_triangle(p, v, 0, 64, c.frame.data(), c.depth.data(), c.width);
+        if (kind != FLAT) {
+            EXPECT_EQ(c.at(5, 5), first) << "filler " << kind;
+        }
+    }
+}
+
+TEST(BasicFillers, NearerDepthWinsFartherDepthLoses) {
+    Canvas c;
+    const ScreenPoint p[3] = {sp(0, 0), sp(40, 0), sp(0, 40)};
+    const int16_t far_depths[3] = {100, 100, 100}, near_depths[3] = {-5, -5, -5};
+    fill_flat_triangle(p, far_depths, 0, 64, 0x1, c.frame.data(), c.depth.data(), c.width);
+    fill_flat_triangle(p, near_depths, 0, 64, 0x2, c.frame.data(), c.depth.data(), c.width);
+    fill_flat_triangle(p, far_depths, 0, 64, 0x3, c.frame.data(), c.depth.data(), c.width);
+    EXPECT_EQ(c.at(3, 3), 0x2u);
+    EXPECT_EQ(c.depth[3 * 64 + 3], -5 * 1024);
+}
+
+TEST(GouraudSpan, StepsAreExactForAPowerOfTwoWidth) {
+    // dx = 4: inv = 8192, colour step (4 * 8192) >> 7 = 256, depth step (1024 * 8192) >> 15.
+    Canvas c;
+    const int16_t c0[3] = {0, 8, 200}, c1[3] = {4, 0, 204};
+    fill_gouraud_span(3, 0, 4, 0, 4 << 8, c0, c1, 0, 64, c.frame.data(), c.depth.data(), c.width);
+    for (int x = 0; x < 4; ++x) {
+        const uint32_t blue = uint32_t(x), green = uint32_t(8 - 2 * x), red = uint32_t(200 + x);
+        EXPECT_EQ(c.at(x, 3), blue | green << 8 | red << 16) << x;
+        EXPECT_EQ(c.depth[3 * 64 + x], x << 8);
+    }
+    EXPECT_FALSE(c.drawn(4, 3));
+}
+
+TEST(GouraudSpan, AccumulatorBelowZeroShows255) {
+    // Colour 1 -> 0 over x = -90 .. 10: step = (-1 * 327) >> 7 = -3; the left clip adds
+    // (-3 * 90) >> 8 = -2 to the colour, so the accumulator starts at -256.
+    Canvas c;
+    const int16_t c0[3] = {1, 1, 1}, c1[3] = {0, 0, 0};
+    fill_gouraud_span(0, -90, 10, 0, 0, c0, c1, 0, 64, c.frame.data(), c.depth.data(), c.width);
+    EXPECT_EQ(c.at(0, 0), 0x00FFFFFFu);
+    // Without the clip the same colours fall below zero at pixel 86 (256 - 3 * 86 < 0).
+    Canvas wide(128, 1);
+    fill_gouraud_span(0, 0, 100, 0, 0, c0, c1, 0, 1, wide.frame.data(), wide.depth.data(), wide.width);
+    EXPECT_EQ(wide.at(0, 0), 0x00010101u);
+    EXPECT_EQ(wide.at(85, 0), 0x00000000u);
+    EXPECT_EQ(wide.at(86, 0), 0x00FFFFFFu);
+    EXPECT_EQ(wide.at(99, 0), 0x00FFFFFFu);
+}
+
+TEST(TextureSpan, ClippedSpanCoversTheViewWithAdvancedAttributes) {
+    // x = -10 .. W + 10 with column a = 0 .. (W + 20) texels: one texel per pixel, so pixel
+    // x shows column x + 10 after the left clip.
+    std::vector<uint32_t> map(MAP_TEXELS);
+    for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i;
+    Canvas c;
+    const int w = c.width;
+    fill_texture_span(2, -10, w + 10, 0, (w + 20) << 8, 3 << 8, 3 << 8, 0, (w + 20) << 8, 0, 64,
+                      map.data(), c.frame.data(), c.depth.data(), w);
+    EXPECT_EQ(c.row_extent(2), std::make_pair(0, w - 1));
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(c.at(x, 2), uint32_t(3 * 512 + x + 10)) << x;
+        EXPECT_EQ(c.depth[2 * w + x], (x + 10) << 8);
+    }
+    EXPECT_EQ(c.row_extent(1).first, -1);
+    EXPECT_EQ(c.row_extent(3).first, -1);
+}
+
+TEST(TextureSpan, TexelIsCopiedWithByteThree) {
+    std::vector<uint32_t> map(MAP_TEXELS, 0xAB102030);
+    Canvas c;
+    fill_texture_span(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 64, map.data(), c.frame.data(), c.depth.data(), 64);
+    EXPECT_EQ(c.at(1, 0), 0xAB102030u);
+}
+
+TEST(Spans, RowOutsideBandEqualEndsOrOffScreenDrawNothing) {
+    const int16_t c0[3] = {9, 9, 9};
+    struct Case {
+        int y, x0, x1;
+    } cases[] = {{-1, 0, 10}, {64, 0, 10}, {9, 0, 10}, {20, 0, 10}, {12, 5, 5}, {12, 64, 70}, {12, -8, 0}};
+    for (const Case& k : cases) {
+        Canvas c;
+        fill_gouraud_span(k.y, k.x0, k.x1, 0, 0, c0, c0, 10, 20, c.frame.data(), c.depth.data(), 64);
+        fill_flat_span(k.y, k.x0, k.x1, 0, 0, 10, 20, 1, c.frame.data(), c.depth.data(), 64);
+        EXPECT_EQ(c.drawn_count(), 0) << k.y << " " << k.x0 << " " << k.x1;
+    }
+    // Reversed ends are ordered: x 10 .. 3 covers 3 .. 9.
+    Canvas c;
+    fill_flat_span(12, 10, 3, 0, 0, 10, 20, 1, c.frame.data(), c.depth.data(), 64);
+    EXPECT_EQ(c.row_extent(12), std::make_pair(3, 9));
+}
+
+TEST(FloatFlatSpan, LastPixelsAlsoTakeEqualDepthAndMarkByteThree) {
+    // Six pixels at the stored depth: the group of four keeps the old pixels (strict
+    // test), the last 6 mod 4 = 2 pixels take the colour with byte 3 set.
+    Canvas c;
+    float* z = reinterpret_cast<float*>(c.depth.data());
+    for (size_t i = 0; i < c.depth.size(); ++i) z[i] = 5.0f;
+    fill_flat_float_span(1, 10, 16, 5.0f, 5.0f, 0x00112233, 64, 64, c.frame.data(), z);
+    for (int x = 10; x < 14; ++x) EXPECT_EQ(c.at(x, 1), 0u) << x;
+    EXPECT_EQ(c.at(14, 1), 0xFF112233u);
+    EXPECT_EQ(c.at(15, 1), 0xFF112233u);
+    EXPECT_EQ(c.at(16, 1), 0u);
+    // Nearer everywhere: groups take the plain colour, the tail the marked one.
+    fill_flat_float_span(2, 0, 7, 1.0f, 1.0f, 0x00112233, 64, 64, c.frame.data(), z);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.at(x, 2), 0x00112233u) << x;
+    for (int x = 4; x < 7; ++x) EXPECT_EQ(c.at(x, 2), 0xFF112233u) << x;
+}
+
+TEST(FloatFlatTriangle, RejectsOnlyWhenAllXOrAllYAreNegative) {
+    Canvas c;
+    float* z = reinterpret_cast<float*>(c.depth.data());
+    for (size_t i = 0; i < c.depth.size(); ++i) z[i] = 6000.1f;
+    const float d[3] = {1, 1, 1};
+    const ScreenPoint all_left[3] = {sp(-1, 0), sp(-50, 10), sp(-2, 30)};
+    fill_flat_float_triangle(all_left, d, 1, 64, 64, c.frame.data(), z);
+    const ScreenPoint all_above[3] = {sp(0, -1), sp(50, -10), sp(20, -3)};
+    fill_flat_float_triangle(all_above, d, 1, 64, 64, c.frame.data(), z);
+    EXPECT_EQ(std::count(c.frame.begin(), c.frame.end(), 0u), 64 * 64);
+    // Partly above the view: drawn from row 0 on, rows walked with float depth steps.
+    const ScreenPoint partly[3] = {sp(0, -20), sp(60, -20), sp(0, 20)};
+    fill_flat_float_triangle(partly, d, 1, 64, 64, c.frame.data(), z);
+    EXPECT_NE(c.at(0, 0), 0u);
+    EXPECT_NE(c.at(0, 19), 0u);
+    EXPECT_EQ(c.at(0, 20), 0u);
+}
+
+// The four-lane spans against their plain twins over random spans, overlapping each
+// other so the depth test decides many pixels.
+TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> xs(-80, 150), ys(0, 63), zs(-40000, 40000), cs(-3, 260);
+    Canvas simd_g(64, 64), plain_g(64, 64), simd_f(64, 64), plain_f(64, 64);
+    for (int i = 0; i < 4000; ++i) {
+        const int y = ys(rng), x0 = xs(rng), x1 = xs(rng);
+        const int32_t z0 = zs(rng) << 8, z1 = zs(rng) << 8;
+        const int16_t c0[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
+        const int16_t c1[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
+        fill_gouraud_span(y, x0, x1, z0, z1, c0, c1, 0, 64, simd_g.frame.data(), simd_g.depth.data(), 64);
+        fill_gouraud_span_plain(y, x0, x1, z0, z1, c0, c1, 0, 64, plain_g.frame.data(), plain_g.depth.data(),
+                                64);
+        const uint32_t colour = uint32_t(i) * 2654435761u;
+        fill_flat_span(y, x0, x1, z0, z1, 0, 64, colour, simd_f.frame.data(), simd_f.depth.data(), 64);
+        fill_flat_span_plain(y, x0, x1, z0, z1, 0, 64, colour, plain_f.frame.data(), plain_f.depth.data(), 64);
+    }
+    EXPECT_EQ(simd_g.frame, plain_g.frame);
+    EXPECT_EQ(simd_g.depth, plain_g.depth);
+    EXPECT_EQ(simd_f.frame, plain_f.frame);
+    EXPECT_EQ(simd_f.depth, plain_f.depth);
+    EXPECT_GT(simd_g.drawn_count(), 3000);
+}
+
+TEST(BasicFillers, FarOffScreenVerticesDrawOnlyInsideTheView) {
+    // Saturated coordinates: the fillers clip by rows and spans and write nothing outside.
+    for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+        Canvas c(64, 66);
+        const ScreenPoint p[3] = {sp(-32768, -32768), sp(32767, 1), sp(-32768, 32767)};
+        draw(kind, c, p, 1, 65);
+        EXPECT_EQ(c.row_extent(0).first, -1) << "filler " << kind;
+        EXPECT_EQ(c.row_extent(65).first, -1) << "filler " << kind;
+    }
+}
+
+}  // namespace
