@@ -105,11 +105,28 @@ TEST(BuildEdges, MatchesTheInsertionSortTableOnRandomMeshes) {
     }
 }
 
-TEST(BuildEdges, IndicesAtOrAbove2To31SortAsSignedIntegers) {
-    // Not a valid object (no such vertices), but the table never reads vertices: the
+TEST(BuildEdges, IndicesBeyondTheObjectStillGiveTheSignedSortedTable) {
+    // Not sound objects (no such vertices), but the table never reads vertices: the
     // signed order puts 0x80000000 and above before 0.
-    std::vector<Face> faces = {{0x80000005u, 3, 0xFFFFFFFFu}, {7, 0x80000005u, 3}, {1, 2, 0x90000000u}};
-    EXPECT_EQ(describe(build(faces)), describe(reference_edges(faces)));
+    const std::vector<Face> cases[] = {
+        {{0x80000005u, 3, 0xFFFFFFFFu}, {7, 0x80000005u, 3}, {1, 2, 0x90000000u}},
+        {{5, 100000000u, 2}, {2, 5, 100000000u}, {0, 1, 2}},
+    };
+    for (const std::vector<Face>& faces : cases) {
+        EXPECT_EQ(describe(build(faces, 10)), describe(reference_edges(faces)));
+    }
+}
+
+TEST(BuildEdges, AVertexOfHighDegreeKeepsItsSidesInOrder) {
+    // A fan of 600 faces around vertex 0, listed in a scrambled order.
+    std::vector<Face> fan;
+    for (uint32_t i = 0; i < 600; ++i) {
+        uint32_t k = (i * 257) % 600;
+        fan.push_back({k % 2 ? k + 1 : 0, k % 2 ? 0 : k + 1, (k + 1) % 600 + 1});
+    }
+    std::vector<Edge> edges = build(fan, 601);
+    EXPECT_EQ(describe(edges), describe(reference_edges(fan)));
+    EXPECT_EQ(edges.size(), 1200u);
 }
 
 TEST(BuildEdges, ShowsItsStatusAndReplacesTheBlock) {

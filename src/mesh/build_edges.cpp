@@ -1,10 +1,15 @@
-// The edge table by a least-significant-digit radix sort of packed (lo, hi) keys.
+// The edge table by a counting sort on the lower index.
 //
-// The entries are sorted by lo, then by hi, comparing as signed 32-bit integers. While
-// every index is below 2^31 signed and unsigned order agree, and the key is lo shifted
-// past the width of the largest index, or'ed with hi: a key order that is exactly the
-// (lo, hi) order, in only as many bits as the indices need. Indices at or above 2^31
-// get their sign bits flipped so that the unsigned key order is the signed order.
+// Each side (a, b), (b, c), (c, a) is oriented to lo <= hi and its hi is placed into the
+// bucket of its lo (a counting sort by lo); each bucket is then sorted by hi and written
+// out without repeats. The buckets are visited in lo order, so the table is in (lo, hi)
+// order, the order that sorting the entries by lo and then by hi gives. While every index
+// is below 2^31 the signed compares of that order are the unsigned ones used here.
+//
+// An object whose indices do not fit that scheme (an index at or above 2^31, or one far
+// beyond the vertex and side counts, which a sound object never has) is sorted instead as
+// 64-bit keys with the sign bits flipped, so that the unsigned key order is the signed
+// (lo, hi) order.
 #include "mesh/build_edges.h"
 
 #include <algorithm>
@@ -18,65 +23,93 @@
 namespace {
 
 constexpr uint32_t SIGN_BIT = 0x80000000u;
-constexpr int MAX_DIGIT_BITS = 13;  // 8192 buckets: the histogram stays in the L1 cache
+constexpr uint32_t SMALL_BUCKET = 16;  // insertion sort up to here, std::sort above
 
-struct KeyPacking {
-    int hi_bits;     // width of the hi field
-    uint32_t flip;   // xor applied to both indices (SIGN_BIT or 0)
-    int total_bits;  // significant bits of a key
+// The two indices of a side, lo <= hi.
+inline void orient(uint32_t& p, uint32_t& q) {
+    if (p >= q) std::swap(p, q);
+}
+
+template <typename Visit>
+void for_each_side(const Face* faces, uint32_t face_count, Visit visit) {
+    for (uint32_t i = 0; i < face_count; ++i) {
+        const Face& f = faces[i];
+        uint32_t a = f.a, b = f.b, c = f.c;
+        uint32_t p = a, q = b;
+        orient(p, q);
+        visit(p, q);
+        p = b, q = c;
+        orient(p, q);
+        visit(p, q);
+        p = c, q = a;
+        orient(p, q);
+        visit(p, q);
+    }
+}
+
+void sort_bucket(uint32_t* first, uint32_t* last) {
+    if (last - first > SMALL_BUCKET) {
+        std::sort(first, last);
+        return;
+    }
+    for (uint32_t* i = first + 1; i < last; ++i) {
+        uint32_t x = *i;
+        uint32_t* j = i;
+        for (; j > first && j[-1] > x; --j) *j = j[-1];
+        *j = x;
+    }
+}
+
+// The table of lo-buckets: hi values sorted within each bucket; bucket v spans
+// his[start[v] .. start[v + 1]).
+struct Buckets {
+    std::vector<uint32_t> start;
+    std::vector<uint32_t> his;
 };
 
-int bit_width(uint32_t x) {
-    int bits = 0;
-    while (x) {
-        ++bits;
-        x >>= 1;
-    }
-    return bits;
+void fill_buckets(const Face* faces, uint32_t face_count, uint32_t largest, Buckets& out) {
+    out.start.assign(size_t(largest) + 2, 0);
+    out.his.resize(size_t(3) * face_count);
+    uint32_t* start = out.start.data();
+    for_each_side(faces, face_count, [start](uint32_t lo, uint32_t) { ++start[lo + 1]; });
+    for (size_t v = 1; v < out.start.size(); ++v) start[v] += start[v - 1];
+    std::vector<uint32_t> next(out.start.begin(), out.start.end() - 1);
+    uint32_t* his = out.his.data();
+    uint32_t* position = next.data();
+    for_each_side(faces, face_count, [his, position](uint32_t lo, uint32_t hi) {
+        his[position[lo]++] = hi;
+    });
+    for (size_t v = 0; v + 1 < out.start.size(); ++v) sort_bucket(his + start[v], his + start[v + 1]);
 }
 
-KeyPacking plan_packing(const Face* faces, uint32_t face_count) {
-    uint32_t largest = 0;
-    for (uint32_t i = 0; i < face_count; ++i) {
-        largest |= faces[i].a | faces[i].b | faces[i].c;
-    }
-    if (largest & SIGN_BIT) return {32, SIGN_BIT, 64};
-    int bits = bit_width(largest);
-    if (bits == 0) bits = 1;
-    return {bits, 0, 2 * bits};
-}
-
-uint64_t pack(uint32_t p, uint32_t q, const KeyPacking& packing) {
-    if (p >= q) std::swap(p, q);  // orientation: lo <= hi
-    return (uint64_t(p ^ packing.flip) << packing.hi_bits) | (q ^ packing.flip);
-}
-
-Edge unpack(uint64_t key, const KeyPacking& packing) {
-    uint64_t hi_mask = (uint64_t(1) << packing.hi_bits) - 1;
-    return {uint32_t(key >> packing.hi_bits) ^ packing.flip, uint32_t(key & hi_mask) ^ packing.flip};
-}
-
-// Sorts keys (ascending) with scratch of the same size; the result ends in keys.
-void radix_sort(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, int total_bits) {
-    int passes = (total_bits + MAX_DIGIT_BITS - 1) / MAX_DIGIT_BITS;
-    int digit_bits = (total_bits + passes - 1) / passes;
-    uint64_t digit_mask = (uint64_t(1) << digit_bits) - 1;
-    size_t n = keys.size();
-    std::vector<uint32_t> offsets(size_t(1) << digit_bits);
-    for (int pass = 0; pass < passes; ++pass) {
-        int shift = pass * digit_bits;
-        std::fill(offsets.begin(), offsets.end(), 0);
-        for (uint64_t key : keys) ++offsets[(key >> shift) & digit_mask];
-        if (offsets[(keys[0] >> shift) & digit_mask] == n) continue;  // one digit for all
-        uint32_t start = 0;
-        for (uint32_t& count : offsets) {
-            uint32_t c = count;
-            count = start;
-            start += c;
+uint32_t write_buckets(const Buckets& buckets, Edge* table) {
+    uint32_t count = 0;
+    for (size_t lo = 0; lo + 1 < buckets.start.size(); ++lo) {
+        uint32_t end = buckets.start[lo + 1];
+        for (uint32_t i = buckets.start[lo]; i < end; ++i) {
+            uint32_t hi = buckets.his[i];
+            if (i + 1 == end || buckets.his[i + 1] != hi) table[count++] = {uint32_t(lo), hi};
         }
-        for (uint64_t key : keys) scratch[offsets[(key >> shift) & digit_mask]++] = key;
-        keys.swap(scratch);
     }
+    return count;
+}
+
+void fill_keys(const Face* faces, uint32_t face_count, std::vector<uint64_t>& keys) {
+    keys.reserve(size_t(3) * face_count);
+    for_each_side(faces, face_count, [&keys](uint32_t lo, uint32_t hi) {
+        keys.push_back((uint64_t(lo ^ SIGN_BIT) << 32) | (hi ^ SIGN_BIT));
+    });
+    std::sort(keys.begin(), keys.end());
+}
+
+uint32_t write_keys(const std::vector<uint64_t>& keys, Edge* table) {
+    uint32_t count = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + 1 == keys.size() || keys[i + 1] != keys[i]) {
+            table[count++] = {uint32_t(keys[i] >> 32) ^ SIGN_BIT, uint32_t(keys[i]) ^ SIGN_BIT};
+        }
+    }
+    return count;
 }
 
 uint32_t fail(MeshObject& object, const Feedback& feedback, bool show_message) {
@@ -91,40 +124,34 @@ uint32_t fail(MeshObject& object, const Feedback& feedback, bool show_message) {
 
 uint32_t build_edges(MeshObject& object, const Feedback& feedback) {
     feedback.status("Calculating edges ..");
-    uint32_t face_count = object.faces ? object.face_count : 0;
     const Face* faces = object.faces;
-    KeyPacking packing = plan_packing(faces, face_count);
-
+    uint32_t face_count = faces ? object.face_count : 0;
     // Bucket offsets and the returned count are 32-bit.
     if (uint64_t(3) * face_count > UINT32_MAX) return fail(object, feedback, true);
-    std::vector<uint64_t> keys, scratch;
+
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < face_count; ++i) {
+        largest = std::max({largest, faces[i].a, faces[i].b, faces[i].c});
+    }
+    uint64_t bucket_limit = std::max<uint64_t>(object.vertex_count, uint64_t(3) * face_count);
+    bool by_buckets = face_count == 0 || (largest < SIGN_BIT && largest <= bucket_limit);
+
+    Buckets buckets;
+    std::vector<uint64_t> keys;
     try {
-        keys.resize(size_t(3) * face_count);
-        scratch.resize(keys.size());
+        if (by_buckets) {
+            if (face_count > 0) fill_buckets(faces, face_count, largest, buckets);
+        } else {
+            fill_keys(faces, face_count, keys);
+        }
     } catch (const std::bad_alloc&) {
         return fail(object, feedback, true);
-    }
-    for (uint32_t i = 0; i < face_count; ++i) {
-        const Face& f = faces[i];
-        keys[3 * size_t(i)] = pack(f.a, f.b, packing);
-        keys[3 * size_t(i) + 1] = pack(f.b, f.c, packing);
-        keys[3 * size_t(i) + 2] = pack(f.c, f.a, packing);
-    }
-    if (!keys.empty()) radix_sort(keys, scratch, packing.total_bits);
-    scratch = std::vector<uint64_t>();
-
-    uint32_t count = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i + 1 == keys.size() || keys[i + 1] != keys[i]) ++count;
     }
 
     // obtain_object_block shows "Memory fail." itself.
     Edge* table = static_cast<Edge*>(obtain_object_block(edges_block_bytes(face_count), feedback));
     if (!table) return fail(object, feedback, false);
-    uint32_t written = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i + 1 == keys.size() || keys[i + 1] != keys[i]) table[written++] = unpack(keys[i], packing);
-    }
+    uint32_t count = by_buckets ? write_buckets(buckets, table) : write_keys(keys, table);
     release_object_block(object.edges);
     object.edges = table;
     feedback.clear();

@@ -17,6 +17,7 @@
 // had, "Memory fail." is shown, the old (now stale) block is released too, edges is
 // nullptr and 0 is returned, so the object never holds a table of other faces.
 //
-// O(n) work: a radix sort of packed (lo, hi) keys gives the same table as the sort of the
-// entries by lo and then by hi.
+// Work: a counting sort by lo and a sort of each vertex's sides by hi, the same table as
+// sorting all entries by lo and then by hi. Extra memory: 4 bytes per side and 8 per
+// vertex, released before returning.
 uint32_t build_edges(MeshObject& object, const Feedback& feedback);
