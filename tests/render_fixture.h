@@ -117,9 +117,12 @@ struct FrameFixture {
         // A recognisable light map: texel = row * 512 + column (as a colour).
         for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) {
             maps->light_map[i] = i;
-            maps->texture_map[i] = i;
+            maps->texture_map[i] = i | 0x01000000u;
             maps->environment_map[i] = i | 0xFF000000u;
         }
+        maps->light_table[0].diffuse[0] = 40;
+        maps->light_table[0].diffuse[1] = 50;
+        maps->light_table[0].diffuse[2] = 60;
         controls[CTRL_MOT_BLUR].value = 1;  // off: clear
         controls[CTRL_CULLING].value = 1;   // off
     }

@@ -1,0 +1,303 @@
+// The raster pass: culling, bands and workers, per-vertex inputs, the line and point
+// models and the draw-model table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "render/draw_models.h"
+#include "render/raster_inputs.h"
+#include "render/rasterize_faces.h"
+#include "render_fixture.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+// One triangle with its view arrays set directly (placed screen coordinates).
+void one_face(FrameFixture& f, Float3 a, Float3 b, Float3 c, float normal_z) {
+    TestMesh& m = f.mesh;
+    m.vertices = {a, b, c};
+    m.faces = {Face{0, 1, 2}};
+    m.wire();
+    m.vertex_normals[0] = m.vertex_normals[1] = m.vertex_normals[2] = Float3{0, 0, -1};
+    m.face_normals[0] = Float3{0, 0, normal_z};
+    m.set_view_from_object();
+}
+
+// A closed ring of small triangles over the view (fixed, generated) for the worker tests.
+void fan_mesh(FrameFixture& f) {
+    TestMesh& m = f.mesh;
+    m.vertices.clear();
+    m.faces.clear();
+    const int n = 40;
+    m.vertices.push_back(Float3{32.3f, 31.7f, 5.0f});
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * M_PI * i / n;
+        m.vertices.push_back(Float3{float(32 + 40 * std::cos(t)), float(32 + 29 * std::sin(t)),
+                                    float(20 * std::sin(3 * t))});
+    }
+    for (int i = 0; i < n; ++i) m.faces.push_back(Face{0, uint32_t(1 + i), uint32_t(1 + (i + 1) % n)});
+    m.wire();
+    for (int i = 0; i <= n; ++i) {
+        double t = 0.7 * i;
+        Float3 nrm{float(0.6 * std::cos(t)), float(0.6 * std::sin(t)), -0.8f};
+        m.vertex_normals[size_t(i)] = nrm;
+    }
+    for (size_t i = 0; i < m.vertices.size(); ++i) m.tex_coords[i] = TexCoord{int16_t(i * 11), int16_t(i * 7)};
+    for (int i = 0; i < n; ++i) m.face_normals[size_t(i)] = Float3{0, 0, (i % 3 == 0) ? 0.5f : -0.5f};
+    m.set_view_from_object();
+}
+
+TEST(RasterizeFaces, CullingSkipsPositiveZeroAndDrawsNegativeZero) {
+    struct Case {
+        float normal_z;
+        int culling;
+        bool drawn;
+    } cases[] = {{+0.0f, 0, false}, {-0.0f, 0, true}, {0.3f, 0, false}, {-0.3f, 0, true}, {+0.0f, 1, true},
+                 {0.3f, 1, true}};
+    for (const Case& k : cases) {
+        FrameFixture f;
+        f.set_model(2);
+        f.controls[CTRL_CULLING].value = uint8_t(k.culling);
+        one_face(f, {5, 5, 1}, {40, 5, 1}, {5, 40, 1}, k.normal_z);
+        FrameContext frame = f.context();
+        rasterize_faces(frame, ALL_PARTS);
+        EXPECT_EQ(f.drawn(10, 10), k.drawn) << k.normal_z << " culling " << k.culling;
+    }
+}
+
+TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
+    for (int model : {0, 1, 2, 3, 5}) {
+        FrameFixture f;
+        f.set_model(model);
+        one_face(f, {4, 10, 1}, {50, 20, 1}, {8, 50, 1}, -1);
+        FrameContext frame = f.context();
+        // Row 10 holds only the top vertex (a zero-width span); the tip rows near y = 50 may
+        // truncate to zero width too.
+        auto rows_drawn = [&f]() {
+            std::vector<bool> rows(64, false);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) rows[size_t(y)] = rows[size_t(y)] || f.drawn(x, y);
+            return rows;
+        };
+        rasterize_faces(frame, 0);
+        std::vector<bool> rows = rows_drawn();
+        for (int y = 0; y < 64; ++y) {
+            if (y < 10 || y >= 32) {
+                EXPECT_FALSE(rows[size_t(y)]) << "model " << model << " worker 0 row " << y;
+            }
+            if (y >= 11 && y < 32) {
+                EXPECT_TRUE(rows[size_t(y)]) << "model " << model << " worker 0 row " << y;
+            }
+        }
+        std::fill(f.frame.begin(), f.frame.end(), 0);
+        rasterize_faces(frame, 1);
+        rows = rows_drawn();
+        for (int y = 0; y < 64; ++y) {
+            if (y < 32 || y >= 50) {
+                EXPECT_FALSE(rows[size_t(y)]) << "model " << model << " worker 1 row " << y;
+            }
+            if (y >= 32 && y < 48) {
+                EXPECT_TRUE(rows[size_t(y)]) << "model " << model << " worker 1 row " << y;
+            }
+        }
+    }
+}
+
+TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
+    for (int model : {0, 1, 2, 3, 5, 10}) {
+        FrameFixture threaded, single;
+        for (FrameFixture* f : {&threaded, &single}) {
+            f->set_model(model);
+            fan_mesh(*f);
+            f->clear_depth(model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
+        }
+        FrameContext a = threaded.context(), b = single.context();
+        if (model_raster_split(model) == RasterSplit::TwoBands)
+            run_worker_group(2, [&a](int k) { rasterize_faces(a, k); });
+        else
+            rasterize_faces(a, 1);
+        rasterize_faces(b, ALL_PARTS);
+        EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
+        EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
+        int drawn = 0;
+        for (uint32_t p : single.frame) drawn += p != 0;
+        EXPECT_GT(drawn, 1000) << "model " << model;
+    }
+}
+
+TEST(RasterizeFaces, FlatAndGouraudUseTheLightMapAtTheNormalCoordinates) {
+    // Light map texel = row * 512 + column: a normal (0.2, -0.4, -0.89) addresses column
+    // round(0.2 * 255 + 255) = 306 and row round(-0.4 * 255 + 255) = 153.
+    const Float3 n{0.2f, -0.4f, -0.89f};
+    const uint32_t texel = 153u * 512u + 306u;
+    for (int model : {1, 2}) {
+        FrameFixture f;
+        f.set_model(model);
+        one_face(f, {5, 5, 1}, {40, 5, 1}, {5, 40, 1}, -1);
+        f.mesh.view_vertex_normals[0] = f.mesh.view_vertex_normals[1] = f.mesh.view_vertex_normals[2] = n;
+        FrameContext frame = f.context();
+        rasterize_faces(frame, ALL_PARTS);
+        const uint32_t bgr = f.frame[10 * 64 + 10] & 0x00FFFFFF;
+        EXPECT_EQ(bgr, texel & 0x00FFFFFF) << "model " << model;
+    }
+}
+
+TEST(RasterizeFaces, LineModelDrawsOnlyEdgesInsideTheLineBounds) {
+    // Model 13: an endpoint at x = W is outside the view; x = 1 is inside the view but
+    // below draw_line's bound of 2; both edges are dropped whole.
+    struct Case {
+        float x0, y0, x1, y1;
+        bool drawn;
+    } cases[] = {{10, 10, 64, 20, false}, {1, 10, 30, 20, false}, {10, 10, 30, 20, true}, {10, 63.6f, 30, 20, false}, {10, 63.4f, 30, 20, true},
+                 {10, 10, 63.4f, 20, true}};
+    for (const Case& k : cases) {
+        FrameFixture f;
+        f.set_model(13);
+        TestMesh& m = f.mesh;
+        m.vertices = {{k.x0, k.y0, 0}, {k.x1, k.y1, 0}};
+        m.edges = {Edge{0, 1}};
+        m.wire();
+        m.set_view_from_object();
+        FrameContext frame = f.context();
+        rasterize_faces(frame, 1);
+        int drawn = 0;
+        for (uint32_t p : f.frame) {
+            drawn += p != 0;
+            if (p != 0) {
+                EXPECT_EQ(p, 0x00FF00u);
+            }
+        }
+        EXPECT_EQ(drawn > 0, k.drawn) << k.x0 << "," << k.y0 << " - " << k.x1 << "," << k.y1;
+    }
+}
+
+TEST(RasterizeFaces, NodeModelRoundsVerticesToPixels) {
+    FrameFixture f;
+    f.set_model(14);
+    TestMesh& m = f.mesh;
+    // x = W - 0.4 rounds to W (outside); x = -0.4 rounds to 0 (drawn); 2.5 rounds to 2.
+    m.vertices = {{63.6f, 5, 0}, {-0.4f, 6, 0}, {2.5f, 7.5f, 0}, {10, -0.6f, 0}};
+    m.wire();
+    m.set_view_from_object();
+    FrameContext frame = f.context();
+    rasterize_faces(frame, 1);
+    EXPECT_EQ(f.frame[6 * 64 + 0], 0x00FFFFFFu);
+    EXPECT_EQ(f.frame[8 * 64 + 2], 0x00FFFFFFu);
+    int drawn = 0;
+    for (uint32_t p : f.frame) drawn += p != 0;
+    EXPECT_EQ(drawn, 2);
+}
+
+TEST(RasterizeFaces, EmptyOrMissingArraysDrawNothing) {
+    for (int model = 0; model < DRAW_MODEL_COUNT; ++model) {
+        FrameFixture f;
+        f.set_model(model);
+        f.mesh.wire();  // no vertices, no faces
+        FrameContext frame = f.context();
+        rasterize_faces(frame, ALL_PARTS);
+        one_face(f, {5, 5, 1}, {40, 5, 1}, {5, 40, 1}, -1);
+        f.mesh.object.view_vertices = nullptr;
+        f.mesh.object.view_vertex_normals = nullptr;
+        f.mesh.object.tex_coords = nullptr;
+        rasterize_faces(frame, ALL_PARTS);
+        for (uint32_t p : f.frame) ASSERT_EQ(p, 0u) << "model " << model;
+    }
+}
+
+TEST(RasterInputs, FourLaneConversionsMatchPlainTwins) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, 0.49999997f, 10.4f, -10.6f,
+                            32767.4f, 32767.6f, -32768.6f, 1e9f, -1e9f, 3e9f, -3e9f, nan, 70000.25f, -70000.5f};
+    for (float x : values)
+        for (float y : values) {
+            const float z = x * 0.75f - y;
+            alignas(16) Float3 v[2] = {{x, y, z}, {0, 0, 0}};
+            VertexScreen simd = vertex_screen(&v[0]), plain = vertex_screen_plain(v[0]);
+            EXPECT_EQ(simd.point.x, plain.point.x) << x;
+            EXPECT_EQ(simd.point.y, plain.point.y) << y;
+            EXPECT_EQ(simd.depth, plain.depth) << z;
+            alignas(16) Float3 n[2] = {{x / 40000.0f, y / 40000.0f, 0}, {0, 0, 0}};
+            TexelPair a = normal_coordinates(&n[0]), b = normal_coordinates_plain(n[0]);
+            EXPECT_EQ(a.u, b.u);
+            EXPECT_EQ(a.v, b.v);
+        }
+    // Ties go to even; x and y saturate; the depth keeps the low 16 bits.
+    VertexScreen s = vertex_screen_plain(Float3{2.5f, 40000.0f, 65537.0f});
+    EXPECT_EQ(s.point.x, 2);
+    EXPECT_EQ(s.point.y, 32767);
+    EXPECT_EQ(s.depth, 1);
+    s = vertex_screen_plain(Float3{-3.5f, -1e9f, -1.5f});
+    EXPECT_EQ(s.point.x, -4);
+    EXPECT_EQ(s.point.y, -32768);
+    EXPECT_EQ(s.depth, -2);
+}
+
+TEST(RasterInputs, SpotLightAtTheVertexGivesTheDiffuseTriple) {
+    LightRecord light{};
+    light.diffuse[0] = 40;
+    light.diffuse[1] = 50;
+    light.diffuse[2] = 60;
+    light.ambient[0] = light.ambient[1] = light.ambient[2] = 100;
+    light.specular[0] = light.specular[1] = light.specular[2] = 100;
+    const float spot[3] = {10, 20, 30};
+    VertexColorDepth c = spot_light_colour(light, spot, Float3{10, 20, 30}, Float3{0, 0, -1}, 7);
+    EXPECT_EQ(c.blue, 60);
+    EXPECT_EQ(c.green, 40);
+    EXPECT_EQ(c.red, 50);
+    EXPECT_EQ(c.depth, 7);
+    // Facing the spot: c = 1, s = 1, w = min(255, D + A + S).
+    c = spot_light_colour(light, spot, Float3{10, 20, 40}, Float3{0, 0, -1}, 0);
+    EXPECT_EQ(c.blue, 255);
+    EXPECT_EQ(c.green, 240);
+    // At 60 degrees: c = 0.5, s = 2^-32: 40 + 50 + tiny rounds to 90.
+    light.diffuse[0] = 40;
+    c = spot_light_colour(light, spot, Float3{10, 20 - std::sqrt(3.0f), 31}, Float3{0, 0, -1}, 0);
+    EXPECT_EQ(c.green, 90);
+}
+
+TEST(RasterInputs, FaceColourUsesTheMeanNormalAndSetsByteThree) {
+    std::vector<uint32_t> map(MAP_TEXELS);
+    for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i;
+    // Mean (0.5, -0.5): column 382.5 and row 127.5, both ties, round to even: 382, 128.
+    const uint32_t c = face_colour(map.data(), Float3{0.75f, 0, -1}, Float3{0.75f, -0.75f, -1},
+                                   Float3{0, -0.75f, -1});
+    EXPECT_EQ(c, 0xFF000000u | (128u * 512u + 382u));
+}
+
+TEST(DrawModels, NamesAreThirtySixCharactersAndTheTableIsComplete) {
+    EXPECT_EQ(std::string(draw_model_name(0)), "Shadow + spot light                 ");
+    EXPECT_EQ(std::string(draw_model_name(13)), "Simple line without z coord. interp.");
+    EXPECT_EQ(std::string(draw_model_name(21)), "Fur rendering                       ");
+    for (int m = -1; m <= DRAW_MODEL_COUNT; ++m) EXPECT_EQ(std::strlen(draw_model_name(m)), 36u) << m;
+    for (int m = 0; m < DRAW_MODEL_COUNT; ++m) EXPECT_NE(draw_model_name(m)[0], ' ') << m;
+    const int integer_models[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12};
+    int count = 0;
+    for (int m = 0; m < DRAW_MODEL_COUNT; ++m) count += model_uses_integer_depth(m);
+    EXPECT_EQ(count, 11);
+    for (int m : integer_models) EXPECT_TRUE(model_uses_integer_depth(m)) << m;
+}
+
+TEST(RasterBands, BandsAndQuadrantsSplitTheView) {
+    const RasterBand b0 = raster_band(2, 0, 64, 62), b1 = raster_band(2, 1, 64, 62);
+    EXPECT_EQ(b0.ymin, 0);
+    EXPECT_EQ(b0.ymax, 31);
+    EXPECT_EQ(b1.ymin, 31);
+    EXPECT_EQ(b1.ymax, 62);
+    const RasterBand whole = raster_band(13, 1, 64, 62);
+    EXPECT_EQ(whole.ymin, 0);
+    EXPECT_EQ(whole.ymax, 62);
+    EXPECT_EQ(whole.xmax, 64);
+    const int16_t expected[4][4] = {{0, 31, 0, 32}, {0, 31, 32, 64}, {31, 62, 0, 32}, {31, 62, 32, 64}};
+    for (int k = 0; k < 4; ++k) {
+        const RasterBand q = raster_band(15, k, 64, 62);
+        EXPECT_EQ(q.ymin, expected[k][0]);
+        EXPECT_EQ(q.ymax, expected[k][1]);
+        EXPECT_EQ(q.xmin, expected[k][2]);
+        EXPECT_EQ(q.xmax, expected[k][3]);
+    }
+}
+
+}  // namespace
