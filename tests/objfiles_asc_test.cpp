@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ Read read_both(const Bytes& file) {
     r.vertices.assign(r.counted.vertices, Float3{-9, -9, -9});
     r.faces.assign(r.counted.faces, Face{~0u, ~0u, ~0u});
     r.read = read_asc(file.data(), file.size(), r.counted, r.vertices.data(), r.faces.data());
+    EXPECT_LE(r.read.vertices, r.counted.vertices);
+    EXPECT_LE(r.read.faces, r.counted.faces);
     r.vertices.resize(r.read.vertices);
     r.faces.resize(r.read.faces);
     return r;
@@ -173,4 +176,23 @@ TEST(ReadAsc, ReadsTheLayoutOfOtherSoftware) {
     EXPECT_EQ(r.vertices[2].x, 0.1f);
     EXPECT_EQ(r.faces[0].a, 2u);
     EXPECT_EQ(r.faces[0].c, 1u);
+}
+
+// Every truncation and every single-byte change of a written text stays within the
+// counted arrays and leaves only faces whose indices are below the vertex count.
+TEST(ReadAsc, EveryCorruptedByteAndTruncationStaysSound) {
+    const Bytes original = bytes_of(EXAMPLE_TEXT);
+    for (size_t k = 0; k <= original.size(); ++k) {
+        std::vector<Bytes> variants{Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(k))};
+        if (k < original.size())
+            for (uint8_t value : {uint8_t{'9'}, uint8_t{'F'}, uint8_t{'-'}, uint8_t{'.'}, uint8_t{0}}) {
+                variants.push_back(original);
+                variants.back()[k] = value;
+            }
+        for (const Bytes& file : variants) {
+            Read r = read_both(Bytes(file));
+            for (const Face& f : r.faces) EXPECT_LT(std::max({f.a, f.b, f.c}), r.read.vertices);
+        }
+        if (HasFailure()) FAIL() << "at byte " << k;
+    }
 }

@@ -203,6 +203,7 @@ TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
     Fixture f;
     f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
     const MeshObject before = f.app.object;
+    const std::vector<uint8_t> kept = f.app.object_file.data;
     const std::string other = f.write_3ds("b.3ds", SQUARE, {{0, 1, 2}});
 
     EXPECT_FALSE(load_object_file(f.app, LoadMode::Merge).loaded);  // cancelled
@@ -217,6 +218,7 @@ TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
     EXPECT_EQ(f.app.object.faces, before.faces);
     EXPECT_EQ(f.app.object.vertex_count, 3u);
     EXPECT_EQ(f.app.object.face_count, 1u);
+    EXPECT_EQ(f.app.object_file.data, kept);
     EXPECT_TRUE(f.backend.messages.empty());
     EXPECT_TRUE(f.feedback_messages.empty());
 }

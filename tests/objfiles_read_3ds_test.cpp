@@ -327,3 +327,25 @@ TEST(ReadObjectFiles, RealFilesGiveTheTotalsOfTheTestDataTable) {
     }
     EXPECT_EQ(checked, 38);
 }
+
+// Every single-byte corruption and every truncation of a real multi-object file still
+// gives agreeing totals and only faces whose indices are below the vertex count.
+TEST(Read3ds, EveryCorruptedByteAndTruncationStaysSound) {
+    auto data = platform::read_whole_file(source_path("assets/three_shapes.3ds"));
+    ASSERT_TRUE(data.has_value());
+    const Bytes original = *data;
+    for (size_t k = 0; k < original.size(); ++k) {
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x05}}) {
+            Bytes file = original;
+            file[k] = value;
+            expect_sound(read_both(file));
+        }
+        Bytes cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(k));
+        if (cut.size() >= 6) {
+            const uint32_t size = static_cast<uint32_t>(cut.size());
+            for (int b = 0; b < 4; ++b) cut[2 + b] = static_cast<uint8_t>(size >> (8 * b));  // keep the header test
+        }
+        expect_sound(read_both(cut));
+        if (HasFailure()) FAIL() << "at byte " << k;
+    }
+}

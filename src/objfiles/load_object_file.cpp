@@ -68,10 +68,7 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     if (!path) return nothing;
     std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(*path);
     if (!bytes) return nothing;
-    // These keys always read the 3DS way: a file of another format counts as (0, 0).
-    app.object_file.data = std::move(*bytes);
-    app.object_file.is_3ds = true;
-    const std::vector<uint8_t>& file = app.object_file.data;
+    const std::vector<uint8_t>& file = *bytes;
 
     MeshObject& object = app.object;
     const ObjectCounts loaded = count_3ds(file.data(), file.size());
@@ -114,6 +111,11 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     object.face_count = static_cast<uint32_t>(face_total);
     allocate_object_arrays(object, true, app.feedback);
 
+    // The kept file changes only with the object, so a rebuild from it ("cur object" at
+    // "file") always gives what this load showed. These keys read the 3DS way: a file of
+    // another format has counted as (0, 0), and is kept as 3DS so a rebuild agrees.
+    app.object_file.data = std::move(*bytes);
+    app.object_file.is_3ds = true;
     app.backend->invalidate();
     return LoadResult{true, loaded.vertices, loaded.faces};
 }
