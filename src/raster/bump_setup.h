@@ -1,0 +1,85 @@
+// Setup shared by the fillers of draw models 4, 7 and 8: their edge slopes, their span
+// steps and the bump-displaced environment lookup.
+#pragma once
+
+#include <cstdint>
+
+#include "maps/maps.h"
+#include "raster/integer_fillers.h"
+#include "raster/raster_arithmetic.h"
+#include "raster/triangle_walk.h"
+
+// Walker quantities, in this order, as 24.8 fixed point.
+enum BumpQuantity { BQ_X, BQ_DEPTH, BQ_U, BQ_V, BQ_M1, BQ_M2, BQ_U2, BQ_V2, BQ_COUNT };
+
+enum class BumpEdgeRule {
+    // Draw models 4 and 7: x and depth trunc(delta * 256 / dy); coordinates
+    // round(delta * 255 * (1 / dy)) with the reciprocal estimate.
+    TruncatedPositionEstimatedCoordinates,
+    // Draw model 8: every quantity round(delta / (dy / 255)), exact divisions.
+    AllRoundedOver255,
+};
+
+// Sorts the triangle and fills its edges. second_tex_coords may be null (u2, v2 are then
+// 0 throughout).
+void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                      const MapPosition map_positions[3], const int16_t depths[3],
+                      const TexCoord* second_tex_coords, BumpEdgeRule rule,
+                      TriangleEdges<BQ_COUNT>& edges);
+
+// A span end from the walker accumulators of walk_triangle_rows.
+inline BumpSpanEnd bump_span_end(const int32_t* w) {
+    return BumpSpanEnd{w[BQ_X],  w[BQ_DEPTH], w[BQ_U],  w[BQ_V],
+                       w[BQ_M1], w[BQ_M2],    w[BQ_U2], w[BQ_V2]};
+}
+
+enum class BumpDepthStep { Truncated, Rounded };
+
+// One clipped span: pixels x_begin <= x < x_end of row y; `at` holds the quantities at
+// x_begin (its x field unused), `step` their per-pixel steps.
+struct BumpSpanRun {
+    int x_begin, x_end;
+    BumpSpanEnd at;
+    BumpSpanEnd step;
+};
+
+// The span rules of the family: row in [ymin, ymax), x = accumulator >> 8, equal x draws
+// nothing, left/right ordering, rejection off [0, W), steps from the unclipped width
+// (coordinates rounded single precision divisions, depth as `depth_step`), left clip by
+// step * (-x_L), right clamp to W. False when nothing is to be drawn.
+bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                     int16_t ymin, int16_t ymax, int width, BumpDepthStep depth_step,
+                     BumpSpanRun& run);
+
+// Advances every quantity of `at` by `step`.
+inline void advance_bump_span(BumpSpanEnd& at, const BumpSpanEnd& step) {
+    at.depth = add32(at.depth, step.depth);
+    at.u = add32(at.u, step.u);
+    at.v = add32(at.v, step.v);
+    at.m1 = add32(at.m1, step.m1);
+    at.m2 = add32(at.m2, step.m2);
+    at.u2 = add32(at.u2, step.u2);
+    at.v2 = add32(at.v2, step.v2);
+}
+
+// The EnvironmentMap texel displaced by the bump relief around texture position (u, v),
+// for map position (m1, m2), all 24.8. False (texel unset) when the displaced row or
+// column is negative or above 512, or the texel would lie past the end of the map (row
+// 512, or row 511 with column 512): such pixels are black. A column of 512 in a lower row
+// is the first texel of the next row.
+inline bool bump_environment_texel(int32_t u, int32_t v, int32_t m1, int32_t m2,
+                                   const uint8_t* bump_map, const uint32_t* environment_map,
+                                   uint32_t& texel) {
+    const uint32_t i = static_cast<uint32_t>(v >> 8) * 512u + static_cast<uint32_t>(u >> 8);
+    const int gx = int(bump_map[(i - 1u) & MAP_INDEX_MASK]) -
+                   int(bump_map[(i + 1u) & MAP_INDEX_MASK]);
+    const int gy = int(bump_map[(i - 512u) & MAP_INDEX_MASK]) -
+                   int(bump_map[(i + 512u) & MAP_INDEX_MASK]);
+    const int32_t row = (m2 >> 8) + gy;
+    const int32_t column = (m1 >> 8) + gx;
+    if (row < 0 || column < 0 || row > 512 || column > 512) return false;
+    const int32_t index = row * 512 + column;
+    if (index >= MAP_TEXELS) return false;
+    texel = environment_map[index];
+    return true;
+}

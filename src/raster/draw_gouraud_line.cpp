@@ -1,0 +1,48 @@
+// Draw model 9 "Gouraud Shaded Line": a line with its colour interpolated in floating
+// point, drawn as one run per row with x in 16.16 fixed point.
+#include <algorithm>
+#include <cstdlib>
+
+#include "mesh/vector_math.h"
+#include "raster/integer_fillers.h"
+#include "raster/raster_arithmetic.h"
+
+namespace {
+
+bool inside_view(int x, int y, int width, int height) {
+    return x >= 0 && x < width && y >= 0 && y < height;
+}
+
+}  // namespace
+
+void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
+                       const float colour_b[3], uint32_t* frame, int width, int height) {
+    if (!inside_view(x_a, y_a, width, height) || !inside_view(x_b, y_b, width, height))
+        return;
+    // U is the upper endpoint; on equal rows the edge's first vertex.
+    const bool a_is_up = y_a <= y_b;
+    const int x_u = a_is_up ? x_a : x_b, y_u = a_is_up ? y_a : y_b;
+    const int x_d = a_is_up ? x_b : x_a, y_d = a_is_up ? y_b : y_a;
+    const float* colour_u = a_is_up ? colour_a : colour_b;
+    const float* colour_d = a_is_up ? colour_b : colour_a;
+
+    const int n = std::max(std::abs(x_d - x_u), y_d - y_u);
+    float colour[3] = {colour_u[0], colour_u[1], colour_u[2]};
+    float step[3] = {0.0f, 0.0f, 0.0f};
+    if (n > 0) {
+        const float reciprocal = approx_reciprocal(static_cast<float>(n));
+        for (int k = 0; k < 3; ++k) step[k] = (colour_d[k] - colour_u[k]) * reciprocal;
+    }
+
+    const int rows = y_d - y_u + 1;
+    // Both endpoints lie in the view, so |dx| * 65536 fits in 32 bits for any view
+    // narrower than 32768 columns; 64 bits keep wider ones defined.
+    const int32_t x_step =
+        static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
+    int32_t x_fixed = add32(shl32(x_u, 16), 32767);  // 16.16, x(k)
+    for (int k = 0; k < rows; ++k) {
+        const int32_t x_next = add32(x_fixed, x_step);
+        draw_gouraud_run(y_u + k, x_fixed >> 16, x_next >> 16, colour, step, frame, width);
+        x_fixed = x_next;
+    }
+}

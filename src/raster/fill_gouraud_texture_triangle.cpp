@@ -1,0 +1,72 @@
+// Draw model 6 "Gouraud Shading and Texture Mapping": the texture modulated by the
+// light-map colour interpolated from the vertices.
+#include "raster/integer_fillers.h"
+#include "raster/triangle_walk.h"
+
+namespace {
+
+// Walker quantities; x, colours and u, v are 24.8, depth 25.7.
+enum { GT_X, GT_DEPTH, GT_BLUE, GT_GREEN, GT_RED, GT_U, GT_V, GT_COUNT };
+
+// Vertex values before fixed point: x and depth signed, colours and texture coordinates
+// as unsigned 16-bit numbers.
+void vertex_values(const ScreenPoint& point, const VertexColorDepth& vertex,
+                   const TexCoord& tex, int32_t out[GT_COUNT]) {
+    out[GT_X] = point.x;
+    out[GT_DEPTH] = vertex.depth;
+    out[GT_BLUE] = static_cast<uint16_t>(vertex.blue);
+    out[GT_GREEN] = static_cast<uint16_t>(vertex.green);
+    out[GT_RED] = static_cast<uint16_t>(vertex.red);
+    out[GT_U] = static_cast<uint16_t>(tex.u);
+    out[GT_V] = static_cast<uint16_t>(tex.v);
+}
+
+int fraction_bits(int quantity) { return quantity == GT_DEPTH ? 7 : 8; }
+
+void edge_slopes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int dy,
+                 int32_t slope[GT_COUNT]) {
+    for (int i = 0; i < GT_COUNT; ++i) {
+        // A 16-bit wrapped difference: |delta| <= 2^15, so delta << 8 fits in 32 bits.
+        const int32_t delta = static_cast<int16_t>(static_cast<uint16_t>(end[i] - start[i]));
+        slope[i] = dy == 0 ? 0 : shl32(delta, fraction_bits(i)) / dy;
+    }
+}
+
+GouraudTextureSpanEnd span_end(const int32_t* w) {
+    return GouraudTextureSpanEnd{w[GT_X],   w[GT_DEPTH], w[GT_BLUE], w[GT_GREEN],
+                                 w[GT_RED], w[GT_U],     w[GT_V]};
+}
+
+}  // namespace
+
+void fill_gouraud_texture_triangle(const ScreenPoint points[3],
+                                   const VertexColorDepth vertices[3],
+                                   const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
+                                   const uint32_t* texture_map, uint32_t* frame,
+                                   int32_t* zbuffer, int width) {
+    if (!any_vertex_in_band(points, ymin, ymax)) return;
+    int order[3];
+    order_points_by_y(points, order);
+    int32_t value[3][GT_COUNT];
+    for (int s = 0; s < 3; ++s)
+        vertex_values(points[order[s]], vertices[order[s]], tex_coords[order[s]], value[s]);
+
+    TriangleEdges<GT_COUNT> edges;
+    edges.y_a = points[order[0]].y;
+    edges.y_b = points[order[1]].y;
+    edges.y_c = points[order[2]].y;
+    for (int i = 0; i < GT_COUNT; ++i) {
+        edges.top[i] = shl32(value[0][i], fraction_bits(i));
+        edges.middle[i] = shl32(value[1][i], fraction_bits(i));
+    }
+    edge_slopes(value[0], value[2], edges.y_c - edges.y_a, edges.slope_ac);
+    edge_slopes(value[0], value[1], edges.y_b - edges.y_a, edges.slope_ab);
+    edge_slopes(value[1], value[2], edges.y_c - edges.y_b, edges.slope_bc);
+
+    walk_triangle_rows(edges, ymin, ymax,
+                       [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
+                           fill_gouraud_texture_span(y, span_end(long_walker),
+                                                     span_end(short_walker), ymin, ymax,
+                                                     texture_map, frame, zbuffer, width);
+                       });
+}

@@ -1,0 +1,78 @@
+// Triangle setup shared by the raster-family fillers: the stable bubble sort by y, the
+// band rejection and the two edge walkers, in the same conventions as the basic fillers.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "raster/raster_arithmetic.h"
+#include "render/fillers.h"
+
+// order[i] is the index of the i-th point from the top: compare 0/1 and swap if
+// y0 > y1, compare 1/2 and swap if y1 > y2, and after that second swap start over.
+// Points of equal y never swap.
+inline void order_points_by_y(const ScreenPoint points[3], int order[3]) {
+    order[0] = 0;
+    order[1] = 1;
+    order[2] = 2;
+    for (;;) {
+        if (points[order[0]].y > points[order[1]].y) std::swap(order[0], order[1]);
+        if (points[order[1]].y > points[order[2]].y) {
+            std::swap(order[1], order[2]);
+            continue;
+        }
+        return;
+    }
+}
+
+// True when some point has ymin < y <= ymax (signed 16-bit comparisons).
+inline bool any_vertex_in_band(const ScreenPoint points[3], int16_t ymin, int16_t ymax) {
+    for (int i = 0; i < 3; ++i)
+        if (ymin < points[i].y && points[i].y <= ymax) return true;
+    return false;
+}
+
+// The three edges of a sorted triangle with N fixed-point quantities each (index 0 is x).
+// top and middle are vertices a and b already shifted to fixed point.
+template <int N>
+struct TriangleEdges {
+    int y_a, y_b, y_c;
+    int32_t top[N];
+    int32_t middle[N];
+    int32_t slope_ac[N];
+    int32_t slope_ab[N];
+    int32_t slope_bc[N];
+};
+
+// Calls row(y, long_walker, short_walker) for the rows y_a <= y < y_c that lie in
+// [ymin, ymax). Rows above the band are skipped by advancing the walkers k steps at once
+// (k * slope mod 2^32, the same bits as k single steps), so a triangle reaching far off
+// the view costs no per-row work there.
+template <int N, class Row>
+void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row) {
+    const int first = std::max(e.y_a, ymin);
+    const int end = std::min(e.y_c, ymax);
+    if (first >= end) return;
+    int32_t long_walker[N];
+    int32_t short_walker[N];
+    bool upper = first < e.y_b;
+    for (int i = 0; i < N; ++i) {
+        long_walker[i] = add32(e.top[i], mul32(first - e.y_a, e.slope_ac[i]));
+        short_walker[i] = upper ? add32(e.top[i], mul32(first - e.y_a, e.slope_ab[i]))
+                                : add32(e.middle[i], mul32(first - e.y_b, e.slope_bc[i]));
+    }
+    for (int y = first; y < end; ++y) {
+        if (y == e.y_b) {
+            // The short walker restarts at vertex b for the lower half.
+            upper = false;
+            for (int i = 0; i < N; ++i) short_walker[i] = e.middle[i];
+        }
+        row(y, static_cast<const int32_t*>(long_walker),
+            static_cast<const int32_t*>(short_walker));
+        const int32_t* short_slope = upper ? e.slope_ab : e.slope_bc;
+        for (int i = 0; i < N; ++i) {
+            long_walker[i] = add32(long_walker[i], e.slope_ac[i]);
+            short_walker[i] = add32(short_walker[i], short_slope[i]);
+        }
+    }
+}

@@ -1,0 +1,226 @@
+// Draw models 6 and 7 (texture times Gouraud colour, texture times environment), and the
+// triangle conventions that all four modulated and bump fillers share.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "maps/maps.h"
+#include "raster/integer_fillers.h"
+#include "shell/pixel_buffers.h"
+
+namespace {
+
+constexpr int W = 64;
+constexpr int H = 64;
+constexpr int32_t Z_CLEAR = static_cast<int32_t>(Z_CLEAR_FIXED);
+constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
+
+struct View {
+    std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, UNTOUCHED);
+    std::vector<int32_t> z = std::vector<int32_t>(W * H, Z_CLEAR);
+    uint32_t pixel(int x, int y) const { return frame[y * W + x]; }
+    int32_t depth(int x, int y) const { return z[y * W + x]; }
+    bool drawn(int x, int y) const { return z[y * W + x] != Z_CLEAR; }
+};
+
+struct TextureMaps {
+    std::vector<uint32_t> environment = std::vector<uint32_t>(MAP_TEXELS, 0x00808080u);
+    std::vector<uint32_t> texture = std::vector<uint32_t>(MAP_TEXELS, 0xFFFFFFFFu);  // white
+    std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS, 0);
+};
+
+ScreenPoint pt(int x, int y) {
+    return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+void draw_model_6(View& view, const TextureMaps& maps, const ScreenPoint points[3],
+                  const VertexColorDepth vertices[3], const TexCoord tex[3], int16_t ymin = 0,
+                  int16_t ymax = H) {
+    fill_gouraud_texture_triangle(points, vertices, tex, ymin, ymax, maps.texture.data(),
+                                  view.frame.data(), view.z.data(), W);
+}
+
+void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[3],
+                  const TexCoord tex[3], const MapPosition map[3], const int16_t depths[3],
+                  int16_t ymin = 0, int16_t ymax = H) {
+    fill_environment_texture_triangle(points, tex, map, depths, ymin, ymax,
+                                      maps.environment.data(), maps.texture.data(),
+                                      view.frame.data(), view.z.data(), W);
+}
+
+// One face through any of the four fillers, with constant attributes and one depth; the
+// result is the stored depth that the filler gives that vertex depth.
+struct Filler {
+    const char* name;
+    int depth_fraction_bits;
+    std::function<void(View&, const TextureMaps&, const ScreenPoint*, int16_t, int16_t,
+                       int16_t)>
+        draw;
+};
+
+const Filler FILLERS[] = {
+    {"model 4", 8,
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
+        int16_t hi) {
+         const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
+         const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
+         const int16_t z[3] = {d, d, d};
+         fill_bump_triangle(p, t, n, z, lo, hi, m.environment.data(), m.bump.data(),
+                            v.frame.data(), v.z.data(), W);
+     }},
+    {"model 6", 7,
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
+        int16_t hi) {
+         const VertexColorDepth c[3] = {{9, 9, 9, d}, {9, 9, 9, d}, {9, 9, 9, d}};
+         const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
+         fill_gouraud_texture_triangle(p, c, t, lo, hi, m.texture.data(), v.frame.data(),
+                                       v.z.data(), W);
+     }},
+    {"model 7", 8,
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
+        int16_t hi) {
+         const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
+         const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
+         const int16_t z[3] = {d, d, d};
+         fill_environment_texture_triangle(p, t, n, z, lo, hi, m.environment.data(),
+                                           m.texture.data(), v.frame.data(), v.z.data(), W);
+     }},
+    {"model 8", 8,
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
+        int16_t hi) {
+         const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
+         const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
+         const int16_t z[3] = {d, d, d};
+         fill_bump_texture_triangle(p, t, n, z, t, lo, hi, m.environment.data(),
+                                    m.bump.data(), m.texture.data(), v.frame.data(),
+                                    v.z.data(), W);
+     }},
+};
+
+int drawn_count(const View& view) {
+    int n = 0;
+    for (int32_t z : view.z) n += z != Z_CLEAR;
+    return n;
+}
+
+}  // namespace
+
+TEST(ModulatedFillers, SharedTriangleConventions) {
+    const TextureMaps maps;
+    for (const Filler& f : FILLERS) {
+        SCOPED_TRACE(f.name);
+        {
+            View view;  // three points on one row: both halves empty
+            const ScreenPoint row[3] = {pt(10, 5), pt(20, 5), pt(15, 5)};
+            f.draw(view, maps, row, 1, 0, H);
+            EXPECT_EQ(drawn_count(view), 0);
+        }
+        {
+            View view;  // rows 0..7, row 0 covers x 0..7, row 7 x 0, bottom row not drawn
+            const ScreenPoint corner[3] = {pt(0, 8), pt(8, 0), pt(0, 0)};
+            f.draw(view, maps, corner, 2, 0, H);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    EXPECT_EQ(view.drawn(x, y), y < 8 && x < 8 - y) << x << "," << y;
+            EXPECT_EQ(view.depth(0, 0), 2 << f.depth_fraction_bits);
+        }
+        {
+            // No vertex has 0 < y <= 32, so the face is not drawn in band [0, 32) although
+            // it crosses it; band [32, 64) draws its rows 32 and below only.
+            const ScreenPoint tall[3] = {pt(5, -20), pt(30, 40), pt(40, 80)};
+            View upper, lower;
+            f.draw(upper, maps, tall, 1, 0, 32);
+            EXPECT_EQ(drawn_count(upper), 0);
+            f.draw(lower, maps, tall, 1, 32, 64);
+            EXPECT_GT(drawn_count(lower), 0);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < W; ++x) ASSERT_FALSE(lower.drawn(x, y)) << x << "," << y;
+            EXPECT_TRUE(lower.drawn(27, 40));
+        }
+        {
+            View view;  // equal depth fails the test: the earlier face keeps the pixel
+            std::fill(view.z.begin(), view.z.end(), 6 << f.depth_fraction_bits);
+            const ScreenPoint corner[3] = {pt(0, 0), pt(8, 0), pt(0, 8)};
+            f.draw(view, maps, corner, 6, 0, H);
+            for (uint32_t p : view.frame) ASSERT_EQ(p, UNTOUCHED);
+            f.draw(view, maps, corner, 5, 0, H);
+            EXPECT_NE(view.pixel(0, 0), UNTOUCHED);
+        }
+    }
+}
+
+TEST(GouraudTextureFiller, WhiteTextureShowsTheGouraudColourScaledBy255Over256) {
+    const TextureMaps maps;
+    const ScreenPoint p[3] = {pt(0, 0), pt(8, 0), pt(0, 8)};
+    const VertexColorDepth c = {254, 128, 1, 4};
+    const VertexColorDepth v[3] = {c, c, c};
+    const TexCoord t[3] = {{3, 3}, {3, 3}, {3, 3}};
+    View view;
+    draw_model_6(view, maps, p, v, t);
+    // Blue 254 -> 253, green 128 -> 127, red 1 -> 0; byte 3 carries no colour.
+    EXPECT_EQ(view.pixel(2, 2) & 0xFFFFFF, 0x00007FFDu);
+}
+
+TEST(GouraudTextureFiller, InterpolatesColourAndSevenBitDepth) {
+    const TextureMaps maps;
+    const ScreenPoint p[3] = {pt(0, 0), pt(4, 4), pt(0, 4)};
+    const VertexColorDepth v[3] = {{0, 0, 0, 10}, {255, 0, 0, 10}, {255, 0, 0, 14}};
+    const TexCoord t[3] = {{0, 0}, {0, 0}, {0, 0}};
+    View view;
+    draw_model_6(view, maps, p, v, t);
+    // Row 2: blue slope 255 * 256 / 4 = 16320, so both walkers hold 32640 (blue 127, 126
+    // after the white texture). Depth: 1280 at the top, long edge +128 per row; the
+    // span steps (1280 - 1536) / 2 = -128 from the long edge at x 0.
+    EXPECT_EQ(view.pixel(0, 2) & 0xFF, 126u);
+    EXPECT_EQ(view.pixel(1, 2) & 0xFF, 126u);
+    EXPECT_FALSE(view.drawn(0, 0));  // both walkers start at x 0: row 0 is empty
+    EXPECT_EQ(view.depth(0, 1), 1408);
+    EXPECT_EQ(view.depth(0, 2), 1536);
+    EXPECT_EQ(view.depth(1, 2), 1408);
+    EXPECT_FALSE(view.drawn(2, 2));
+    EXPECT_FALSE(view.drawn(0, 4));
+}
+
+TEST(GouraudTextureFiller, TextureCoordinatesPast511WrapIntoTheNextRow) {
+    TextureMaps maps;
+    std::fill(maps.texture.begin(), maps.texture.end(), 0u);
+    maps.texture[4 * 512 + 88] = 0x00FFFFFFu;  // row 3, column 600 is row 4, column 88
+    const ScreenPoint p[3] = {pt(0, 0), pt(8, 0), pt(0, 8)};
+    const VertexColorDepth c = {200, 200, 200, 1};
+    const VertexColorDepth v[3] = {c, c, c};
+    const TexCoord t[3] = {{600, 3}, {600, 3}, {600, 3}};
+    View view;
+    draw_model_6(view, maps, p, v, t);
+    EXPECT_EQ(view.pixel(1, 1) & 0xFFFFFF, 0x00C7C7C7u);
+}
+
+TEST(EnvironmentTextureFiller, WhiteTextureShowsTheEnvironmentScaledAndOpaque) {
+    TextureMaps maps;
+    std::fill(maps.environment.begin(), maps.environment.end(), 0u);
+    // Row from m2 = 40, column from m1 = 30; byte 3 of the texel is 0.
+    maps.environment[40 * 512 + 30] = 0x00FE8001u;
+    const ScreenPoint p[3] = {pt(0, 0), pt(8, 0), pt(0, 8)};
+    const TexCoord t[3] = {{3, 3}, {3, 3}, {3, 3}};
+    const MapPosition m[3] = {{30, 40}, {30, 40}, {30, 40}};
+    const int16_t d[3] = {2, 2, 2};
+    View view;
+    draw_model_7(view, maps, p, t, m, d);
+    EXPECT_EQ(view.pixel(1, 1), 0xFFFD7F00u);
+    EXPECT_EQ(view.depth(1, 1), 512);
+}
+
+TEST(EnvironmentTextureFiller, MapCoordinatesReach255Of256AndTexturesWrap) {
+    TextureMaps maps;
+    for (int i = 0; i < MAP_TEXELS; ++i) maps.environment[i] = static_cast<uint32_t>(i) & 0xFF;
+    std::fill(maps.texture.begin(), maps.texture.end(), 0u);
+    maps.texture[4 * 512 + 88] = 0xFFFFFFFFu;
+    // m1 runs 0 -> 256 over 8 rows: row 4 is column 32640 >> 8 = 127 (127 * 255 >> 8 = 126).
+    const ScreenPoint p[3] = {pt(0, 0), pt(4, 0), pt(0, 8)};
+    const TexCoord t[3] = {{600, 3}, {600, 3}, {600, 3}};
+    const MapPosition m[3] = {{0, 0}, {0, 0}, {256, 0}};
+    const int16_t d[3] = {1, 1, 1};
+    View view;
+    draw_model_7(view, maps, p, t, m, d);
+    EXPECT_EQ(view.pixel(0, 4), 0xFF00007Eu);
+}
