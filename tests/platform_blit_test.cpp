@@ -47,7 +47,7 @@ TEST(Blit, ClipsOnEverySideAndShiftsTheSourceWithTheCut) {
         blit(image, src.data(), 16, c.src_x, c.src_y, c.w, c.h, c.dst_x, c.dst_y);
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                int dx = x - c.dst_x, dy = y - c.dst_y;
+                int64_t dx = int64_t(x) - c.dst_x, dy = int64_t(y) - c.dst_y;
                 bool covered = dx >= 0 && dx < c.w && dy >= 0 && dy < c.h;
                 uint32_t want = covered ? src[(c.src_y + dy) * 16 + c.src_x + dx] : 0;
                 ASSERT_EQ(image.pixels[y * 8 + x], want)
