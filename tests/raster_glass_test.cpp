@@ -1,0 +1,114 @@
+// Draw models 17 and 18 and their nearest-depth pre-pass.
+#include <gtest/gtest.h>
+
+#include "raster/depth_prepass.h"
+#include "raster/float_fillers.h"
+#include "raster_float_fixture.h"
+
+namespace {
+
+void draw_glass(const TestFace& f, TestView& view, const LightShadingRecord* lights) {
+    fill_glass_triangle(f.points, f.normals, f.depths, view.whole(), view.width,
+                        view.frame.data(), view.zbuffer.data(), lights);
+}
+
+void prepass(const TestFace& f, TestView& view) {
+    depth_prepass_triangle(f.points, f.depths, view.width, view.height, view.zbuffer.data());
+}
+
+TEST(DepthPrepass, KeepsTheNearestDepthAndWritesNoColour) {
+    TestView view(16, 16, 0x123456);
+    prepass(flat_face(0, 0, 16, 0, 0, 16, 30.0f), view);
+    prepass(flat_face(0, 0, 16, 0, 0, 16, 10.0f), view);
+    prepass(flat_face(0, 0, 16, 0, 0, 16, 20.0f), view);
+    EXPECT_EQ(10.0f, view.depth(3, 3));
+    EXPECT_EQ(TEST_Z_CLEAR, view.depth(15, 15));
+    for (uint32_t p : view.frame) EXPECT_EQ(0x123456u, p);
+}
+
+TEST(DepthPrepass, SpanPastBothEdgesCoversTheRowAndRowZeroIsNeverDrawn) {
+    TestView view(16, 16);
+    prepass(flat_face(-5, 5, 21, 5, -5, 6, 10.0f), view);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(10.0f, view.depth(x, 5)) << x;
+    prepass(flat_face(-5, -5, 30, 0, -5, 3, 10.0f), view);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(TEST_Z_CLEAR, view.depth(x, 0)) << x;
+    EXPECT_EQ(10.0f, view.depth(0, 1));
+}
+
+// Glass lights |n.z|: every normal is turned away from the viewer, so these tests light
+// from behind (direction z = +1) to get d = 1.
+TEST(Glass, FrontSurfaceCarriesTheHighlightHiddenSurfaceDoesNot) {
+    const auto lights = one_light({100, 100, 100}, {50, 50, 50}, {100, 20, 0}, {0, 0, 1});
+    TestView view(16, 16);
+    const TestFace front = flat_face(0, 0, 16, 0, 0, 16, 10.0f);
+    const TestFace back = flat_face(0, 0, 16, 0, 0, 16, 40.0f);
+    prepass(front, view);
+    prepass(back, view);
+    draw_glass(front, view, lights.data());
+    EXPECT_EQ(250, channel(view.pixel(2, 2), 0));  // 100 + 100 + 50
+    EXPECT_EQ(170, channel(view.pixel(2, 2), 1));
+    EXPECT_EQ(150, channel(view.pixel(2, 2), 2));
+    TestView hidden(16, 16);
+    prepass(front, hidden);
+    draw_glass(back, hidden, lights.data());
+    EXPECT_EQ(150, channel(hidden.pixel(2, 2), 0));
+
+    // Lit from the viewer's side the cosine is -1: 50 - 100 + 100 on the front, blue only.
+    const auto frontal = one_light({100, 100, 100}, {50, 50, 50}, {100, 20, 0});
+    TestView lit_from_front(16, 16);
+    prepass(front, lit_from_front);
+    draw_glass(front, lit_from_front, frontal.data());
+    EXPECT_EQ(50u, lit_from_front.pixel(2, 2) & 0xFFFFFF);
+}
+
+TEST(Glass, SurfacesAddSaturatingInAnyOrder) {
+    const auto lights = one_light({60, 100, 100}, {20, 40, 100}, {0, 0, 0}, {0, 0, 1});
+    const TestFace a = flat_face(0, 0, 16, 0, 0, 16, 10.0f);
+    const TestFace b = flat_face(0, 0, 12, 2, 2, 16, 20.0f, {0.3f, 0.1f, -0.9f});
+    TestView forward(16, 16), backward(16, 16);
+    for (TestView* v : {&forward, &backward}) {
+        prepass(a, *v);
+        prepass(b, *v);
+    }
+    draw_glass(a, forward, lights.data());
+    draw_glass(b, forward, lights.data());
+    draw_glass(b, backward, lights.data());
+    draw_glass(a, backward, lights.data());
+    EXPECT_EQ(forward.frame, backward.frame);
+    // Where both cover: blue 80 + less than 80, green 140 + more than 0, red saturates.
+    const uint32_t p = forward.pixel(3, 3);
+    EXPECT_GT(channel(p, 0), 80);
+    EXPECT_LT(channel(p, 0), 160);
+    EXPECT_EQ(255, channel(p, 2));
+}
+
+TEST(Glass, MirrorImageThroughTheScreenPlaneIsLitAlike) {
+    const auto lights = starting_lights();
+    TestView toward(16, 16), away(16, 16);
+    draw_glass(flat_face(0, 0, 16, 0, 0, 16, 10.0f, {0.3f, -0.2f, -0.8f}), toward, lights.data());
+    draw_glass(flat_face(0, 0, 16, 0, 0, 16, 10.0f, {0.3f, -0.2f, 0.8f}), away, lights.data());
+    EXPECT_EQ(toward.frame, away.frame);
+    EXPECT_NE(0u, toward.pixel(4, 4) & 0xFFFFFF);
+}
+
+TEST(GlassTexture, AddsTheLitTexelWithHighlightOnTheFrontOnly) {
+    const auto lights = one_light({100, 100, 100}, {20, 20, 20}, {50, 0, 200});
+    const auto texture = uniform_texture(0x00FF8000);  // red 255, green 128, blue 0
+    const TestFace front = flat_face(0, 0, 16, 0, 0, 16, 10.0f);
+    const TestFace back = flat_face(0, 0, 16, 0, 0, 16, 40.0f);
+    TestView view(16, 16, 0x00010101);
+    prepass(front, view);
+    prepass(back, view);
+    for (const TestFace* f : {&front, &back})
+        fill_glass_texture_triangle(f->points, f->normals, f->depths, f->tex, view.whole(), 16,
+                                    view.frame.data(), view.zbuffer.data(), texture.data(),
+                                    lights.data());
+    const uint32_t p = view.pixel(5, 5);
+    EXPECT_EQ(1, channel(p, 0));
+    // front: acc green 120 -> 120 * 128 >> 8 = 60; back the same: 1 + 60 + 60
+    EXPECT_EQ(121, channel(p, 1));
+    // front: red min(255, 320) * 255 >> 8 = 254; back 120 * 255 >> 8 = 119; saturates
+    EXPECT_EQ(255, channel(p, 2));
+}
+
+}  // namespace
