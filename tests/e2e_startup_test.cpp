@@ -1,7 +1,9 @@
 // End-to-end: the real program, headless, driven by scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -16,6 +18,24 @@ ObjectCounts counts_of(const std::string& path) {
     auto data = platform::read_whole_file(path);
     if (!data) return {0, 0};
     return count_3ds(data->data(), data->size());
+}
+
+// The number of distinct unordered vertex pairs that are sides of the file's faces.
+size_t distinct_sides(const std::string& path) {
+    auto data = platform::read_whole_file(path);
+    if (!data) return 0;
+    const ObjectCounts c = count_3ds(data->data(), data->size());
+    std::vector<Float3> v(c.vertices);
+    std::vector<Face> f(c.faces);
+    read_3ds(data->data(), data->size(), v.data(), f.data());
+    std::set<std::pair<uint32_t, uint32_t>> sides;
+    auto add = [&](uint32_t a, uint32_t b) { sides.insert({std::min(a, b), std::max(a, b)}); };
+    for (const Face& face : f) {
+        add(face.a, face.b);
+        add(face.b, face.c);
+        add(face.c, face.a);
+    }
+    return sides.size();
 }
 
 std::string stats_of(ObjectCounts c) {
@@ -91,5 +111,36 @@ TEST(EndToEndStartup, EveryRealThreeDsFileLoadsWithItsTotals) {
         RunResult r = run_headless("stats\n", "'" + file + "'");
         EXPECT_EQ(r.exit_code, 0) << file << r.err;
         EXPECT_NE(r.out.find(stats_of(counts_of(file))), std::string::npos) << file << "\n" << r.out;
+        EXPECT_NE(r.out.find("Unique edges: " + std::to_string(distinct_sides(file)) + "\n"), std::string::npos)
+            << file << "\n" << r.out;
     }
+}
+
+TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
+    const std::string dir = testdata_dir();
+    if (dir.empty()) GTEST_SKIP() << "test data folder absent";
+    DIR* d = opendir((dir + "/3ds").c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> files;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') files.push_back(dir + "/3ds/" + e->d_name);
+    closedir(d);
+    std::sort(files.begin(), files.end());
+    // The first answer serves the start-up dialog, each further one a "key N".
+    std::string script, expected;
+    for (size_t i = 0; i < files.size(); ++i) {
+        script += "open " + files[i] + "\n";
+        script += i == 0 ? "stats\n" : "key N\nstats\n";
+        expected += stats_of(counts_of(files[i]));
+    }
+    RunResult r = run_headless(script);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string got;
+    size_t pos = 0;
+    while ((pos = r.out.find("Faces: ", pos)) != std::string::npos) {
+        const size_t end = r.out.find('\n', r.out.find("Vertices: ", pos));
+        got += r.out.substr(pos, end + 1 - pos);
+        pos = end;
+    }
+    EXPECT_EQ(got, expected);
 }
