@@ -168,7 +168,7 @@ FragmentStoreSource object_block_store_source() {
 }
 
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers,
-                        FragmentStoreSource source) {
+                        const FragmentStoreSource& source) {
     const uint64_t slots = count_fragment_layers(frame);
     if (slots == 0) return;
     void* block = source.obtain(slots * sizeof(float), feedback);

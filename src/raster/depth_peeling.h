@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
@@ -79,8 +80,8 @@ void depth_peeling_worker_plain(int k, const PeelingFrame& frame);
 // How the store is obtained and released; the default is the object storage of the shell
 // (zero-filled blocks; "Memory fail." through the feedback when a block can't be had).
 struct FragmentStoreSource {
-    void* (*obtain)(uint64_t bytes, const Feedback& feedback);
-    void (*release)(void* block);
+    std::function<void*(uint64_t bytes, const Feedback& feedback)> obtain;  // 16-byte aligned
+    std::function<void(void* block)> release;
 };
 FragmentStoreSource object_block_store_source();
 
@@ -90,4 +91,4 @@ FragmentStoreSource object_block_store_source();
 // covered pixel nothing is obtained and nothing drawn. When the store can't be obtained
 // the source has shown "Memory fail." and the frame goes on without the passes.
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers = 4,
-                        FragmentStoreSource source = object_block_store_source());
+                        const FragmentStoreSource& source = object_block_store_source());

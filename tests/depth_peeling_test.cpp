@@ -1,0 +1,229 @@
+// Draw model 20: layer counting, fragment lists, rank weights, the store's life and the
+// split over four workers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "raster/depth_peeling.h"
+#include "raster/depth_prepass.h"
+#include "raster_float_fixture.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+// A placed mesh made of faces given in screen coordinates.
+struct TestScene {
+    std::vector<Float3> positions, normals;
+    std::vector<Face> faces;
+    std::vector<TexCoord> tex;
+    MeshObject object;
+
+    void add(Float3 a, Float3 b, Float3 c, Float3 normal = {0, 0, -1}) {
+        const uint32_t base = uint32_t(positions.size());
+        for (const Float3& p : {a, b, c}) {
+            positions.push_back(p);
+            normals.push_back(normal);
+            tex.push_back(TexCoord{int16_t(int(p.x) & 511), int16_t(int(p.y) & 511)});
+        }
+        faces.push_back(Face{base, base + 1, base + 2});
+    }
+    // A face over the whole of a W x H view at depth z.
+    void add_cover(int w, int h, float z) {
+        add({-4, -4, z}, {float(3 * w), -4, z}, {-4, float(3 * h), z});
+    }
+    const MeshObject& finish() {
+        object.vertex_count = uint32_t(positions.size());
+        object.face_count = uint32_t(faces.size());
+        object.view_vertices = positions.data();
+        object.view_vertex_normals = normals.data();
+        object.faces = faces.data();
+        object.tex_coords = tex.data();
+        return object;
+    }
+};
+
+struct PeelingView {
+    int width, height;
+    std::vector<uint32_t> frame, list_starts;
+    std::vector<uint8_t> counts;
+    std::vector<uint32_t> texture;
+    std::array<LightShadingRecord, 3> lights;
+
+    PeelingView(int w, int h, std::array<LightShadingRecord, 3> l,
+                std::vector<uint32_t> map = uniform_texture(0x00FFFFFF))
+        : width(w), height(h), frame(size_t(w) * h, 0), list_starts(size_t(w) * h, 0),
+          counts(size_t(w) * h, 0), texture(std::move(map)), lights(l) {}
+    PeelingFrame peeling(const MeshObject& object) {
+        PeelingFrame f;
+        f.object = &object;
+        f.width = width;
+        f.height = height;
+        f.frame = frame.data();
+        f.layer_count = counts.data();
+        f.list_starts = list_starts.data();
+        f.texture_map = texture.data();
+        f.lights = lights.data();
+        return f;
+    }
+    uint32_t pixel(int x, int y) const { return frame[size_t(y) * width + x] & 0xFFFFFF; }
+};
+
+// Plain aligned blocks that record what was asked for.
+struct RecordingSource {
+    std::vector<uint64_t> requests;
+    int released = 0;
+    bool fail = false;
+    FragmentStoreSource source() {
+        return FragmentStoreSource{
+            [this](uint64_t bytes, const Feedback& feedback) -> void* {
+                requests.push_back(bytes);
+                if (fail) {
+                    feedback.message_box("Memory fail.");
+                    return nullptr;
+                }
+                return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+            },
+            [this](void* block) {
+                ++released;
+                std::free(block);
+            }};
+    }
+};
+
+struct RecordingFeedback {
+    std::vector<std::string> messages;
+    Feedback feedback() {
+        Feedback f;
+        f.message = [this](const char* text) { messages.push_back(text); };
+        return f;
+    }
+};
+
+TEST(DepthPeeling, TwoSurfacesNearerAtFullWeightWithHighlightFartherAtNineTenths) {
+    const auto lights = one_light({40, 60, 80}, {10, 10, 10}, {100, 0, 50});
+    for (bool near_first : {true, false}) {
+        TestScene scene;
+        scene.add_cover(24, 16, near_first ? 10.0f : 20.0f);
+        scene.add_cover(24, 16, near_first ? 20.0f : 10.0f);
+        PeelingView view(24, 16, lights);
+        RecordingSource store;
+        RecordingFeedback messages;
+        draw_depth_peeling(view.peeling(scene.finish()), messages.feedback(), 4, store.source());
+        // near (150, 70, 140) * 255 >> 8 = (149, 69, 139); far (50, 70, 90) * 229.5 >> 8
+        // = (44, 62, 80)
+        EXPECT_EQ(0x00DB83C1u, view.pixel(5, 5)) << near_first;  // (193, 131, 219)
+        EXPECT_EQ(0u, view.pixel(5, 0));                         // row 0 is never drawn
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(1, store.released);
+    }
+}
+
+TEST(DepthPeeling, TwelveSurfacesTheTenNearestCountFromFullWeightDownToATenth) {
+    const auto lights = one_light({5, 5, 5}, {5, 5, 5}, {0, 0, 0});
+    TestScene scene;
+    for (int i : {7, 2, 11, 0, 5, 9, 1, 10, 3, 8, 6, 4}) scene.add_cover(16, 16, 10.0f + 5 * i);
+    PeelingView view(16, 16, lights);
+    RecordingSource store;
+    draw_depth_peeling(view.peeling(scene.finish()), Feedback{}, 4, store.source());
+    // rank r adds floor(10 * 255 * (10 - r) / 10 / 256) = 9 - r for r < 10.
+    EXPECT_EQ(0x002D2D2Du, view.pixel(8, 8));
+    EXPECT_EQ(12, view.counts[8 * 16 + 8]);
+}
+
+TEST(DepthPeeling, ListsHoldTheDepthsNearestFirstAndDropWhatDoesNotFit) {
+    TestScene scene;
+    for (float z : {30.0f, 10.0f, 20.0f}) scene.add_cover(8, 8, z);
+    const MeshObject& object = scene.finish();
+    PeelingView view(8, 8, starting_lights());
+    PeelingFrame frame = view.peeling(object);
+    EXPECT_EQ(uint64_t(3 * 8 * 7), count_fragment_layers(frame));
+    view.counts[9] = 2;  // room for two of the three fragments at pixel (1, 1)
+    build_fragment_lists(view.counts.data(), 8, 8, view.list_starts.data());
+    std::vector<float> store(3 * 8 * 7, FRAGMENT_EMPTY);
+    frame.store = store.data();
+    for (uint32_t f = 0; f < object.face_count; ++f) {
+        const Face& face = object.faces[f];
+        const ScreenPoint points[3] = {placed_screen_point(scene.positions[face.a]),
+                                       placed_screen_point(scene.positions[face.b]),
+                                       placed_screen_point(scene.positions[face.c])};
+        const float depths[3] = {scene.positions[face.a].z, scene.positions[face.b].z,
+                                 scene.positions[face.c].z};
+        insert_depth_triangle(points, depths, view_quadrant(ALL_PARTS, 8, 8), frame);
+    }
+    const float* at_1_0 = store.data() + view.list_starts[8];
+    EXPECT_EQ((std::array<float, 3>{10, 20, 30}), (std::array<float, 3>{at_1_0[0], at_1_0[1], at_1_0[2]}));
+    const float* at_1_1 = store.data() + view.list_starts[9];
+    EXPECT_EQ(10.0f, at_1_1[0]);
+    EXPECT_EQ(20.0f, at_1_1[1]);
+    EXPECT_EQ(view.list_starts[9] + 2, view.list_starts[10]);  // lists follow each other
+    EXPECT_EQ(NO_FRAGMENT_LIST, view.list_starts[0]);            // row 0: no list
+}
+
+TEST(DepthPeeling, NothingOnScreenObtainsNothingAndShowsNothing) {
+    TestScene scene;
+    scene.add({-50, 5, 10}, {-20, 5, 10}, {-30, 9, 10});
+    scene.add({5, 40, 10}, {9, 60, 10}, {2, 50, 10});
+    PeelingView view(16, 16, starting_lights());
+    RecordingSource store;
+    RecordingFeedback messages;
+    draw_depth_peeling(view.peeling(scene.finish()), messages.feedback(), 4, store.source());
+    EXPECT_TRUE(store.requests.empty());
+    EXPECT_TRUE(messages.messages.empty());
+    for (uint32_t p : view.frame) EXPECT_EQ(0u, p);
+}
+
+TEST(DepthPeeling, StoreThatCannotBeObtainedShowsMemoryFailAndDrawsNothing) {
+    TestScene scene;
+    scene.add_cover(16, 16, 10.0f);
+    PeelingView view(16, 16, starting_lights());
+    std::fill(view.list_starts.begin(), view.list_starts.end(), 0xABCDu);
+    RecordingSource store;
+    store.fail = true;
+    RecordingFeedback messages;
+    draw_depth_peeling(view.peeling(scene.finish()), messages.feedback(), 4, store.source());
+    EXPECT_EQ(std::vector<std::string>{"Memory fail."}, messages.messages);
+    EXPECT_EQ(0, store.released);
+    for (uint32_t p : view.frame) EXPECT_EQ(0u, p);
+    for (uint32_t s : view.list_starts) EXPECT_EQ(0xABCDu, s);
+}
+
+TEST(DepthPeeling, StoreStaysBoundedHoweverManySurfacesStack) {
+    TestScene scene;
+    for (int i = 0; i < 300; ++i) scene.add_cover(16, 12, 10.0f + 2 * i);
+    PeelingView view(16, 12, one_light({5, 5, 5}, {5, 5, 5}, {0, 0, 0}));
+    RecordingSource store;
+    draw_depth_peeling(view.peeling(scene.finish()), Feedback{}, 4, store.source());
+    EXPECT_EQ(255, view.counts[5 * 16 + 5]);  // the count saturates
+    ASSERT_EQ(1u, store.requests.size());
+    EXPECT_EQ(uint64_t(16 * 11) * PEEL_LIST_LIMIT * sizeof(float), store.requests[0]);
+    EXPECT_EQ(0x002D2D2Du, view.pixel(5, 5));
+}
+
+TEST(DepthPeeling, FourWorkersEqualOneCallAndThePlainTwin) {
+    const auto texture = random_texture(8);
+    TestScene scene;
+    for (const TestFace& f : random_faces(80, 44, 30, 17)) {
+        Float3 p[3];
+        for (int i = 0; i < 3; ++i)
+            p[i] = Float3{float(f.points[i].x) + 0.3f, float(f.points[i].y) - 0.2f, f.depths[i]};
+        scene.add(p[0], p[1], p[2], f.normals[0]);
+    }
+    const MeshObject& object = scene.finish();
+    PeelingView four(44, 30, starting_lights(), texture), one(44, 30, starting_lights(), texture);
+    draw_depth_peeling(four.peeling(object), Feedback{}, 4);
+    draw_depth_peeling(one.peeling(object), Feedback{}, 1);
+    EXPECT_EQ(four.frame, one.frame);
+    EXPECT_GT(std::count_if(four.frame.begin(), four.frame.end(), [](uint32_t p) { return p; }),
+              300);
+
+    PeelingView plain(44, 30, starting_lights(), texture);
+    PeelingFrame frame = plain.peeling(object);
+    std::vector<float> store(count_fragment_layers(frame), FRAGMENT_EMPTY);
+    build_fragment_lists(plain.counts.data(), 44, 30, plain.list_starts.data());
+    frame.store = store.data();
+    run_worker_group(4, [&](int k) { depth_peeling_worker_plain(k, frame); });
+    EXPECT_EQ(four.frame, plain.frame);
+}
+
+}  // namespace
