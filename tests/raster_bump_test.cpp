@@ -42,10 +42,10 @@ struct BumpFace {
 };
 
 // A face whose texture and map coordinates are the same at every vertex.
-BumpFace uniform_face(ScreenPoint a, ScreenPoint b, ScreenPoint c, TexCoord tex,
-                      MapPosition map, int16_t depth) {
-    return BumpFace{{a, b, c}, {tex, tex, tex}, {map, map, map}, {depth, depth, depth},
-                    {tex, tex, tex}};
+BumpFace uniform_face(ScreenPoint a, ScreenPoint b, ScreenPoint c, TexCoord tex, MapPosition map,
+                      int16_t depth) {
+    return BumpFace{
+        {a, b, c}, {tex, tex, tex}, {map, map, map}, {depth, depth, depth}, {tex, tex, tex}};
 }
 
 void draw_model_4(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0,
@@ -57,8 +57,8 @@ void draw_model_4(View& view, const BumpMaps& maps, const BumpFace& f, int16_t y
 void draw_model_8(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0,
                   int16_t ymax = H) {
     fill_bump_texture_triangle(f.points, f.tex, f.map, f.depth, f.tex2, ymin, ymax,
-                               maps.environment.data(), maps.bump.data(),
-                               maps.texture.data(), view.frame.data(), view.z.data(), W);
+                               maps.environment.data(), maps.bump.data(), maps.texture.data(),
+                               view.frame.data(), view.z.data(), W);
 }
 
 ScreenPoint pt(int x, int y) {
@@ -92,8 +92,8 @@ TEST(BumpFillers, MapCoordinatesReach255Of256OfTheirChangeAlongAnEdge) {
     BumpMaps maps;
     // m1 runs 0 -> 256 down both edges over 8 rows: slope 256 * 255 / 8 = 8160 per row, so
     // row 4 sits at column 32640 >> 8 = 127, not 128.
-    BumpFace face = uniform_face(pt(0, 0), pt(4, 0), pt(0, 8), TexCoord{0, 0},
-                                 MapPosition{0, 0}, 1);
+    BumpFace face =
+        uniform_face(pt(0, 0), pt(4, 0), pt(0, 8), TexCoord{0, 0}, MapPosition{0, 0}, 1);
     face.map[2] = MapPosition{256, 0};
     View view;
     draw_model_4(view, maps, face);
@@ -106,8 +106,8 @@ TEST(BumpFillers, Model8PositionAndDepthFallShortBy255Over256) {
     BumpMaps maps;
     // Long edge (0,0) -> (64,64): model 4 steps x by 256 per row, model 8 by 255, so on row
     // 32 the span ends at column 32 in model 4 and at 31 in model 8.
-    BumpFace face = uniform_face(pt(0, 0), pt(0, 64), pt(64, 64), TexCoord{0, 0},
-                                 MapPosition{10, 10}, 0);
+    BumpFace face =
+        uniform_face(pt(0, 0), pt(0, 64), pt(64, 64), TexCoord{0, 0}, MapPosition{10, 10}, 0);
     face.depth[2] = 64;
     View four, eight;
     draw_model_4(four, maps, face);
@@ -191,8 +191,8 @@ TEST(BumpFillers, DisplacedPositionOffTheMapIsBlackAndStillHides) {
             if (c.black) {
                 EXPECT_EQ(view.pixel(1, 1), 0u) << c.name << " model " << model;
                 // The black pixel keeps its depth: a face behind it stays hidden.
-                const BumpFace behind = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4),
-                                                     TexCoord{10, 10}, MapPosition{5, 5}, 4);
+                const BumpFace behind = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{10, 10},
+                                                     MapPosition{5, 5}, 4);
                 draw_model_4(view, maps, behind);
                 EXPECT_EQ(view.pixel(1, 1), 0u) << c.name << " model " << model;
             } else if (model == 4) {
@@ -207,8 +207,8 @@ TEST(BumpFillers, Model8ModulatesEveryByteByTheSecondTextureCoordinates) {
     std::fill(maps.environment.begin(), maps.environment.end(), 0xFF8001FFu);
     std::fill(maps.texture.begin(), maps.texture.end(), 0u);
     maps.texture[50 * 512 + 60] = 0xFFFFFFFFu;  // white only under the second coordinates
-    BumpFace face = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{5, 6},
-                                 MapPosition{100, 100}, 1);
+    BumpFace face =
+        uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{5, 6}, MapPosition{100, 100}, 1);
     for (TexCoord& t : face.tex2) t = TexCoord{60, 50};
     View view;
     draw_model_8(view, maps, face);
@@ -233,9 +233,8 @@ TEST(BumpFillers, SpanClipsLeftByAdvancingAndClampsRight) {
 
     const BumpSpanEnd near_edge{50 * 256, 0, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd past_edge{70 * 256, 0, 0, 0, 0, 0, 0, 0};
-    fill_bump_texture_span(8, near_edge, past_edge, 0, H, maps.bump.data(),
-                           maps.environment.data(), maps.texture.data(), view.frame.data(),
-                           view.z.data(), W);
+    fill_bump_texture_span(8, near_edge, past_edge, 0, H, maps.bump.data(), maps.environment.data(),
+                           maps.texture.data(), view.frame.data(), view.z.data(), W);
     for (int x = 50; x < W; ++x) EXPECT_TRUE(view.drawn(x, 8));
     EXPECT_FALSE(view.drawn(0, 9));
     EXPECT_FALSE(view.drawn(49, 8));
@@ -247,11 +246,11 @@ TEST(BumpFillers, SpanDrawsNothingForEqualXOrOutsideTheBand) {
     const BumpSpanEnd a{5 * 256 + 10, 0, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd b{5 * 256 + 200, 0, 0, 0, 0, 0, 0, 0};  // the same column 5
     const BumpSpanEnd c{20 * 256, 0, 0, 0, 0, 0, 0, 0};
-    fill_bump_span(3, a, b, 0, H, maps.bump.data(), maps.environment.data(),
-                   view.frame.data(), view.z.data(), W);
-    fill_bump_span(3, a, c, 4, H, maps.bump.data(), maps.environment.data(),
-                   view.frame.data(), view.z.data(), W);
-    fill_bump_span(4, a, c, 0, 4, maps.bump.data(), maps.environment.data(),
-                   view.frame.data(), view.z.data(), W);
+    fill_bump_span(3, a, b, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
+                   view.z.data(), W);
+    fill_bump_span(3, a, c, 4, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
+                   view.z.data(), W);
+    fill_bump_span(4, a, c, 0, 4, maps.bump.data(), maps.environment.data(), view.frame.data(),
+                   view.z.data(), W);
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(view.z[i], Z_CLEAR) << i;
 }

@@ -44,9 +44,8 @@ void draw_model_6(View& view, const TextureMaps& maps, const ScreenPoint points[
 void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[3],
                   const TexCoord tex[3], const MapPosition map[3], const int16_t depths[3],
                   int16_t ymin = 0, int16_t ymax = H) {
-    fill_environment_texture_triangle(points, tex, map, depths, ymin, ymax,
-                                      maps.environment.data(), maps.texture.data(),
-                                      view.frame.data(), view.z.data(), W);
+    fill_environment_texture_triangle(points, tex, map, depths, ymin, ymax, maps.environment.data(),
+                                      maps.texture.data(), view.frame.data(), view.z.data(), W);
 }
 
 // One face through any of the four fillers, with constant attributes and one depth; the
@@ -54,32 +53,28 @@ void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[
 struct Filler {
     const char* name;
     int depth_fraction_bits;
-    std::function<void(View&, const TextureMaps&, const ScreenPoint*, int16_t, int16_t,
-                       int16_t)>
+    std::function<void(View&, const TextureMaps&, const ScreenPoint*, int16_t, int16_t, int16_t)>
         draw;
 };
 
 const Filler FILLERS[] = {
     {"model 4", 8,
-     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
-        int16_t hi) {
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_bump_triangle(p, t, n, z, lo, hi, m.environment.data(), m.bump.data(),
-                            v.frame.data(), v.z.data(), W);
+         fill_bump_triangle(p, t, n, z, lo, hi, m.environment.data(), m.bump.data(), v.frame.data(),
+                            v.z.data(), W);
      }},
     {"model 6", 7,
-     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
-        int16_t hi) {
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const VertexColorDepth c[3] = {{9, 9, 9, d}, {9, 9, 9, d}, {9, 9, 9, d}};
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          fill_gouraud_texture_triangle(p, c, t, lo, hi, m.texture.data(), v.frame.data(),
                                        v.z.data(), W);
      }},
     {"model 7", 8,
-     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
-        int16_t hi) {
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
@@ -87,14 +82,12 @@ const Filler FILLERS[] = {
                                            m.texture.data(), v.frame.data(), v.z.data(), W);
      }},
     {"model 8", 8,
-     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo,
-        int16_t hi) {
+     [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_bump_texture_triangle(p, t, n, z, t, lo, hi, m.environment.data(),
-                                    m.bump.data(), m.texture.data(), v.frame.data(),
-                                    v.z.data(), W);
+         fill_bump_texture_triangle(p, t, n, z, t, lo, hi, m.environment.data(), m.bump.data(),
+                                    m.texture.data(), v.frame.data(), v.z.data(), W);
      }},
 };
 
@@ -223,4 +216,40 @@ TEST(EnvironmentTextureFiller, MapCoordinatesReach255Of256AndTexturesWrap) {
     View view;
     draw_model_7(view, maps, p, t, m, d);
     EXPECT_EQ(view.pixel(0, 4), 0xFF00007Eu);
+}
+
+TEST(ModulatedFillers, FacesReachingFarOffTheViewWriteOnlyInsideIt) {
+    TextureMaps maps;
+    for (int i = 0; i < MAP_TEXELS; ++i) maps.bump[i] = static_cast<uint8_t>(i * 37);
+    constexpr int GUARD = 4096;
+    const ScreenPoint faces[][3] = {
+        {pt(-32768, -32768), pt(32767, 30), pt(10, 32767)},
+        {pt(32767, -5), pt(-32768, 20), pt(0, 63)},
+        {pt(-32768, 10), pt(32767, 10), pt(5, 50)},
+    };
+    const int16_t extremes[] = {-32768, 32767, 0};
+    for (const auto& face : faces) {
+        // Any vertex attributes: extreme depths, texture and map coordinates, colours.
+        const TexCoord t[3] = {{-32768, 32767}, {32767, -32768}, {511, 512}};
+        const MapPosition m[3] = {{-32768, 0}, {32767, 32767}, {510, 510}};
+        const VertexColorDepth c[3] = {
+            {254, 0, 254, extremes[0]}, {0, 254, 0, extremes[1]}, {127, 127, 127, extremes[2]}};
+        std::vector<uint32_t> frame(W * H + 2 * GUARD, UNTOUCHED);
+        std::vector<int32_t> z(W * H + 2 * GUARD, Z_CLEAR);
+        uint32_t* f = frame.data() + GUARD;
+        int32_t* zb = z.data() + GUARD;
+        fill_bump_triangle(face, t, m, extremes, 0, H, maps.environment.data(), maps.bump.data(), f,
+                           zb, W);
+        fill_bump_texture_triangle(face, t, m, extremes, t, 0, H, maps.environment.data(),
+                                   maps.bump.data(), maps.texture.data(), f, zb, W);
+        fill_environment_texture_triangle(face, t, m, extremes, 0, H, maps.environment.data(),
+                                          maps.texture.data(), f, zb, W);
+        fill_gouraud_texture_triangle(face, c, t, 0, H, maps.texture.data(), f, zb, W);
+        for (int i = 0; i < GUARD; ++i) {
+            ASSERT_EQ(frame[i], UNTOUCHED);
+            ASSERT_EQ(frame[GUARD + W * H + i], UNTOUCHED);
+            ASSERT_EQ(z[i], Z_CLEAR);
+            ASSERT_EQ(z[GUARD + W * H + i], Z_CLEAR);
+        }
+    }
 }

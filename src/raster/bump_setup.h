@@ -47,9 +47,8 @@ struct BumpSpanRun {
 // nothing, left/right ordering, rejection off [0, W), steps from the unclipped width
 // (coordinates rounded single precision divisions, depth as `depth_step`), left clip by
 // step * (-x_L), right clamp to W. False when nothing is to be drawn.
-bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                     int16_t ymin, int16_t ymax, int width, BumpDepthStep depth_step,
-                     BumpSpanRun& run);
+bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                     int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run);
 
 // Advances every quantity of `at` by `step`.
 inline void advance_bump_span(BumpSpanEnd& at, const BumpSpanEnd& step) {
@@ -71,10 +70,10 @@ inline bool bump_environment_texel(int32_t u, int32_t v, int32_t m1, int32_t m2,
                                    const uint8_t* bump_map, const uint32_t* environment_map,
                                    uint32_t& texel) {
     const uint32_t i = static_cast<uint32_t>(v >> 8) * 512u + static_cast<uint32_t>(u >> 8);
-    const int gx = int(bump_map[(i - 1u) & MAP_INDEX_MASK]) -
-                   int(bump_map[(i + 1u) & MAP_INDEX_MASK]);
-    const int gy = int(bump_map[(i - 512u) & MAP_INDEX_MASK]) -
-                   int(bump_map[(i + 512u) & MAP_INDEX_MASK]);
+    const int gx =
+        int(bump_map[(i - 1u) & MAP_INDEX_MASK]) - int(bump_map[(i + 1u) & MAP_INDEX_MASK]);
+    const int gy =
+        int(bump_map[(i - 512u) & MAP_INDEX_MASK]) - int(bump_map[(i + 512u) & MAP_INDEX_MASK]);
     const int32_t row = (m2 >> 8) + gy;
     const int32_t column = (m1 >> 8) + gx;
     if (row < 0 || column < 0 || row > 512 || column > 512) return false;

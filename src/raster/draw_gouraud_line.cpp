@@ -17,8 +17,7 @@ bool inside_view(int x, int y, int width, int height) {
 
 void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
                        const float colour_b[3], uint32_t* frame, int width, int height) {
-    if (!inside_view(x_a, y_a, width, height) || !inside_view(x_b, y_b, width, height))
-        return;
+    if (!inside_view(x_a, y_a, width, height) || !inside_view(x_b, y_b, width, height)) return;
     // U is the upper endpoint; on equal rows the edge's first vertex.
     const bool a_is_up = y_a <= y_b;
     const int x_u = a_is_up ? x_a : x_b, y_u = a_is_up ? y_a : y_b;
@@ -37,8 +36,7 @@ void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y
     const int rows = y_d - y_u + 1;
     // Both endpoints lie in the view, so |dx| * 65536 fits in 32 bits for any view
     // narrower than 32768 columns; 64 bits keep wider ones defined.
-    const int32_t x_step =
-        static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
+    const int32_t x_step = static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
     int32_t x_fixed = add32(shl32(x_u, 16), 32767);  // 16.16, x(k)
     for (int k = 0; k < rows; ++k) {
         const int32_t x_next = add32(x_fixed, x_step);

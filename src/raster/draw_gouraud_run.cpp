@@ -15,8 +15,8 @@ uint32_t channel_byte(float value) {
 
 }  // namespace
 
-void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3],
-                      uint32_t* frame, int width) {
+void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
+                      int width) {
     int first = std::min(a, b);
     int end = a == b ? a + 1 : std::max(a, b);
     first = std::max(first, 0);

@@ -10,8 +10,8 @@ enum { GT_X, GT_DEPTH, GT_BLUE, GT_GREEN, GT_RED, GT_U, GT_V, GT_COUNT };
 
 // Vertex values before fixed point: x and depth signed, colours and texture coordinates
 // as unsigned 16-bit numbers.
-void vertex_values(const ScreenPoint& point, const VertexColorDepth& vertex,
-                   const TexCoord& tex, int32_t out[GT_COUNT]) {
+void vertex_values(const ScreenPoint& point, const VertexColorDepth& vertex, const TexCoord& tex,
+                   int32_t out[GT_COUNT]) {
     out[GT_X] = point.x;
     out[GT_DEPTH] = vertex.depth;
     out[GT_BLUE] = static_cast<uint16_t>(vertex.blue);
@@ -39,11 +39,10 @@ GouraudTextureSpanEnd span_end(const int32_t* w) {
 
 }  // namespace
 
-void fill_gouraud_texture_triangle(const ScreenPoint points[3],
-                                   const VertexColorDepth vertices[3],
+void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                    const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame,
-                                   int32_t* zbuffer, int width) {
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                   int width) {
     if (!any_vertex_in_band(points, ymin, ymax)) return;
     int order[3];
     order_points_by_y(points, order);
@@ -63,10 +62,9 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3],
     edge_slopes(value[0], value[1], edges.y_b - edges.y_a, edges.slope_ab);
     edge_slopes(value[1], value[2], edges.y_c - edges.y_b, edges.slope_bc);
 
-    walk_triangle_rows(edges, ymin, ymax,
-                       [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
-                           fill_gouraud_texture_span(y, span_end(long_walker),
-                                                     span_end(short_walker), ymin, ymax,
-                                                     texture_map, frame, zbuffer, width);
-                       });
+    walk_triangle_rows(
+        edges, ymin, ymax, [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
+            fill_gouraud_texture_span(y, span_end(long_walker), span_end(short_walker), ymin, ymax,
+                                      texture_map, frame, zbuffer, width);
+        });
 }

@@ -62,18 +62,16 @@ struct GouraudTextureSpanEnd {
 // copied with byte 3, or 0 when the row or column is negative or above 512 or the texel
 // lies past the end of the map. The depth is written in every case.
 void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                        const MapPosition map_positions[3], const int16_t depths[3],
-                        int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                        const uint8_t* bump_map, uint32_t* frame, int32_t* zbuffer,
-                        int width);
+                        const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
+                        int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
+                        uint32_t* frame, int32_t* zbuffer, int width);
 
 // One row of fill_bump_triangle between the long walker and the short walker. Span steps:
 // round((R - L) / dx) in single precision for the coordinates, trunc((R - L) / dx) for
 // depth. Nothing is drawn outside [ymin, ymax), for equal x >> 8, or wholly off [0, W).
-void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                    int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                    const uint32_t* environment_map, uint32_t* frame, int32_t* zbuffer,
-                    int width);
+void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
+                    uint32_t* frame, int32_t* zbuffer, int width);
 
 // ---- draw model 8 -------------------------------------------------------------------
 
@@ -85,10 +83,10 @@ void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short
 // environment position gives 0 without reading the texture.
 void fill_bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                 const MapPosition map_positions[3], const int16_t depths[3],
-                                const TexCoord second_tex_coords[3], int16_t ymin,
-                                int16_t ymax, const uint32_t* environment_map,
-                                const uint8_t* bump_map, const uint32_t* texture_map,
-                                uint32_t* frame, int32_t* zbuffer, int width);
+                                const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
+                                const uint32_t* environment_map, const uint8_t* bump_map,
+                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                int width);
 
 void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
                             int16_t ymin, int16_t ymax, const uint8_t* bump_map,
@@ -103,16 +101,15 @@ void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEn
 // the basic Gouraud filler. Span steps trunc((R - L) / dx). Per drawn pixel, t the texel at
 // ((v >> 8) * 512 + (u >> 8)) mod 262144: byte k = (t_k * (c_k >> 8)) >> 8 for blue, green
 // and red (a 16-bit product: light colours never exceed 254); byte 3 is 0.
-void fill_gouraud_texture_triangle(const ScreenPoint points[3],
-                                   const VertexColorDepth vertices[3],
+void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                    const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame,
-                                   int32_t* zbuffer, int width);
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                   int width);
 
 void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
-                               const GouraudTextureSpanEnd& short_end, int16_t ymin,
-                               int16_t ymax, const uint32_t* texture_map, uint32_t* frame,
-                               int32_t* zbuffer, int width);
+                               const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
+                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                               int width);
 
 // ---- draw model 7 -------------------------------------------------------------------
 
@@ -120,19 +117,39 @@ void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
 // e the EnvironmentMap texel at ((m2 >> 8) * 512 + (m1 >> 8)) mod 262144, t the TextureMap
 // texel at ((v >> 8) * 512 + (u >> 8)) mod 262144; byte k = (e_k * t_k) >> 8 for k = 0..2
 // and byte 3 = 255.
-void fill_environment_texture_triangle(const ScreenPoint points[3],
-                                       const TexCoord tex_coords[3],
-                                       const MapPosition map_positions[3],
-                                       const int16_t depths[3], int16_t ymin, int16_t ymax,
-                                       const uint32_t* environment_map,
+void fill_environment_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                                       const MapPosition map_positions[3], const int16_t depths[3],
+                                       int16_t ymin, int16_t ymax, const uint32_t* environment_map,
                                        const uint32_t* texture_map, uint32_t* frame,
                                        int32_t* zbuffer, int width);
 
-void fill_environment_texture_span(int y, const BumpSpanEnd& long_end,
-                                   const BumpSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                   const uint32_t* environment_map,
-                                   const uint32_t* texture_map, uint32_t* frame,
-                                   int32_t* zbuffer, int width);
+void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                                   int16_t ymin, int16_t ymax, const uint32_t* environment_map,
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                   int width);
+
+// ---- plain twins of the spans -------------------------------------------------------
+
+// The span routines above run in four lanes (SSE2: the depth test of four pixels at a
+// time, texel indices and byte products in vector registers). These scalar twins are
+// always compiled and give the same bits; the tests compare the two.
+void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                          int16_t ymin, int16_t ymax, const uint8_t* bump_map,
+                          const uint32_t* environment_map, uint32_t* frame, int32_t* zbuffer,
+                          int width);
+void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                                  int16_t ymin, int16_t ymax, const uint8_t* bump_map,
+                                  const uint32_t* environment_map, const uint32_t* texture_map,
+                                  uint32_t* frame, int32_t* zbuffer, int width);
+void fill_gouraud_texture_span_plain(int y, const GouraudTextureSpanEnd& long_end,
+                                     const GouraudTextureSpanEnd& short_end, int16_t ymin,
+                                     int16_t ymax, const uint32_t* texture_map, uint32_t* frame,
+                                     int32_t* zbuffer, int width);
+void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end,
+                                         const BumpSpanEnd& short_end, int16_t ymin, int16_t ymax,
+                                         const uint32_t* environment_map,
+                                         const uint32_t* texture_map, uint32_t* frame,
+                                         int32_t* zbuffer, int width);
 
 // ---- draw model 9 -------------------------------------------------------------------
 
@@ -151,8 +168,8 @@ void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y
 // One row run of draw_gouraud_line: columns min(a, b) .. max(a, b) - 1 left to right, or
 // the single column a when a = b (columns outside [0, W) are skipped). `colour` is the
 // running colour: it is written to each pixel and then advanced by `step`.
-void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3],
-                      uint32_t* frame, int width);
+void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
+                      int width);
 
 // ---- draw models 11 and 12 ----------------------------------------------------------
 

@@ -8,9 +8,8 @@ int32_t rounded_step(int32_t left, int32_t right, float dx) {
 
 }  // namespace
 
-bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                     int16_t ymin, int16_t ymax, int width, BumpDepthStep depth_step,
-                     BumpSpanRun& run) {
+bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                     int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run) {
     if (y < ymin || y >= ymax) return false;
     const int x_long = long_end.x >> 8;
     const int x_short = short_end.x >> 8;

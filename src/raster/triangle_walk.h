@@ -67,8 +67,7 @@ void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row
             upper = false;
             for (int i = 0; i < N; ++i) short_walker[i] = e.middle[i];
         }
-        row(y, static_cast<const int32_t*>(long_walker),
-            static_cast<const int32_t*>(short_walker));
+        row(y, static_cast<const int32_t*>(long_walker), static_cast<const int32_t*>(short_walker));
         const int32_t* short_slope = upper ? e.slope_ab : e.slope_bc;
         for (int i = 0; i < N; ++i) {
             long_walker[i] = add32(long_walker[i], e.slope_ac[i]);

@@ -1,0 +1,46 @@
+// Span setup of draw model 6, shared by its plain and four-lane span routines.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/integer_fillers.h"
+#include "raster/raster_arithmetic.h"
+
+// One clipped span: pixels x_begin <= x < x_end of row y; `at` holds the quantities at
+// x_begin (its x field unused), `step` their per-pixel steps.
+struct GouraudTextureSpanRun {
+    int x_begin, x_end;
+    GouraudTextureSpanEnd at;
+    GouraudTextureSpanEnd step;
+};
+
+// The span rules of the basic texture span: row in [ymin, ymax), x = accumulator >> 8,
+// equal x draws nothing, left/right ordering, rejection off [0, W), steps
+// trunc((R - L) / dx) from the unclipped width, left clip by step * (-x_L), right clamp
+// to W. False when nothing is to be drawn.
+bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
+                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
+                                int width, GouraudTextureSpanRun& run);
+
+// (t_k * (c_k >> 8)) >> 8 for blue, green, red with the 16-bit product of the four-lane
+// form: exact for light colours up to 254, wrapping for anything larger. Byte 3 is 0.
+inline uint32_t gouraud_texture_pixel(uint32_t texel, const GouraudTextureSpanEnd& at) {
+    const int32_t colour[3] = {at.blue, at.green, at.red};
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t t = (texel >> (8 * k)) & 0xFFu;
+        const uint32_t c = static_cast<uint16_t>(colour[k] >> 8);
+        out |= static_cast<uint32_t>(static_cast<uint16_t>(t * c) >> 8) << (8 * k);
+    }
+    return out;
+}
+
+inline void advance_gouraud_texture_span(GouraudTextureSpanEnd& at,
+                                         const GouraudTextureSpanEnd& step) {
+    at.depth = add32(at.depth, step.depth);
+    at.blue = add32(at.blue, step.blue);
+    at.green = add32(at.green, step.green);
+    at.red = add32(at.red, step.red);
+    at.u = add32(at.u, step.u);
+    at.v = add32(at.v, step.v);
+}

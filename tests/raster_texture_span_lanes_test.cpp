@@ -1,0 +1,154 @@
+// The four-lane spans of draw models 4, 6, 7 and 8 give the same frame and depth bits as
+// their plain twins, over spans that clip, wrap their map coordinates, leave the
+// environment map and are partly hidden.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "maps/maps.h"
+#include "raster/integer_fillers.h"
+
+namespace {
+
+constexpr int W = 64;
+constexpr int H = 64;
+
+struct Buffers {
+    std::vector<uint32_t> frame;
+    std::vector<int32_t> z;
+};
+
+class Source {
+public:
+    explicit Source(uint32_t seed) : engine_(seed) {}
+    // Uniform enough in [lo, hi] for test inputs; raw engine output keeps it the same on
+    // every standard library.
+    int32_t in(int32_t lo, int32_t hi) {
+        const uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
+        return static_cast<int32_t>(static_cast<uint32_t>(lo) + engine_() % range);
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+struct Maps4 {
+    std::vector<uint32_t> environment = std::vector<uint32_t>(MAP_TEXELS);
+    std::vector<uint32_t> texture = std::vector<uint32_t>(MAP_TEXELS);
+    std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS);
+    explicit Maps4(Source& s) {
+        for (int i = 0; i < MAP_TEXELS; ++i) {
+            environment[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i & 1);
+            texture[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i >> 1 & 1);
+            bump[i] = static_cast<uint8_t>(s.in(0, 255));
+        }
+    }
+};
+
+// A view whose depths lie around the spans' depths, so spans are partly hidden.
+Buffers random_view(Source& s) {
+    Buffers b{std::vector<uint32_t>(W * H), std::vector<int32_t>(W * H)};
+    for (int i = 0; i < W * H; ++i) {
+        b.frame[i] = 0xDEADBEEF;
+        b.z[i] = s.in(0, 5) == 0 ? 0x13880000 : s.in(-2000, 40000);
+    }
+    return b;
+}
+
+BumpSpanEnd random_bump_end(Source& s) {
+    BumpSpanEnd e;
+    e.x = s.in(-40 * 256, (W + 40) * 256);
+    e.depth = s.in(-1000, 40000);
+    e.u = s.in(0, 700 * 256);
+    e.v = s.in(0, 700 * 256);
+    e.m1 = s.in(-20 * 256, 530 * 256);
+    e.m2 = s.in(-20 * 256, 530 * 256);
+    e.u2 = s.in(0, 700 * 256);
+    e.v2 = s.in(0, 700 * 256);
+    return e;
+}
+
+GouraudTextureSpanEnd random_gouraud_end(Source& s) {
+    GouraudTextureSpanEnd e;
+    e.x = s.in(-40 * 256, (W + 40) * 256);
+    e.depth = s.in(-1000, 40000);
+    e.blue = s.in(0, 254 * 256);
+    e.green = s.in(0, 254 * 256);
+    e.red = s.in(0, 254 * 256);
+    e.u = s.in(0, 700 * 256);
+    e.v = s.in(0, 700 * 256);
+    return e;
+}
+
+template <class Draw>
+void expect_twins_agree(const char* name, Draw draw) {
+    Source s(20261222);
+    const Maps4 maps(s);
+    int drawn = 0, kept = 0;
+    for (int k = 0; k < 400; ++k) {
+        const int y = s.in(-2, H + 1);
+        const int16_t ymin = static_cast<int16_t>(s.in(0, 1) ? 0 : s.in(0, H));
+        const int16_t ymax = static_cast<int16_t>(s.in(0, 1) ? H : s.in(ymin, H));
+        Buffers plain = random_view(s);
+        Buffers lanes = plain;
+        const Buffers before = plain;
+        draw(s, maps, y, ymin, ymax, plain, lanes);
+        ASSERT_EQ(plain.frame, lanes.frame) << name << " case " << k;
+        ASSERT_EQ(plain.z, lanes.z) << name << " case " << k;
+        for (int i = 0; i < W * H; ++i) {
+            drawn += plain.z[i] != before.z[i];
+            kept += plain.z[i] == before.z[i] && i / W == y;
+        }
+    }
+    // The cases really draw, and really hide pixels.
+    EXPECT_GT(drawn, 1000) << name;
+    EXPECT_GT(kept, 1000) << name;
+}
+
+}  // namespace
+
+TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
+    expect_twins_agree("model 4", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
+        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        fill_bump_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
+                             plain.frame.data(), plain.z.data(), W);
+        fill_bump_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), lanes.frame.data(),
+                       lanes.z.data(), W);
+    });
+}
+
+TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
+    expect_twins_agree("model 8", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
+        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        fill_bump_texture_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
+                                     m.texture.data(), plain.frame.data(), plain.z.data(), W);
+        fill_bump_texture_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
+                               m.texture.data(), lanes.frame.data(), lanes.z.data(), W);
+    });
+}
+
+TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
+    expect_twins_agree("model 7", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
+        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        fill_environment_texture_span_plain(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
+                                            plain.frame.data(), plain.z.data(), W);
+        fill_environment_texture_span(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
+                                      lanes.frame.data(), lanes.z.data(), W);
+    });
+}
+
+TEST(SpanLanes, GouraudTextureSpanMatchesItsPlainTwin) {
+    expect_twins_agree("model 6", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
+        const GouraudTextureSpanEnd a = random_gouraud_end(s), b = random_gouraud_end(s);
+        fill_gouraud_texture_span_plain(y, a, b, lo, hi, m.texture.data(), plain.frame.data(),
+                                        plain.z.data(), W);
+        fill_gouraud_texture_span(y, a, b, lo, hi, m.texture.data(), lanes.frame.data(),
+                                  lanes.z.data(), W);
+    });
+}
