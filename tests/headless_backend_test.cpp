@@ -25,7 +25,8 @@ std::unique_ptr<platform::Backend> backend_for(const std::string& script,
     std::ofstream(options.script_path, std::ios::binary) << script;
     int exit_code = -1;
     testing::internal::CaptureStderr();
-    std::unique_ptr<platform::Backend> backend = platform::make_headless_backend(options, exit_code);
+    std::unique_ptr<platform::Backend> backend =
+        platform::make_headless_backend(options, exit_code);
     std::string captured = testing::internal::GetCapturedStderr();
     if (err) *err = captured;
     if (code) *code = exit_code;
@@ -67,8 +68,9 @@ TEST(HeadlessBackend, EmptyScriptRendersOneFrameThenQuits) {
 }
 
 TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
-    auto backend = backend_for("key n\nframes 2\nclick 3 4\nmove -1 2\nrdown 5 6\nrup 7 8\n"
-                               "ldown 1 1\nlup 2 2\nquit\nkey X\n");
+    auto backend = backend_for(
+        "key n\nframes 2\nclick 3 4\nmove -1 2\nrdown 5 6\nrup 7 8\n"
+        "ldown 1 1\nlup 2 2\nquit\nkey X\n");
     ASSERT_TRUE(backend);
     std::vector<Turn> turns = run_loop(*backend);
     std::vector<std::string> seen;
@@ -80,19 +82,29 @@ TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
         const Message& m = t.message;
         switch (m.kind) {
         case MessageKind::KeyDown: seen.push_back("key " + std::to_string(m.key)); break;
-        case MessageKind::LButtonDown: seen.push_back("ld " + std::to_string(m.x) + "," + std::to_string(m.y)); break;
-        case MessageKind::LButtonUp: seen.push_back("lu " + std::to_string(m.x) + "," + std::to_string(m.y)); break;
-        case MessageKind::RButtonDown: seen.push_back("rd " + std::to_string(m.x) + "," + std::to_string(m.y)); break;
-        case MessageKind::RButtonUp: seen.push_back("ru " + std::to_string(m.x) + "," + std::to_string(m.y)); break;
-        case MessageKind::MouseMove: seen.push_back("mv " + std::to_string(m.x) + "," + std::to_string(m.y)); break;
+        case MessageKind::LButtonDown:
+            seen.push_back("ld " + std::to_string(m.x) + "," + std::to_string(m.y));
+            break;
+        case MessageKind::LButtonUp:
+            seen.push_back("lu " + std::to_string(m.x) + "," + std::to_string(m.y));
+            break;
+        case MessageKind::RButtonDown:
+            seen.push_back("rd " + std::to_string(m.x) + "," + std::to_string(m.y));
+            break;
+        case MessageKind::RButtonUp:
+            seen.push_back("ru " + std::to_string(m.x) + "," + std::to_string(m.y));
+            break;
+        case MessageKind::MouseMove:
+            seen.push_back("mv " + std::to_string(m.x) + "," + std::to_string(m.y));
+            break;
         case MessageKind::Destroy: seen.push_back("destroy"); break;
         case MessageKind::Quit: seen.push_back("quit"); break;
         case MessageKind::Paint: seen.push_back("paint"); break;
         }
     }
-    const std::vector<std::string> want = {
-        "key 78", "-", "-", "ld 3,4", "lu 3,4", "mv -1,2", "rd 5,6", "ru 7,8",
-        "ld 1,1", "lu 2,2", "destroy", "quit"};
+    const std::vector<std::string> want = {"key 78", "-",       "-",       "ld 3,4",
+                                           "lu 3,4", "mv -1,2", "rd 5,6",  "ru 7,8",
+                                           "ld 1,1", "lu 2,2",  "destroy", "quit"};
     EXPECT_EQ(seen, want);
 }
 

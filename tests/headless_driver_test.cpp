@@ -1,7 +1,6 @@
 // The headless driver's interface, end to end: the real program run with the command
 // line and scripts that outside tests use.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -95,16 +94,17 @@ TEST(HeadlessDriver, ScriptFromAFileAndTimedOutput) {
 TEST(HeadlessDriver, FileArgumentAnswersFirstAndScriptAnswersFollowInOrder) {
     // The FILE argument answers the start-up dialog; the script's `open` then answers
     // the dialog of `key N`, which replaces the object.
-    RunResult r = run_headless("open " + source_path("assets/sphere.asc") + "\nstats\nkey N\nstats\n",
-                               quoted(source_path("assets/torus.3ds")));
+    RunResult r =
+        run_headless("open " + source_path("assets/sphere.asc") + "\nstats\nkey N\nstats\n",
+                     quoted(source_path("assets/torus.3ds")));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     size_t second = r.out.find("Faces: ", r.out.find("Faces: ") + 1);
     ASSERT_NE(second, std::string::npos) << r.out;
     EXPECT_NE(stat_line(r.out, "Faces"), stat_line(r.out, "Faces", second)) << r.out;
 
     // A `cancel` ahead of the dialog leaves the object as it was.
-    RunResult kept = run_headless("cancel\nstats\nkey N\nstats\n",
-                                  quoted(source_path("assets/torus.3ds")));
+    RunResult kept =
+        run_headless("cancel\nstats\nkey N\nstats\n", quoted(source_path("assets/torus.3ds")));
     ASSERT_EQ(kept.exit_code, 0) << kept.err;
     size_t again = kept.out.find("Faces: ", kept.out.find("Faces: ") + 1);
     ASSERT_NE(again, std::string::npos) << kept.out;

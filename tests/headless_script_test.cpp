@@ -27,8 +27,8 @@ TEST(HeadlessScript, ParsesEveryCommandInOrder) {
         "quit\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors[0].text;
     ASSERT_EQ(s.commands.size(), 12u);
-    const ScriptOp ops[] = {ScriptOp::Key,   ScriptOp::Click, ScriptOp::LDown,  ScriptOp::LUp,
-                            ScriptOp::RDown, ScriptOp::RUp,   ScriptOp::Move,   ScriptOp::Frames,
+    const ScriptOp ops[] = {ScriptOp::Key,   ScriptOp::Click,    ScriptOp::LDown, ScriptOp::LUp,
+                            ScriptOp::RDown, ScriptOp::RUp,      ScriptOp::Move,  ScriptOp::Frames,
                             ScriptOp::Timed, ScriptOp::Snapshot, ScriptOp::Stats, ScriptOp::Quit};
     for (size_t i = 0; i < 12; ++i) EXPECT_EQ(s.commands[i].op, ops[i]) << i;
     EXPECT_EQ(s.commands[0].key, uint32_t('N'));
@@ -72,24 +72,24 @@ TEST(HeadlessScript, EmptyScriptHasNothing) {
 
 TEST(HeadlessScript, ReportsEveryMalformedLineWithItsNumber) {
     HeadlessScript s = parse_headless_script(
-        "key N\n"             // 1 fine
-        "jump 3\n"            // 2 unknown command
-        "key\n"               // 3 missing key
-        "key F13\n"           // 4 no such key
-        "click 10\n"          // 5 one coordinate
-        "click 10 20 30\n"    // 6 three
-        "move x 4\n"          // 7 not a number
-        "move 40000 0\n"      // 8 out of range
-        "frames -1\n"         // 9 negative
-        "frames 2147483648\n" // 10 too large
-        "timed\n"             // 11 no count
-        "snapshot\n"          // 12 no path
-        "open\n"              // 13 no path
-        "cancel now\n"        // 14 extra word
-        "stats 1\n"           // 15 extra word
-        "quit now\n"          // 16 extra word
-        "KEY N\n"             // 17 commands are lower case
-        "frames 1.5\n");      // 18 not an integer
+        "key N\n"              // 1 fine
+        "jump 3\n"             // 2 unknown command
+        "key\n"                // 3 missing key
+        "key F13\n"            // 4 no such key
+        "click 10\n"           // 5 one coordinate
+        "click 10 20 30\n"     // 6 three
+        "move x 4\n"           // 7 not a number
+        "move 40000 0\n"       // 8 out of range
+        "frames -1\n"          // 9 negative
+        "frames 2147483648\n"  // 10 too large
+        "timed\n"              // 11 no count
+        "snapshot\n"           // 12 no path
+        "open\n"               // 13 no path
+        "cancel now\n"         // 14 extra word
+        "stats 1\n"            // 15 extra word
+        "quit now\n"           // 16 extra word
+        "KEY N\n"              // 17 commands are lower case
+        "frames 1.5\n");       // 18 not an integer
     std::vector<int> lines;
     for (const auto& e : s.errors) {
         lines.push_back(e.line);
@@ -107,19 +107,18 @@ TEST(HeadlessScript, KeyNames) {
         uint32_t code;
     };
     const Case cases[] = {
-        {"a", 'A'},     {"Z", 'Z'},         {"0", '0'},       {"9", '9'},
-        {"F1", 0x70},   {"f5", 0x74},       {"F10", 0x79},    {"F12", 0x7B},
-        {"Tab", 0x09},  {"space", 0x20},    {"Esc", 0x1B},    {"ESC", 0x1B},
-        {"Add", 0x6B},  {"Subtract", 0x6D}, {"0x1E", 0x1E},   {"0xee", 0xEE},
-        {"0x16", 0x16}, {"0x7", 0x07},      {"0XFF", 0xFF},
+        {"a", 'A'},     {"Z", 'Z'},     {"0", '0'},    {"9", '9'},         {"F1", 0x70},
+        {"f5", 0x74},   {"F10", 0x79},  {"F12", 0x7B}, {"Tab", 0x09},      {"space", 0x20},
+        {"Esc", 0x1B},  {"ESC", 0x1B},  {"Add", 0x6B}, {"Subtract", 0x6D}, {"0x1E", 0x1E},
+        {"0xee", 0xEE}, {"0x16", 0x16}, {"0x7", 0x07}, {"0XFF", 0xFF},
     };
     for (const Case& c : cases) {
         std::optional<uint32_t> code = parse_key_name(c.name);
         ASSERT_TRUE(code.has_value()) << c.name;
         EXPECT_EQ(*code, c.code) << c.name;
     }
-    for (const char* bad : {"", "F0", "F13", "F01", "F+1", "0x", "0x00", "0x100", "0xG1", "+",
-                            "Enter", "ab", "é"}) {
+    for (const char* bad :
+         {"", "F0", "F13", "F01", "F+1", "0x", "0x00", "0x100", "0xG1", "+", "Enter", "ab", "é"}) {
         EXPECT_FALSE(parse_key_name(bad).has_value()) << bad;
     }
 }

@@ -32,13 +32,13 @@ TEST(Blit, ClipsOnEverySideAndShiftsTheSourceWithTheCut) {
         int src_x, src_y, w, h, dst_x, dst_y;
     };
     const Case cases[] = {
-        {0, 0, 4, 4, 2, 2},     // inside
-        {1, 2, 6, 6, -3, -2},   // cut on the left and the top
-        {0, 0, 8, 8, 5, 6},     // cut on the right and the bottom
-        {2, 3, 12, 12, -2, -1}, // larger than the image on every side
-        {0, 0, 4, 4, 8, 0},     // just off the right
-        {0, 0, 4, 4, 0, -4},    // just off the top
-        {0, 0, 0, 5, 1, 1},     // empty
+        {0, 0, 4, 4, 2, 2},                     // inside
+        {1, 2, 6, 6, -3, -2},                   // cut on the left and the top
+        {0, 0, 8, 8, 5, 6},                     // cut on the right and the bottom
+        {2, 3, 12, 12, -2, -1},                 // larger than the image on every side
+        {0, 0, 4, 4, 8, 0},                     // just off the right
+        {0, 0, 4, 4, 0, -4},                    // just off the top
+        {0, 0, 0, 5, 1, 1},                     // empty
         {0, 0, 3, 3, -2147483647, 2147483600},  // far outside, no overflow
     };
     std::vector<uint32_t> src = numbered_source();

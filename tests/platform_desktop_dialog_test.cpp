@@ -1,10 +1,9 @@
-#include "platform/desktop_dialog.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
+#include "platform/desktop_dialog.h"
 #include "test_support.h"
 
 using platform::DialogCommand;
@@ -19,8 +18,8 @@ const std::vector<platform::FileFilter> kFilters = {
 };
 
 // A stand-in dialog program: prints `output` and exits with `status`.
-std::string fake_program(const std::string& dir, const std::string& name,
-                         const std::string& output, int status) {
+std::string fake_program(const std::string& dir, const std::string& name, const std::string& output,
+                         int status) {
     std::string path = dir + "/" + name;
     std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' '" << output << "'\nexit " << status << "\n";
     chmod(path.c_str(), 0755);
@@ -54,9 +53,9 @@ TEST(DesktopDialog, ArgumentsCarryTheFilterListAndTheProposal) {
                                            "--file-filter=asc  oddname | *.asc *.ASC"}));
     DialogCommand kdialog{DialogProgram::Kdialog, "/usr/bin/kdialog"};
     std::vector<std::string> k = platform::dialog_arguments(kdialog, kFilters, "", "Open");
-    EXPECT_EQ(k, (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Open",
-                                           "--getopenfilename", ".",
-                                           "*.3ds|3ds objects (*.3ds)\n*.asc *.ASC|asc  oddname"}));
+    EXPECT_EQ(
+        k, (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Open", "--getopenfilename",
+                                     ".", "*.3ds|3ds objects (*.3ds)\n*.asc *.ASC|asc  oddname"}));
 }
 
 TEST(DesktopDialog, RunsTheProgramAndReadsItsAnswer) {

@@ -1,11 +1,10 @@
-#include "platform/file_chooser.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
+#include "platform/file_chooser.h"
 #include "test_support.h"
 
 using platform::ChooserEntry;
@@ -47,16 +46,23 @@ TEST(FileChooser, FilterPatternsMatchWithoutCase) {
         bool match;
     };
     const Case cases[] = {
-        {"model.3ds", "*.3ds", true},      {"MODEL.3DS", "*.3ds", true},
-        {"model.3ds.bak", "*.3ds", false}, {"model.asc", "*.3ds;*.asc", true},
-        {"model.asc", "*.3ds ; *.asc", true}, {"x.raw", "*.3ds;*.asc", false},
-        {"a.b", "?.b", true},              {"ab.b", "?.b", false},
-        {"anything", "", true},            {"anything", "*", true},
-        {"", "*.3ds", false},              {"a*b.3ds", "a*b.3ds", true},
+        {"model.3ds", "*.3ds", true},
+        {"MODEL.3DS", "*.3ds", true},
+        {"model.3ds.bak", "*.3ds", false},
+        {"model.asc", "*.3ds;*.asc", true},
+        {"model.asc", "*.3ds ; *.asc", true},
+        {"x.raw", "*.3ds;*.asc", false},
+        {"a.b", "?.b", true},
+        {"ab.b", "?.b", false},
+        {"anything", "", true},
+        {"anything", "*", true},
+        {"", "*.3ds", false},
+        {"a*b.3ds", "a*b.3ds", true},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::matches_filter(c.name, c.patterns), c.match) << c.name << " " << c.patterns;
+        EXPECT_EQ(platform::matches_filter(c.name, c.patterns), c.match)
+            << c.name << " " << c.patterns;
 }
 
 TEST(FileChooser, ListsParentThenFoldersThenMatchingFilesSortedWithoutCase) {
@@ -70,7 +76,8 @@ TEST(FileChooser, ListsParentThenFoldersThenMatchingFilesSortedWithoutCase) {
     platform::chooser_set_filter(c, 1);
     EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "c.asc"}));
     platform::chooser_set_filter(c, 2);
-    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds", "c.asc"}));
+    EXPECT_EQ(names(c),
+              (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds", "c.asc"}));
     platform::chooser_set_filter(c, 3);  // wraps to the first
     EXPECT_EQ(c.filter, 0u);
 }

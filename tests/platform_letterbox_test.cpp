@@ -1,6 +1,6 @@
-#include "platform/letterbox.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/letterbox.h"
 
 using platform::fit_letterbox;
 using platform::Letterbox;
@@ -12,8 +12,8 @@ TEST(Letterbox, KeepsTheAspectAndCentres) {
         Letterbox want;
     };
     const Case cases[] = {
-        {1280, 1054, 1280, 1054, {0, 0, 1280, 1054}},  // same size
-        {640, 527, 1280, 1054, {0, 0, 640, 527}},      // half
+        {1280, 1054, 1280, 1054, {0, 0, 1280, 1054}},    // same size
+        {640, 527, 1280, 1054, {0, 0, 640, 527}},        // half
         {2000, 1054, 1280, 1054, {360, 0, 1280, 1054}},  // bars left and right
         {1280, 2000, 1280, 1054, {0, 473, 1280, 1054}},  // bars top and bottom
         {100, 100, 200, 50, {0, 37, 100, 25}},

@@ -1,11 +1,10 @@
-#include "platform/png_writer.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "platform/png_writer.h"
 #include "test_support.h"
 
 namespace {

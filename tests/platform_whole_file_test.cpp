@@ -1,8 +1,7 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include "platform/platform.h"
 #include "test_support.h"

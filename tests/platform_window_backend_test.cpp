@@ -23,7 +23,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // The backend refuses to start without a display variable; the offscreen
         // driver does not use it.
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("DISPLAY", ":offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("DISPLAY", ":offscreen", 1);
         // No desktop dialog program: the built-in chooser answers.
         no_programs_ = make_temp_dir();
         setenv("PATH", no_programs_.c_str(), 1);

@@ -90,7 +90,8 @@ std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit
             have_screen = true;
         } else if (std::strcmp(arg, "--script") == 0) {
             if (have_script) return fail("option given twice", arg);
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return fail("--script needs a file", nullptr);
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return fail("--script needs a file", nullptr);
             options.script_path = argv[++i];
             have_script = true;
         } else {

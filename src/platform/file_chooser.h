@@ -42,8 +42,8 @@ bool matches_filter(const std::string& name, const std::string& patterns);
 // the sub-folders, then the files that match, each group sorted by name without regard
 // to case (ties in byte order). Names starting with '.' are hidden. Folders are shown
 // whatever the filter. `readable` is set false when the folder can't be read.
-std::vector<ChooserEntry> list_directory(const std::string& directory,
-                                         const std::string& patterns, bool& readable);
+std::vector<ChooserEntry> list_directory(const std::string& directory, const std::string& patterns,
+                                         bool& readable);
 
 // A chooser over `filters` (the first one selected), opened in the folder of the
 // proposal `last_path` (its folder if it names a file), or in the current folder when

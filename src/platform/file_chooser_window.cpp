@@ -48,8 +48,8 @@ std::string printable(const std::string& text) {
 // vertically centred. Nothing is drawn when the box can't hold one line.
 void text_in(ClientImage& image, const Box& box, const std::string& text, uint32_t ink,
              uint32_t paper, bool keep_end = false) {
-    if (box.h < GLYPH_HEIGHT || box.w < 8 || box.x < 0 || box.y < 0 || box.x + box.w > image.width ||
-        box.y + box.h > image.height)
+    if (box.h < GLYPH_HEIGHT || box.w < 8 || box.x < 0 || box.y < 0 ||
+        box.x + box.w > image.width || box.y + box.h > image.height)
         return;
     size_t fits = size_t(box.w / 8);
     std::string shown = printable(text);
@@ -106,7 +106,8 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         Box line = {l.list.x, l.list.y + row * CHOOSER_ROW_HEIGHT, l.list.w, CHOOSER_ROW_HEIGHT};
         if (index >= c.entries.size()) {
             if (!c.readable && index == c.entries.size())
-                text_in(canvas, line, "  (this folder can't be read)", kDimTextColour, kPanelColour);
+                text_in(canvas, line, "  (this folder can't be read)", kDimTextColour,
+                        kPanelColour);
             continue;
         }
         const ChooserEntry& e = c.entries[index];
@@ -161,7 +162,8 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                                   const std::string& last_path) {
     ChooserOutcome outcome;
     FileChooser chooser = open_chooser(filters, last_path);
-    ChooserLayout layout = chooser_layout(background.width, background.height, chooser.filters.size());
+    ChooserLayout layout =
+        chooser_layout(background.width, background.height, chooser.filters.size());
     ClientImage dimmed = background;
     for (uint32_t& p : dimmed.pixels) p = (p >> 1) & 0x7F7F7F;
     ClientImage canvas = dimmed;
@@ -176,9 +178,7 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) return outcome;
         switch (e.type) {
-        case SDL_QUIT:
-            outcome.window_closed = true;
-            return outcome;
+        case SDL_QUIT: outcome.window_closed = true; return outcome;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 outcome.window_closed = true;
@@ -190,11 +190,22 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
             case SDLK_ESCAPE: return outcome;
             case SDLK_UP: chooser_move_selection(chooser, -1, layout.visible_rows); break;
             case SDLK_DOWN: chooser_move_selection(chooser, 1, layout.visible_rows); break;
-            case SDLK_PAGEUP: chooser_move_selection(chooser, -layout.visible_rows, layout.visible_rows); break;
-            case SDLK_PAGEDOWN: chooser_move_selection(chooser, layout.visible_rows, layout.visible_rows); break;
-            case SDLK_HOME: chooser_move_selection(chooser, -int(chooser.entries.size()), layout.visible_rows); break;
-            case SDLK_END: chooser_move_selection(chooser, int(chooser.entries.size()), layout.visible_rows); break;
-            case SDLK_BACKSPACE: chooser_go_up(chooser); keep_visible(); break;
+            case SDLK_PAGEUP:
+                chooser_move_selection(chooser, -layout.visible_rows, layout.visible_rows);
+                break;
+            case SDLK_PAGEDOWN:
+                chooser_move_selection(chooser, layout.visible_rows, layout.visible_rows);
+                break;
+            case SDLK_HOME:
+                chooser_move_selection(chooser, -int(chooser.entries.size()), layout.visible_rows);
+                break;
+            case SDLK_END:
+                chooser_move_selection(chooser, int(chooser.entries.size()), layout.visible_rows);
+                break;
+            case SDLK_BACKSPACE:
+                chooser_go_up(chooser);
+                keep_visible();
+                break;
             case SDLK_TAB: chooser_set_filter(chooser, chooser.filter + 1); break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:

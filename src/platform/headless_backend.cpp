@@ -38,22 +38,13 @@ std::optional<std::string> read_script_text(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-Message mouse_message(MessageKind kind, int x, int y) {
-    Message m;
-    m.kind = kind;
-    m.x = x;
-    m.y = y;
-    return m;
-}
-
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(const LaunchOptions& options, HeadlessScript script)
         : width_(options.screen_width), height_(options.screen_height) {
         commands_ = std::move(script.commands);
         if (!options.file.empty()) answers_.push_back({false, options.file});
-        answers_.insert(answers_.end(), script.dialog_answers.begin(),
-                        script.dialog_answers.end());
+        answers_.insert(answers_.end(), script.dialog_answers.begin(), script.dialog_answers.end());
     }
 
     void screen_size(int& width, int& height) override {
@@ -137,14 +128,13 @@ private:
             return true;
         }
         case ScriptOp::Click:
-            queue_.push_back(mouse_message(MessageKind::LButtonDown, c.x, c.y));
-            queue_.push_back(mouse_message(MessageKind::LButtonUp, c.x, c.y));
-            return true;
-        case ScriptOp::LDown: queue_.push_back(mouse_message(MessageKind::LButtonDown, c.x, c.y)); return true;
-        case ScriptOp::LUp: queue_.push_back(mouse_message(MessageKind::LButtonUp, c.x, c.y)); return true;
-        case ScriptOp::RDown: queue_.push_back(mouse_message(MessageKind::RButtonDown, c.x, c.y)); return true;
-        case ScriptOp::RUp: queue_.push_back(mouse_message(MessageKind::RButtonUp, c.x, c.y)); return true;
-        case ScriptOp::Move: queue_.push_back(mouse_message(MessageKind::MouseMove, c.x, c.y)); return true;
+            queue_mouse(MessageKind::LButtonDown, c);
+            return queue_mouse(MessageKind::LButtonUp, c);
+        case ScriptOp::LDown: return queue_mouse(MessageKind::LButtonDown, c);
+        case ScriptOp::LUp: return queue_mouse(MessageKind::LButtonUp, c);
+        case ScriptOp::RDown: return queue_mouse(MessageKind::RButtonDown, c);
+        case ScriptOp::RUp: return queue_mouse(MessageKind::RButtonUp, c);
+        case ScriptOp::Move: return queue_mouse(MessageKind::MouseMove, c);
         case ScriptOp::Quit: {
             // As closing the window does: the window procedure sees Destroy and quits.
             Message m;
@@ -152,9 +142,7 @@ private:
             queue_.push_back(m);
             return true;
         }
-        case ScriptOp::Frames:
-            pending_turns_ = c.count;
-            return false;
+        case ScriptOp::Frames: pending_turns_ = c.count; return false;
         case ScriptOp::Timed:
             pending_turns_ = c.count;
             timing_ = true;
@@ -175,6 +163,15 @@ private:
             return false;
         }
         return false;
+    }
+
+    bool queue_mouse(MessageKind kind, const ScriptCommand& c) {
+        Message m;
+        m.kind = kind;
+        m.x = c.x;
+        m.y = c.y;
+        queue_.push_back(m);
+        return true;
     }
 
     static void print_stats(const std::string& text) {

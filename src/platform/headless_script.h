@@ -12,8 +12,8 @@
 namespace platform {
 
 enum class ScriptOp {
-    Key,       // key down of `key`
-    Click,     // left button down, then up, at (x, y)
+    Key,    // key down of `key`
+    Click,  // left button down, then up, at (x, y)
     LDown,
     LUp,
     RDown,
@@ -28,8 +28,8 @@ enum class ScriptOp {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Frames;
-    uint32_t key = 0;  // virtual-key code
-    int x = 0, y = 0;  // client position, -32768 .. 32767
+    uint32_t key = 0;   // virtual-key code
+    int x = 0, y = 0;   // client position, -32768 .. 32767
     int64_t count = 0;  // turns, 0 .. 2^31 - 1
     std::string path;
     int line = 0;  // 1-based line of the script

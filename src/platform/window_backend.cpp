@@ -73,7 +73,8 @@ public:
                                         SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
         if (!view_.window) return fail("cannot create the window");
         view_.renderer = SDL_CreateRenderer(view_.window, -1, 0);
-        if (!view_.renderer) view_.renderer = SDL_CreateRenderer(view_.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!view_.renderer)
+            view_.renderer = SDL_CreateRenderer(view_.window, -1, SDL_RENDERER_SOFTWARE);
         if (!view_.renderer) return fail("cannot create a renderer");
         view_.texture = SDL_CreateTexture(view_.renderer, SDL_PIXELFORMAT_RGB888,
                                           SDL_TEXTUREACCESS_STREAMING, client_width, client_height);
@@ -105,9 +106,9 @@ public:
             }
         }
         if (dialog_program_.program != DialogProgram::None) {
-            DialogResult result = run_dialog_program(
-                dialog_arguments(dialog_program_, filters, last_path, "Open"),
-                [this] { keep_alive_while_modal(); });
+            DialogResult result =
+                run_dialog_program(dialog_arguments(dialog_program_, filters, last_path, "Open"),
+                                   [this] { keep_alive_while_modal(); });
             if (result.outcome == DialogOutcome::Chosen) {
                 last_path = result.path;
                 return result.path;
@@ -182,8 +183,10 @@ private:
         int display = view_.window ? std::max(SDL_GetWindowDisplayIndex(view_.window), 0) : 0;
         if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
             SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(display, &mode) == 0) r = {0, 0, mode.w, mode.h};
-            else r = {0, 0, 1280 + kDecorationWidth, 1024 + kDecorationHeight + kTopStripRows};
+            if (SDL_GetDesktopDisplayMode(display, &mode) == 0)
+                r = {0, 0, mode.w, mode.h};
+            else
+                r = {0, 0, 1280 + kDecorationWidth, 1024 + kDecorationHeight + kTopStripRows};
         }
         return r;
     }
@@ -227,14 +230,14 @@ private:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT)
-                push_mouse(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, e.button.x, e.button.y);
+                push_mouse(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, e.button.x,
+                           e.button.y);
             else if (e.button.button == SDL_BUTTON_RIGHT)
-                push_mouse(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, e.button.x, e.button.y);
+                push_mouse(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, e.button.x,
+                           e.button.y);
             break;
         }
-        case SDL_MOUSEMOTION:
-            push_mouse(MessageKind::MouseMove, e.motion.x, e.motion.y);
-            break;
+        case SDL_MOUSEMOTION: push_mouse(MessageKind::MouseMove, e.motion.x, e.motion.y); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_EXPOSED:
@@ -260,8 +263,9 @@ private:
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 push_destroy();
-            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            } else if (e.type == SDL_WINDOWEVENT &&
+                       (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
                 present_letterboxed(view_, image_);
             }
         }
