@@ -27,6 +27,9 @@ bool encode(FILE* file, const ClientImage& image, std::vector<png_byte>& row) {
         return false;
     }
     png_init_io(png, file);
+    // Snapshots are taken often by tests; fast compression keeps them cheap.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
