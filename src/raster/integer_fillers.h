@@ -31,13 +31,10 @@
 #include "mesh/mesh_object.h"
 #include "render/fillers.h"
 
-// The map position of a vertex from its view normal n: m1 = round(255 n.x + 255) in the
-// low 16 bits (the column of EnvironmentMap), m2 = round(255 n.y + 255) in the high 16 bits
-// (the row): the same 32-bit layout as a TexCoord or a texel pair.
-struct MapPosition {
-    int16_t m1, m2;
-};
-static_assert(sizeof(MapPosition) == 4, "MapPosition is one 32-bit pair, m1 low");
+// The map position of a vertex from its view normal n, as the normal coordinates of the
+// raster pass: m1 = round(255 n.x + 255) in `u` (the low 16 bits, the EnvironmentMap
+// column) and m2 = round(255 n.y + 255) in `v` (the high 16 bits, the row).
+using MapPosition = TexelPair;
 
 // One end of a span of draw models 4, 7 and 8: the edge walker's accumulators, all 24.8
 // (x too; the span takes x >> 8). u2, v2 are the second texture coordinates of draw model

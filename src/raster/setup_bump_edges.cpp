@@ -11,8 +11,8 @@ void vertex_values(const ScreenPoint& point, const TexCoord& tex, const MapPosit
     out[BQ_DEPTH] = depth;
     out[BQ_U] = static_cast<uint16_t>(tex.u);
     out[BQ_V] = static_cast<uint16_t>(tex.v);
-    out[BQ_M1] = static_cast<uint16_t>(map.m1);
-    out[BQ_M2] = static_cast<uint16_t>(map.m2);
+    out[BQ_M1] = static_cast<uint16_t>(map.u);
+    out[BQ_M2] = static_cast<uint16_t>(map.v);
     out[BQ_U2] = second ? static_cast<uint16_t>(second->u) : 0;
     out[BQ_V2] = second ? static_cast<uint16_t>(second->v) : 0;
 }
