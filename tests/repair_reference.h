@@ -1,0 +1,194 @@
+// Plain quadratic forms of the repair passes, written step by step as the passes are
+// defined: the references that the fast passes must match exactly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mesh/mesh_object.h"
+#include "mesh/vector_math.h"
+
+struct ReferenceMesh {
+    std::vector<Float3> vertices;
+    std::vector<Face> faces;
+};
+
+// Search of every vertex in all face indices, then the renumbering record by record.
+inline uint32_t reference_remove_unused(ReferenceMesh& mesh) {
+    std::vector<uint32_t> kept;
+    std::vector<uint32_t*> index;
+    for (Face& f : mesh.faces) {
+        index.push_back(&f.a);
+        index.push_back(&f.b);
+        index.push_back(&f.c);
+    }
+    for (uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+        for (uint32_t* i : index)
+            if (*i == v) {
+                kept.push_back(v);
+                break;
+            }
+    }
+    for (uint32_t k = 0; k < kept.size(); ++k)
+        for (uint32_t* i : index)
+            if (*i == kept[k]) *i = k;
+    std::vector<Float3> positions;
+    for (uint32_t old : kept) positions.push_back(mesh.vertices[old]);
+    mesh.vertices = positions;
+    return uint32_t(kept.size());
+}
+
+// The survivor list with tags, every weld rewriting the face indices at once, the edge
+// table scanned for every candidate pair in careful mode.
+inline void reference_remove_redundant(ReferenceMesh& mesh, float t, bool careful,
+                                       const std::vector<Float3>& normals,
+                                       const std::vector<Edge>& edges) {
+    const float nt = 0.00006f;
+    struct Entry {
+        Float3 p;
+        int64_t tag;
+    };
+    std::vector<Entry> survivors;
+    auto inside = [](const Float3& q, const Float3& c, float d) {
+        return c.x - d < q.x && q.x <= c.x + d && c.y - d < q.y && q.y <= c.y + d &&
+               c.z - d < q.z && q.z <= c.z + d;
+    };
+    for (uint32_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Float3 pi = mesh.vertices[i];
+        for (uint32_t j = 0; j < i; ++j) {
+            Entry& e = survivors[j];
+            if (e.tag == -1 || !inside(e.p, pi, t)) continue;
+            if (careful) {
+                if (!inside(normals[j], normals[i], nt)) continue;
+                bool joined = false;
+                for (const Edge& edge : edges)
+                    if ((edge.lo == j && edge.hi == i) || (edge.lo == i && edge.hi == j)) joined = true;
+                if (!joined) continue;
+            }
+            e.tag = -1;
+            for (Face& f : mesh.faces) {
+                if (f.a == j) f.a = i;
+                if (f.b == j) f.b = i;
+                if (f.c == j) f.c = i;
+            }
+        }
+        survivors.push_back(Entry{pi, int64_t(i)});
+    }
+    std::vector<uint8_t> flags(3 * mesh.faces.size(), 0);
+    uint32_t k = 0;
+    for (const Entry& e : survivors) {
+        if (e.tag == -1) continue;
+        for (size_t f = 0; f < mesh.faces.size(); ++f) {
+            uint32_t* corner[3] = {&mesh.faces[f].a, &mesh.faces[f].b, &mesh.faces[f].c};
+            for (int c = 0; c < 3; ++c)
+                if (*corner[c] == uint32_t(e.tag) && !flags[3 * f + c]) {
+                    *corner[c] = k;
+                    flags[3 * f + c] = 1;
+                }
+        }
+        ++k;
+    }
+    std::vector<Face> faces;
+    for (const Face& f : mesh.faces)
+        if (f.a != f.b && f.b != f.c && f.a != f.c) faces.push_back(f);
+    mesh.faces = faces;
+    std::vector<Float3> positions;
+    for (const Entry& e : survivors)
+        if (e.tag != -1) positions.push_back(e.p);
+    mesh.vertices = positions;
+}
+
+// Every vertex and then every face scanned for every edge; appended faces follow.
+inline void reference_remove_cracks(ReferenceMesh& mesh, const std::vector<Edge>& edges,
+                                    const std::vector<Float3>& face_normals) {
+    const float eps = 0.00005f;
+    const std::vector<Float3>& v = mesh.vertices;
+    std::vector<Face> appended;
+    auto normal_of = [&](const Face& f) {
+        Float3 n = cross(vec_sub(v[f.a], v[f.b]), vec_sub(v[f.b], v[f.c]));
+        normalize(n);
+        return n;
+    };
+    for (const Edge& e : edges) {
+        const uint32_t lo = e.lo, hi = e.hi;
+        const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
+                       (v[lo].z + v[hi].z) * 0.5f};
+        int64_t w = -1;
+        for (uint32_t i = 0; i < v.size() && w < 0; ++i)
+            if (m.x - eps <= v[i].x && v[i].x < m.x + eps && m.y - eps <= v[i].y &&
+                v[i].y < m.y + eps && m.z - eps <= v[i].z && v[i].z < m.z + eps)
+                w = i;
+        if (w < 0) continue;
+        int64_t found = -1;
+        for (uint32_t f = 0; f < mesh.faces.size() && found < 0; ++f) {
+            const Face& face = mesh.faces[f];
+            int n = (face.a == lo || face.a == hi) + (face.b == lo || face.b == hi) +
+                    (face.c == lo || face.c == hi);
+            if (n == 2) found = f;
+        }
+        if (found < 0) continue;
+        Face& face = mesh.faces[found];
+        uint32_t o = face.c;
+        if (face.b != lo && face.b != hi) o = face.b;
+        if (face.a != lo && face.a != hi) o = face.a;
+        Face first{uint32_t(w), o, lo}, second{uint32_t(w), o, hi};
+        for (Face* f : {&first, &second})
+            if (!(dot(normal_of(*f), face_normals[found]) > 0.0)) std::swap(f->a, f->b);
+        face = first;
+        appended.push_back(second);
+    }
+    mesh.faces.insert(mesh.faces.end(), appended.begin(), appended.end());
+}
+
+struct ReferenceView {
+    float area[4];
+    float zoom;
+    float rotation[9];
+    float centre[2];
+    bool facing_only;
+};
+
+// Midpoints appended, each side found by a linear search from the start of the table,
+// the four faces of face f at 4f, then the (0, 0, 0) faces dropped.
+inline void reference_subdivide(ReferenceMesh& mesh, const std::vector<Edge>& edges,
+                                const ReferenceView& view) {
+    const uint32_t vc = uint32_t(mesh.vertices.size());
+    for (const Edge& e : edges) {
+        const Float3 lo = mesh.vertices[e.lo], hi = mesh.vertices[e.hi];
+        mesh.vertices.push_back({hi.x + (lo.x - hi.x) * 0.5f, hi.y + (lo.y - hi.y) * 0.5f,
+                                 hi.z + (lo.z - hi.z) * 0.5f});
+    }
+    float m[9];
+    for (int i = 0; i < 9; ++i) m[i] = view.rotation[i] * view.zoom;
+    auto find = [&](uint32_t x, uint32_t y) {
+        if (x >= y) std::swap(x, y);
+        for (uint32_t k = 0; k < edges.size(); ++k)
+            if (edges[k].lo == x && edges[k].hi == y) return vc + k;
+        return uint32_t(0xFFFFFFFF);
+    };
+    std::vector<Face> out;
+    for (const Face& f : mesh.faces) {
+        const uint32_t ab = find(f.a, f.b), bc = find(f.b, f.c), ac = find(f.a, f.c);
+        Float3 mids[3] = {mesh.vertices[ab], mesh.vertices[bc], mesh.vertices[ac]};
+        transform_points_plain(3, mids, mids, m);
+        bool inside = true, facing = false;
+        for (const Float3& p : mids) {
+            const float x = p.x + view.centre[0], y = p.y + view.centre[1];
+            inside = inside && view.area[0] <= x && x < view.area[2] && view.area[1] <= y &&
+                     y < view.area[3];
+            facing = facing || p.z < 0.0f;
+        }
+        if (inside && (facing || !view.facing_only)) {
+            out.push_back({f.a, ab, ac});
+            out.push_back({ab, bc, ac});
+            out.push_back({ab, f.b, bc});
+            out.push_back({ac, bc, f.c});
+        } else {
+            out.push_back(f);
+        }
+    }
+    std::vector<Face> kept;
+    for (const Face& f : out)
+        if (f.a != 0 || f.b != 0 || f.c != 0) kept.push_back(f);
+    mesh.faces = kept;
+}
