@@ -52,8 +52,8 @@ TEST(PanelKeysEndToEnd, KeyGChangesOnlyTheNextMEditOptionOnThePanel) {
                                      "frames 1\nsnapshot " + dir + "/after.png\n",
                                      "'" + model + "'");
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const Image before = read_png(dir + "/before.png");
-    const Image after = read_png(dir + "/after.png");
+    const Image before = load_png(dir + "/before.png");
+    const Image after = load_png(dir + "/after.png");
     ASSERT_EQ(before.width, 1280);
     ASSERT_EQ(after.width, 1280);
     // 1280 x 1024 screen: the panel window sits at (848, 0), 400 x 250.
