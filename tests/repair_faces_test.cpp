@@ -1,0 +1,214 @@
+// Inside, degenerate and cracked faces: hand-made cases and the equality of the crack pass
+// with its plain quadratic form.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mesh/build_edges.h"
+#include "mesh/prepare_object.h"
+#include "mesh/repair.h"
+#include "mesh_test_meshes.h"
+#include "repair_reference.h"
+
+namespace {
+
+std::vector<Face> faces_of(const MeshObject& o) { return std::vector<Face>(o.faces, o.faces + o.face_count); }
+
+bool same_faces(const std::vector<Face>& a, const std::vector<Face>& b) {
+    return a.size() == b.size() && same_bits(a.data(), b.data(), 12 * a.size());
+}
+
+std::string describe(const std::vector<Face>& faces) {
+    std::string s;
+    for (const Face& f : faces)
+        s += "(" + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + ")";
+    return s;
+}
+
+// A closed cube of half size h around c, 12 outward faces, appended to the mesh.
+void add_cube(TestMesh& mesh, float h, Float3 c = {0, 0, 0}) {
+    const uint32_t base = uint32_t(mesh.vertices.size());
+    for (int i = 0; i < 8; ++i)
+        mesh.vertices.push_back({c.x + (i & 1 ? h : -h), c.y + (i & 2 ? h : -h), c.z + (i & 4 ? h : -h)});
+    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+        mesh.faces.push_back({base + q[0], base + q[1], base + q[2]});
+        mesh.faces.push_back({base + q[0], base + q[2], base + q[3]});
+    }
+}
+
+TestMesh scaled(TestMesh mesh, float s) {
+    for (Float3& p : mesh.vertices) p = {p.x * s, p.y * s, p.z * s};
+    return mesh;
+}
+
+}  // namespace
+
+TEST(RemoveInsideFaces, AClosedMeshInsideAnotherLosesAllItsFaces) {
+    for (bool inner_first : {false, true}) {
+        TestMesh mesh;
+        if (inner_first) add_cube(mesh, 0.3f);
+        add_cube(mesh, 0.9f);
+        if (!inner_first) add_cube(mesh, 0.3f, {0.1f, 0, 0});
+        TestObject o(mesh.vertices, mesh.faces);
+        const std::vector<Face> outer(mesh.faces.begin() + (inner_first ? 12 : 0),
+                                      mesh.faces.begin() + (inner_first ? 24 : 12));
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+        EXPECT_TRUE(same_faces(faces_of(o.object), outer)) << describe(faces_of(o.object));
+    }
+}
+
+TEST(RemoveInsideFaces, AnOpenSurfaceOfLargeFacesKeepsThemAll) {
+    TestObject o({{-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0.8f, 0.8f, 0}, {-0.8f, 0.8f, 0}, {0, 0, 0.2f}},
+                 {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+    EXPECT_EQ(o.object.face_count, 4u);
+}
+
+TEST(RemoveInsideFaces, AFaceOnlyEverDrawnInTheLastPixelsOfARowIsDropped) {
+    // Under two pixels across from every direction: each of its spans is shorter than four
+    // pixels, so the filler writes it with bits 24 to 31 set, and such entries flag nothing.
+    TestMesh mesh;
+    add_cube(mesh, 0.5f);
+    const uint32_t t = uint32_t(mesh.vertices.size());
+    mesh.vertices.push_back({0.8f, 0.8f, 0.8f});
+    mesh.vertices.push_back({0.803f, 0.8f, 0.8f});
+    mesh.vertices.push_back({0.8f, 0.803f, 0.8f});
+    mesh.faces.push_back({t, t + 1, t + 2});
+    TestObject o(mesh.vertices, mesh.faces);
+    ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+    EXPECT_EQ(o.object.face_count, 12u);
+}
+
+TEST(RemoveInsideFaces, AnyNumberOfWorkersGivesTheSameFaces) {
+    TestMesh mesh = scaled(make_torus(24, 12, 0.05f, 3), 0.35f);
+    const TestMesh inner = scaled(make_random_mesh(60, 200, 5), 0.04f);
+    const uint32_t base = uint32_t(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), inner.vertices.begin(), inner.vertices.end());
+    for (const Face& f : inner.faces) mesh.faces.push_back({f.a + base, f.b + base, f.c + base});
+    std::vector<Face> results[3];
+    const int workers[3] = {1, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+        TestObject o(mesh.vertices, mesh.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}, workers[i]));
+        results[i] = faces_of(o.object);
+    }
+    EXPECT_LT(results[0].size(), mesh.faces.size());
+    EXPECT_GT(results[0].size(), 0u);
+    EXPECT_TRUE(same_faces(results[0], results[1]));
+    EXPECT_TRUE(same_faces(results[0], results[2]));
+}
+
+TEST(RemoveInsideFaces, StatusTextFramesThePass) {
+    TestMesh mesh;
+    add_cube(mesh, 0.5f);
+    TestObject o(mesh.vertices, mesh.faces);
+    FeedbackLog log;
+    remove_inside_faces(o.object, log.feedback(), 2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"status:Remove inside faces ..", "clear"}));
+}
+
+TEST(RemoveDegenerateFaces, DropsFacesNamingAVertexTwiceAndKeepsTheOrder) {
+    struct Case {
+        std::vector<Face> faces, expected;
+    };
+    const Case cases[] = {
+        {{{0, 1, 2}, {2, 1, 3}}, {{0, 1, 2}, {2, 1, 3}}},
+        {{{0, 0, 1}, {0, 1, 2}, {1, 2, 1}, {3, 3, 3}, {2, 0, 2}, {1, 3, 2}}, {{0, 1, 2}, {1, 3, 2}}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Face> faces = c.faces;
+        faces.push_back({});
+        const uint32_t kept = remove_degenerate_faces(faces.data(), uint32_t(c.faces.size()));
+        faces.resize(kept);
+        EXPECT_TRUE(same_faces(faces, c.expected)) << describe(faces);
+    }
+}
+
+TEST(RemoveCracks, SplitsTheUnsplitNeighbourAtTheMidpointVertex) {
+    // A unit square of two faces after face 0 alone was split in four: vertices 4, 5, 6
+    // are the midpoints of 0-1, 1-2 and 0-2; face (0, 2, 3) still has the side 0-2.
+    const std::vector<Float3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                   {0.5f, 0, 0}, {1, 0.5f, 0}, {0.5f, 0.5f, 0}};
+    TestObject o(v, {{0, 4, 6}, {4, 5, 6}, {4, 1, 5}, {6, 5, 2}, {0, 2, 3}});
+    prepare_derived_arrays(o.object, 0, false, Feedback{});
+    FeedbackLog log;
+    remove_cracks(o.object, log.feedback());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"status:Remove cracks ..", "clear"}));
+    // (w, o, lo) = (6, 3, 0) turns towards +z like the face it replaces and stays;
+    // (w, o, hi) = (6, 3, 2) turns the other way and is swapped.
+    EXPECT_TRUE(same_faces(faces_of(o.object),
+                           {{0, 4, 6}, {4, 5, 6}, {4, 1, 5}, {6, 5, 2}, {6, 3, 0}, {3, 6, 2}}))
+        << describe(faces_of(o.object));
+}
+
+TEST(RemoveCracks, WithoutMidpointVerticesNothingChanges) {
+    TestMesh torus = scaled(make_torus(8, 6), 0.3f);
+    TestObject o(torus.vertices, torus.faces);
+    prepare_derived_arrays(o.object, 0, false, Feedback{});
+    Face* before = o.object.faces;
+    remove_cracks(o.object, Feedback{});
+    EXPECT_EQ(o.object.faces, before) << "the block stays when nothing is appended";
+    EXPECT_TRUE(same_faces(faces_of(o.object), torus.faces));
+}
+
+TEST(RemoveCracks, EqualsTheScanOfAllVerticesAndFacesAfterPartialTriangulation) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        // A closed torus split over part of the view, as "do triang." leaves it.
+        ReferenceMesh mesh{};
+        {
+            TestMesh torus = make_torus(10 + seed, 8, 0.02f, seed);
+            TestObject start(torus.vertices, torus.faces);
+            prepare_object(start.object, 0, false, Feedback{});
+            mesh.vertices.assign(start.object.vertices, start.object.vertices + start.object.vertex_count);
+            mesh.faces = torus.faces;
+            ReferenceView view{{-2.0f, -2.0f, 0.1f * float(seed) - 0.3f, 2.0f}, 1.0f,
+                               {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0}, seed % 2 == 0};
+            reference_subdivide(mesh, start.edges(), view);
+            reference_remove_unused(mesh);
+        }
+        TestObject o(mesh.vertices, mesh.faces);
+        prepare_object(o.object, 0, false, Feedback{});
+        o.object.face_count = remove_degenerate_faces(o.object.faces, o.object.face_count);
+        ReferenceMesh reference{std::vector<Float3>(o.object.vertices, o.object.vertices + o.object.vertex_count),
+                                faces_of(o.object)};
+        reference_remove_cracks(reference, o.edges(),
+                                std::vector<Float3>(o.object.face_normals,
+                                                    o.object.face_normals + o.object.face_count));
+        const uint32_t before = o.object.face_count;
+        remove_cracks(o.object, Feedback{});
+        EXPECT_GT(o.object.face_count, before) << seed << ": the fixture has cracks";
+        EXPECT_TRUE(same_faces(faces_of(o.object), reference.faces)) << seed;
+    }
+}
+
+TEST(RemoveCracks, EqualsTheScanOnMeshesWithDoubledCornersAndStackedMidpoints) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        TestMesh mesh = make_random_mesh(40, 60, seed);
+        std::mt19937 random(seed);
+        // Vertices at the midpoints of random sides, some twice, and faces naming one
+        // vertex twice, so that splits meet again and degenerate faces are found.
+        for (int i = 0; i < 30; ++i) {
+            const Face& f = mesh.faces[random() % mesh.faces.size()];
+            const Float3 a = mesh.vertices[f.a], b = mesh.vertices[i % 2 ? f.b : f.c];
+            mesh.vertices.push_back({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f});
+            if (i % 5 == 0) mesh.vertices.push_back(mesh.vertices.back());
+        }
+        for (int i = 0; i < 6; ++i) {
+            const uint32_t x = uint32_t(random() % mesh.vertices.size()), y = uint32_t(random() % 40);
+            mesh.faces.push_back({x, x, y});
+        }
+        TestObject o(mesh.vertices, mesh.faces);
+        prepare_derived_arrays(o.object, 0, false, Feedback{});
+        ReferenceMesh reference{mesh.vertices, mesh.faces};
+        reference_remove_cracks(reference, o.edges(),
+                                std::vector<Float3>(o.object.face_normals,
+                                                    o.object.face_normals + o.object.face_count));
+        remove_cracks(o.object, Feedback{});
+        EXPECT_TRUE(same_faces(faces_of(o.object), reference.faces)) << seed;
+    }
+}
