@@ -21,7 +21,7 @@ FlatWalker walker_at(const ScreenPoint& p, int16_t depth) {
 FlatWalker edge_slopes(const ScreenPoint& p, int16_t zp, const ScreenPoint& q, int16_t zq) {
     int32_t dy = q.y - p.y;
     if (dy == 0) return FlatWalker{0, 0};
-    int32_t inv = 65536 / dy;
+    int32_t inv = div_65536(dy);
     return FlatWalker{wrap_mul(delta16(p.x, q.x), inv) >> 6, wrap_mul(delta16(zp, zq), inv) >> 6};
 }
 
@@ -89,21 +89,32 @@ void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row,
     }
 }
 
-void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t* z_row) {
+// Four pixels at a time, the last one to three masked when four still fit in the row (the
+// lanes past the span rewrite what they read); otherwise the plain loop finishes.
+void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t* z_row, int width) {
     int x = s.left;
-    if (s.right - x >= 4) {
+    if (s.right - x >= 4 || x + 4 <= width) {
         __m128i z = _mm_setr_epi32(s.z, wrap_add(s.z, s.z_step), wrap_add(s.z, wrap_mul(s.z_step, 2)),
                                    wrap_add(s.z, wrap_mul(s.z_step, 3)));
         const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
         const __m128i c = _mm_set1_epi32(static_cast<int32_t>(colour));
-        for (; x + 4 <= s.right; x += 4) {
+        const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
+        for (;;) {
+            const int remaining = s.right - x;
+            if (remaining <= 0) return;
+            __m128i live = _mm_set1_epi32(-1);
+            if (remaining < 4) {
+                if (x + 4 > width) break;
+                live = _mm_cmplt_epi32(lane_index, _mm_set1_epi32(remaining));
+            }
             __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
             __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
             __m128i old_z = _mm_loadu_si128(zp);
-            __m128i nearer = _mm_cmpgt_epi32(old_z, z);
+            __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
             _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
             _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, c),
                                               _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+            x += 4;
             z = _mm_add_epi32(z, z4);
         }
         s.z = _mm_cvtsi128_si32(z);
@@ -127,7 +138,7 @@ void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
     FlatSpan s;
     if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_sse(s, colour, frame + row, zbuffer + row);
+    draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
 }
 
 void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,

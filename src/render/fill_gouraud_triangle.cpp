@@ -28,7 +28,7 @@ GouraudWalker edge_slopes(const ScreenPoint& p, const VertexColorDepth& c, const
     GouraudWalker s{{0, 0, 0, 0, 0}};
     int32_t dy = q.y - p.y;
     if (dy == 0) return s;
-    int32_t inv = 32768 / dy;
+    int32_t inv = div_32768(dy);
     const int32_t deltas[5] = {delta16(p.x, q.x), delta16(c.depth, d.depth),
                                delta16(static_cast<uint16_t>(c.blue), static_cast<uint16_t>(d.blue)),
                                delta16(static_cast<uint16_t>(c.green), static_cast<uint16_t>(d.green)),
@@ -89,7 +89,7 @@ bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t col
         std::swap(cl, cr);
     }
     if (x0 >= width || x1 <= 0) return false;
-    int32_t inv = 32768 / (x1 - x0);
+    int32_t inv = div_32768(x1 - x0);
     s.z_step = wrap_mul(wrap_sub(z1, z0), inv) >> 15;
     int16_t colour[3];
     for (int i = 0; i < 3; ++i) {
@@ -139,10 +139,13 @@ inline __m128i lane_ramp(int32_t start, int32_t step) {
 // Four pixels at a time: the lanes hold consecutive pixels, so every value equals the
 // plain routine's running sum. Channels become bytes by a logical shift and two
 // saturating packs: a negative accumulator shifts to a huge value and saturates to 255,
-// as the plain channel rule says.
-void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row) {
+// as the plain channel rule says. A last group of one to three pixels runs masked when
+// four pixels still fit in the row (the lanes past the span rewrite what they read);
+// otherwise the plain loop finishes the span.
+void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row, int width) {
     int x = s.left;
-    if (s.right - x >= 4) {
+    const int n = s.right - x;
+    if (n >= 4 || (n >= 3 && x + 4 <= width)) {
         __m128i z = lane_ramp(s.z, s.z_step);
         __m128i b = lane_ramp(s.acc[0], s.step[0]);
         __m128i g = lane_ramp(s.acc[1], s.step[1]);
@@ -152,7 +155,15 @@ void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row) {
         const __m128i g4 = _mm_set1_epi32(wrap_mul(s.step[1], 4));
         const __m128i r4 = _mm_set1_epi32(wrap_mul(s.step[2], 4));
         const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= s.right; x += 4) {
+        const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
+        for (;;) {
+            const int remaining = s.right - x;
+            if (remaining <= 0) return;
+            __m128i live = _mm_set1_epi32(-1);
+            if (remaining < 4) {
+                if (x + 4 > width) break;
+                live = _mm_cmplt_epi32(lane_index, _mm_set1_epi32(remaining));
+            }
             __m128i bg = _mm_packs_epi32(_mm_srli_epi32(b, 8), _mm_srli_epi32(g, 8));
             __m128i r0 = _mm_packs_epi32(_mm_srli_epi32(r, 8), zero);
             // bytes b0..b3 g0..g3 r0..r3 0000, interleaved twice into b g r 0 per pixel
@@ -164,10 +175,11 @@ void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row) {
             __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
             __m128i old_z = _mm_loadu_si128(zp);
             __m128i old_c = _mm_loadu_si128(fp);
-            __m128i nearer = _mm_cmpgt_epi32(old_z, z);
+            __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
             _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
             _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, pixels),
                                               _mm_andnot_si128(nearer, old_c)));
+            x += 4;
             z = _mm_add_epi32(z, z4);
             b = _mm_add_epi32(b, b4);
             g = _mm_add_epi32(g, g4);
@@ -198,7 +210,7 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
     GouraudSpan s;
     if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_sse(s, frame + row, zbuffer + row);
+    draw_pixels_sse(s, frame + row, zbuffer + row, width);
 }
 
 void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],

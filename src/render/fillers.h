@@ -83,6 +83,10 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
 void fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
                           int width, int height, uint32_t* frame, float* zbuffer);
 
+// The four-lane spans (fill_flat_span, fill_gouraud_span) may read and rewrite, unchanged,
+// up to three pixels after the span's end in the same row: concurrent callers own whole
+// rows (bands), never parts of one row.
+//
 // Plain twins of the four-lane span routines, always compiled; the tests compare them
 // bit for bit with the routines above.
 void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,

@@ -51,6 +51,17 @@ void points_of(const VertexScreen screen[3], ScreenPoint points[3]) {
     for (int i = 0; i < 3; ++i) points[i] = screen[i].point;
 }
 
+// A triangle whose points share one row or one column has no span of positive width, so
+// no filler draws it; skipping it before its inputs are made changes no pixel.
+inline bool has_area(const ScreenPoint p[3]) {
+    return !(p[0].y == p[1].y && p[1].y == p[2].y) && !(p[0].x == p[1].x && p[1].x == p[2].x);
+}
+
+// The band filter of the integer fillers, checked before the per-vertex inputs are made.
+inline bool may_draw(const ScreenPoint p[3], const RasterBand& band) {
+    return has_vertex_in_band(p, band.ymin, band.ymax) && has_area(p);
+}
+
 // Model 0: Gouraud with the spot-light colour of each vertex.
 void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band) {
     const MeshObject& object = frame.object;
@@ -60,7 +71,7 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band) {
     for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        if (!may_draw(points, band)) return;
         const uint32_t index[3] = {face.a, face.b, face.c};
         VertexColorDepth colours[3];
         for (int i = 0; i < 3; ++i)
@@ -79,7 +90,7 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band) {
     for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        if (!may_draw(points, band)) return;
         const Float3* n = object.view_vertex_normals;
         const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
@@ -97,7 +108,7 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band) {
     for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        if (!may_draw(points, band)) return;
         const VertexColorDepth colours[3] = {light_map_colour(light_map, n + face.a, screen[0].depth),
                                              light_map_colour(light_map, n + face.b, screen[1].depth),
                                              light_map_colour(light_map, n + face.c, screen[2].depth)};
@@ -115,7 +126,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool
     for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!has_vertex_in_band(points, band.ymin, band.ymax)) return;
+        if (!may_draw(points, band)) return;
         const uint32_t index[3] = {face.a, face.b, face.c};
         TexelPair texels[3];
         for (int i = 0; i < 3; ++i)
@@ -137,6 +148,7 @@ void draw_flat_float_faces(const FrameContext& frame) {
     for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
+        if (!has_area(points)) return;
         const Float3* n = object.view_vertex_normals;
         const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
         const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,

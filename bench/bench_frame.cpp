@@ -1,0 +1,164 @@
+// Frame rate of each working draw model on generated tori of about 5 thousand,
+// 10 thousand, 100 thousand and 1 million faces, in a 1280 x 1024 screen (view 848 x 924).
+// One line per figure:
+//   bench_frame model=M faces=F frames=N fps=X
+// and, for draw model 2, the time of each step of the frame (best of the runs):
+//   bench_frame_phase model=2 faces=F phase=P ms=X
+// Run it on two processors to compare with the goal: taskset -c 0,1 ./bench_frame
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "maps/map_generators.h"
+#include "mesh/prepare_object.h"
+#include "panel/control_table.h"
+#include "render/rasterize_faces.h"
+#include "render/render_frame.h"
+#include "shell/feedback.h"
+#include "shell/object_storage.h"
+#include "shell/pixel_buffers.h"
+#include "shell/screen_geometry.h"
+#include "shell/view_state.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A torus of rings x segments quads, two faces each, wound so that its outside faces the
+// viewer's side of the normals the preparation computes.
+void make_torus(MeshObject& object, int rings, int segments, const Feedback& feedback) {
+    object.vertex_count = uint32_t(rings * segments);
+    object.face_count = uint32_t(2 * rings * segments);
+    allocate_object_arrays(object, false, feedback);
+    const double big = 1.0, small = 0.4;
+    for (int i = 0; i < rings; ++i) {
+        const double u = 2 * M_PI * i / rings;
+        for (int j = 0; j < segments; ++j) {
+            const double v = 2 * M_PI * j / segments;
+            const double r = big + small * std::cos(v);
+            object.vertices[i * segments + j] =
+                Float3{float(r * std::cos(u)), float(r * std::sin(u)), float(small * std::sin(v))};
+        }
+    }
+    uint32_t f = 0;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t a = uint32_t(i * segments + j);
+            const uint32_t b = uint32_t(((i + 1) % rings) * segments + j);
+            const uint32_t c = uint32_t(((i + 1) % rings) * segments + (j + 1) % segments);
+            const uint32_t d = uint32_t(i * segments + (j + 1) % segments);
+            object.faces[f++] = Face{a, b, c};
+            object.faces[f++] = Face{a, c, d};
+        }
+    prepare_object(object, 0, false, feedback);
+}
+
+struct Bench {
+    ScreenGeometry geometry = make_screen_geometry(1280, 1024);
+    ControlTable controls = make_control_table();
+    ViewState view = make_view_state(geometry);
+    std::unique_ptr<Maps> maps = make_maps();
+    PixelBuffers buffers;
+    Feedback feedback;
+    MeshObject object;
+
+    Bench() {
+        buffers = allocate_pixel_buffers(geometry.view_width, geometry.view_height, maps->fur_layers);
+        build_maps_at_startup(*maps);
+        controls[CTRL_RUN_STOP].value = 1;
+        controls[CTRL_ROTARY].value = 0;
+        controls[CTRL_MOT_BLUR].value = 1;
+    }
+    FrameContext context() { return FrameContext{object, controls, view, geometry, buffers, *maps, feedback}; }
+};
+
+double frames_per_second(Bench& bench, int model, int frames, int runs) {
+    bench.controls[CTRL_DR_MODEL].value = uint8_t(model);
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        bench.view.angle_x = bench.view.angle_y = bench.view.angle_z = 0;
+        FrameContext frame = bench.context();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            render_frame(frame);
+            advance_rotation(bench.view, bench.controls);
+        }
+        best = std::min(best, seconds_since(start));
+    }
+    return frames / best;
+}
+
+// The steps of a model-2 frame one by one, each best of `runs` over `frames` frames.
+void phases(Bench& bench, int frames, int runs) {
+    bench.controls[CTRL_DR_MODEL].value = 2;
+    FrameContext frame = bench.context();
+    const size_t pixels = size_t(bench.buffers.width) * bench.buffers.height;
+    const char* names[] = {"clear", "transform", "placement", "raster", "raster_thread_start"};
+    double best[5] = {1e30, 1e30, 1e30, 1e30, 1e30};
+    for (int run = 0; run < runs; ++run) {
+        double t[5] = {0, 0, 0, 0, 0};
+        for (int i = 0; i < frames; ++i) {
+            Clock::time_point s = Clock::now();
+            fill_dwords(bench.buffers.frame, pixels, 0);
+            fill_dwords(bench.buffers.zbuffer, pixels, Z_CLEAR_FIXED);
+            t[0] += seconds_since(s);
+            s = Clock::now();
+            build_view_rotation(bench.view);
+            run_pinned_pair([&frame](int k) {
+                if (k == 0)
+                    transform_positions(frame);
+                else
+                    transform_normals(frame);
+            });
+            t[1] += seconds_since(s);
+            s = Clock::now();
+            place_on_screen(frame);
+            t[2] += seconds_since(s);
+            s = Clock::now();
+            run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
+            t[3] += seconds_since(s);
+            s = Clock::now();
+            run_worker_group(2, [](int) {});
+            t[4] += seconds_since(s);
+            advance_rotation(bench.view, bench.controls);
+        }
+        for (int p = 0; p < 5; ++p) best[p] = std::min(best[p], t[p] / frames);
+    }
+    for (int p = 0; p < 5; ++p)
+        std::printf("bench_frame_phase model=2 faces=%u phase=%s ms=%.3f\n", bench.object.face_count, names[p],
+                    best[p] * 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Optional argument: a scale for the frame counts (0.1 for a quick run).
+    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    Bench bench;
+    const int sizes[][2] = {{50, 50}, {71, 71}, {224, 224}, {708, 708}};
+    const int frame_counts[] = {200, 200, 60, 20};
+    const int models[] = {0, 1, 2, 3, 5, 10, 13, 14};
+    for (int s = 0; s < 4; ++s) {
+        release_object_arrays(bench.object, false);
+        bench.object = MeshObject{};
+        make_torus(bench.object, sizes[s][0], sizes[s][1], bench.feedback);
+        const int frames = std::max(2, int(frame_counts[s] * scale));
+        for (int model : models) {
+            const double fps = frames_per_second(bench, model, frames, 3);
+            std::printf("bench_frame model=%d faces=%u frames=%d fps=%.1f\n", model, bench.object.face_count,
+                        frames, fps);
+            std::fflush(stdout);
+        }
+        phases(bench, frames, 3);
+        std::fflush(stdout);
+    }
+    return 0;
+}
