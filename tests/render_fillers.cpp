@@ -294,7 +294,7 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
     Canvas simd_g(64, 64), plain_g(64, 64), simd_f(64, 64), plain_f(64, 64);
     for (int i = 0; i < 4000; ++i) {
         const int y = ys(rng), x0 = xs(rng), x1 = xs(rng);
-        const int32_t z0 = zs(rng) << 8, z1 = zs(rng) << 8;
+        const int32_t z0 = zs(rng) * 256, z1 = zs(rng) * 256;
         const int16_t c0[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
         const int16_t c1[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
         fill_gouraud_span(y, x0, x1, z0, z1, c0, c1, 0, 64, simd_g.frame.data(), simd_g.depth.data(), 64);
