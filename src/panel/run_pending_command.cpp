@@ -1,6 +1,7 @@
 // The commands of the controls, run after the message that chose them.
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
+#include "mesh/repair_commands.h"
 #include "objfiles/objfiles.h"
 #include "panel/panel_display.h"
 #include "panel/randomize_shading.h"
@@ -39,6 +40,12 @@ void run_pending_command(App& app) {
         case CTRL_SAVE_OBJ:
             save_object(app);
             break;
+        case CTRL_DO_DISPL:
+            displacement_command(app);
+            break;
+        case CTRL_DO_TRIANG:
+            triangulation_command(app);
+            break;
         case CTRL_CUR_OBJECT:
             app.object.merged_vertex_count = 0;
             release_analysis_arrays(app.object, c);
@@ -52,6 +59,15 @@ void run_pending_command(App& app) {
             break;
         case CTRL_DSP_FACTOR:
             app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
+            break;
+        case CTRL_RM_UNU_VER:
+            remove_unused_vertices_command(app);
+            break;
+        case CTRL_RM_RED_VER:
+            remove_redundant_vertices_command(app);
+            break;
+        case CTRL_RM_INS_FAC:
+            remove_inside_faces_command(app);
             break;
         case CTRL_LP_QUALITY:
             app.pipe_steps = 4 * (c.value(CTRL_LP_QUALITY) + 1);
