@@ -1,4 +1,5 @@
-// libFuzzer target: the ASC passes, count_asc sizing the arrays for read_asc.
+// libFuzzer target: the ASC passes, count_asc sizing the arrays for read_asc exactly as
+// the program does.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -7,6 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ObjectCounts counts = count_asc(data, size);
+    // A lying header must never ask for more than the text can hold (10 bytes a vertex,
+    // 8 a face).
+    if (uint64_t{counts.vertices} * 10 > size || uint64_t{counts.faces} * 8 > size) std::abort();
+    // Exactly the counted sizes, so an overrun is a sanitizer report.
     std::vector<Float3> vertices(counts.vertices);
     std::vector<Face> faces(counts.faces);
     const ObjectCounts read = read_asc(data, size, counts, vertices.data(), faces.data());
