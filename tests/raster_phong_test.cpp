@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "raster/float_fillers.h"
+#include "raster/pixel_group.h"
 #include "raster/pixel_lighting.h"
 #include "raster_float_fixture.h"
 
@@ -216,25 +217,36 @@ TEST(BilinearPhong, MixesTheFourTexelsAndModulatesTheLight) {
     EXPECT_EQ(0x7F, channel(view.pixel(1, 1), 2));  // 255 * 128 -> 127
 }
 
+// The fetch of pixel groups at texture coordinate (u, v): channels of four pixels at once
+// and of one.
+std::array<float, 3> fetch(const std::vector<uint32_t>& map, float u, float v) {
+    GroupAttributes<Sse4> four{};
+    four.u = lanes_splat<Sse4>(u);
+    four.v = lanes_splat<Sse4>(v);
+    Sse4 texel4[3];
+    group_bilinear_texel(four, map.data(), texel4);
+    GroupAttributes<float> one{0, 0, 0, 0, u, v};
+    float texel1[3];
+    group_bilinear_texel(one, map.data(), texel1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(texel1[k], lanes_get<3>(texel4[k]));
+    return {texel1[0], texel1[1], texel1[2]};
+}
+
 TEST(BilinearFetch, WeightsTheFourNeighboursAndStopsAt510) {
     std::vector<uint32_t> map = uniform_texture(0);
     map[300 * 512 + 200] = 100;
     map[300 * 512 + 201] = 200;
     map[301 * 512 + 200] = 40;
     map[301 * 512 + 201] = 0;
-    const Plain4 mid = bilinear_texel(Plain4{{0, 200.25f, 300.5f, 0}}, map.data());
     // (100 * 0.75 + 200 * 0.25) * 0.5 + 40 * 0.75 * 0.5 = 62.5 + 15
-    EXPECT_FLOAT_EQ(77.5f, mid.f[0]);
+    EXPECT_FLOAT_EQ(77.5f, fetch(map, 200.25f, 300.5f)[0]);
 
     map[300 * 512 + 510] = 0x00010203;
     map[300 * 512 + 511] = 0x00FFFFFF;
-    const Sse4 edge = bilinear_texel(lanes_set<Sse4>(0, 511.5f, 300.0f, 0), map.data());
-    EXPECT_EQ(3.0f, lanes_get<0>(edge));
-    EXPECT_EQ(2.0f, lanes_get<1>(edge));
-    EXPECT_EQ(1.0f, lanes_get<2>(edge));
+    EXPECT_EQ((std::array<float, 3>{3, 2, 1}), fetch(map, 511.5f, 300.0f));
     // Below the map the fetch stays at row and column 0.
     map[0] = 0x00000009;
-    EXPECT_EQ(9.0f, lanes_get<0>(bilinear_texel(lanes_set<Sse4>(0, -3.0f, -0.5f, 0), map.data())));
+    EXPECT_EQ(9.0f, fetch(map, -3.0f, -0.5f)[0]);
 }
 
 TEST(RenormalizedNormal, IsUnitWithinTheEstimateErrorAndZeroStaysZero) {

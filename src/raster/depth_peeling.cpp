@@ -38,48 +38,80 @@ inline float* fragment_list(const PeelingFrame& frame, size_t i) {
     return frame.store + frame.list_starts[i];
 }
 
+// The rank of a fragment of depth z at pixel i: the first of the pixel's slots within
+// LAYER_TOLERANCE, the count when none of its slots matches; -1 when the pixel has no list
+// or ten slots were compared without a match.
+int fragment_rank(const PeelingFrame& frame, size_t i, float z) {
+    const float* list = fragment_list(frame, i);
+    if (!list) return -1;
+    const int count = frame.layer_count[i];
+    const int examined = static_cast<int>(fragment_list_length(frame.layer_count[i]));
+    for (int s = 0; s < examined; ++s)
+        if (same_layer(z, list[s])) return s;
+    return count >= PEEL_LIST_LIMIT ? -1 : count;
+}
+
+// Per pixel of a group: 1 or 0 for drawn and for lit with the highlight (rank 0), and the
+// rank weight 10 - rank.
+struct GroupRanks {
+    float drawn[4], nearest[4], weight[4];
+    void set(int j, int rank) {
+        drawn[j] = rank >= 0 ? 1.0f : 0.0f;
+        nearest[j] = rank == 0 ? 1.0f : 0.0f;
+        weight[j] = static_cast<float>(PEEL_LIST_LIMIT - (rank < 0 ? 0 : rank));
+    }
+};
+
+inline GroupRanks group_ranks(const PeelingFrame& frame, size_t i, Sse4 z, int count) {
+    alignas(16) float depth[4];
+    _mm_store_ps(depth, z.v);
+    GroupRanks r{};
+    for (int j = 0; j < count; ++j) r.set(j, fragment_rank(frame, i + j, depth[j]));
+    return r;
+}
+inline GroupRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int) {
+    GroupRanks r{};
+    r.set(0, fragment_rank(frame, i, z));
+    return r;
+}
+
 template <class V>
 void shade_layers(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
                   const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(frame.lights);
-    const V zero = lanes_splat<V>(0.0f);
-    const V limit = lanes_splat<V>(255.0f);
-    const V word_limit = lanes_splat<V>(65535.0f);
-    const V tenth = lanes_splat<V>(0.1f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * frame.width + x;
-            const float* list = fragment_list(frame, i);
-            if (!list) return;
-            const int count = frame.layer_count[i];
-            const int examined = static_cast<int>(fragment_list_length(frame.layer_count[i]));
-            const float z = lanes_get<0>(q);
-            int rank = -1;
-            for (int s = 0; s < examined; ++s)
-                if (same_layer(z, list[s])) {
-                    rank = s;
-                    break;
-                }
-            if (rank < 0) {
-                if (count >= PEEL_LIST_LIMIT) return;  // ten slots compared without a match
-                rank = count;
-            }
-            const V t = light_cosines(lights, unit_normal(n));
-            const V t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
-            const V tp = lanes_max(t, zero);
-            V light = zero;
+    const GroupLights<T> light = load_group_lights<T>(frame.lights);
+    shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
+        vertices, band, frame.width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            const GroupRanks ranks = group_ranks(frame, i, a.z, count);
+            const T zero = group_splat<T>(0.0f);
+            const auto drawn = lanes_less(zero, group_load<T>(ranks.drawn, count));
+            if (!mask_any(drawn)) return;
+            const auto nearest = lanes_less(zero, group_load<T>(ranks.nearest, count));
+            const GroupNormal<T> n = group_unit_normal(a);
+            T acc[3] = {zero, zero, zero};
             for (int l = 0; l < 3; ++l) {
-                const V s = rank == 0 ? lane_of(t16, l) * lights.specular[l] : zero;
-                V v = (lane_of(tp, l) * lights.diffuse_half[l] + lights.ambient_half[l]) + s;
-                light = lanes_max(v, light);
+                const T t = group_cosine(light, l, n);
+                const T t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
+                const T tp = lanes_max(t, zero);
+                for (int k = 0; k < 3; ++k) {
+                    const T s = lanes_select(nearest, t16 * light.specular[l][k], zero);
+                    const T v = (tp * light.diffuse_half[l][k] + light.ambient_half[l][k]) + s;
+                    acc[k] = lanes_max(v, acc[k]);
+                }
             }
-            light = lanes_min(light, limit);
-            const V weight = lanes_splat<V>(static_cast<float>(PEEL_LIST_LIMIT - rank));
-            const V c = lanes_min(((light * bilinear_texel(q, frame.texture_map)) * weight) * tenth,
-                                  word_limit);
-            frame.frame[i] = lanes_add_bytes(light, frame.frame[i], lanes_round_to_bytes(c, 8));
+            T texel[3];
+            group_bilinear_texel(a, frame.texture_map, texel);
+            const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);
+            const T weight = group_load<T>(ranks.weight, count), tenth = group_splat<T>(0.1f);
+            for (int k = 0; k < 3; ++k)
+                acc[k] = lanes_min(((lanes_min(acc[k], limit) * texel[k]) * weight) * tenth,
+                                   word_limit);
+            const auto old = group_load_pixels(frame.frame + i, count, T{});
+            const auto sum = group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8));
+            group_store_pixels(frame.frame + i, group_select_pixels(drawn, sum, old), count);
         });
 }
 

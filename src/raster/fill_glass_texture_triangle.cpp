@@ -11,27 +11,36 @@ void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3]
                             const float depths[3], const TexCoord tex[3], const Quadrant& band,
                             int width, uint32_t* frame, const float* zbuffer,
                             const uint32_t* texture_map, const LightShadingRecord records[3]) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(records);
-    const V zero = lanes_splat<V>(0.0f);
-    const V limit = lanes_splat<V>(255.0f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            const bool front = same_layer(lanes_get<0>(q), zbuffer[i]);
-            const V d = light_cosines(lights, unit_normal(n));
-            const V d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
-            const V dp = lanes_max(d, zero);
-            V acc = zero;
+    const GroupLights<T> light = load_group_lights<T>(records);
+    shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
+        vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(zbuffer, i, width, sizeof(float));
+            prefetch_next_row(frame, i, width, sizeof(uint32_t));
+            const auto front = group_same_layer(a.z, group_load<T>(zbuffer + i, count));
+            const GroupNormal<T> n = group_unit_normal(a);
+            const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
+            T acc[3] = {zero, zero, zero};
             for (int l = 0; l < 3; ++l) {
-                const V p = front ? lane_of(d16, l) * lights.specular[l] : zero;
-                V v = (lane_of(dp, l) * lights.diffuse_half[l] + p) + lights.ambient_half[l];
-                acc = lanes_max(v, acc);
+                const T d = group_cosine(light, l, n);
+                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+                const T dp = lanes_max(d, zero);
+                for (int k = 0; k < 3; ++k) {
+                    const T p = lanes_select(front, d16 * light.specular[l][k], zero);
+                    const T v = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
+                    acc[k] = lanes_max(v, acc[k]);
+                }
             }
-            acc = lanes_min(acc, limit);
-            const uint32_t lit = lanes_round_to_bytes(acc * bilinear_texel(q, texture_map), 8);
-            frame[i] = lanes_add_bytes(acc, frame[i], lit);
+            T texel[3];
+            group_bilinear_texel(a, texture_map, texel);
+            for (int k = 0; k < 3; ++k) acc[k] = lanes_min(acc[k], limit) * texel[k];
+            const auto old = group_load_pixels(frame + i, count, T{});
+            group_store_pixels(frame + i,
+                               group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8)),
+                               count);
         });
 }
 

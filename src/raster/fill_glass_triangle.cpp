@@ -10,26 +10,34 @@ template <class V>
 void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                     const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                     const LightShadingRecord records[3]) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(records);
-    const V zero = lanes_splat<V>(0.0f);
-    const V limit = lanes_splat<V>(255.0f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            const bool front = same_layer(lanes_get<0>(q), zbuffer[i]);
+    const GroupLights<T> light = load_group_lights<T>(records);
+    shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
+        vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(zbuffer, i, width, sizeof(float));
+            prefetch_next_row(frame, i, width, sizeof(uint32_t));
+            const auto front = group_same_layer(a.z, group_load<T>(zbuffer + i, count));
+            GroupNormal<T> n = group_unit_normal(a);
             // |n.z|: a normal and its mirror image through the screen plane light alike.
-            const V d = light_cosines(lights, lanes_abs_lane2(unit_normal(n)));
-            const V d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
-            V acc = zero;
+            n.z = lanes_abs(n.z);
+            const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
+            T acc[3] = {zero, zero, zero};
             for (int l = 0; l < 3; ++l) {
-                const V dl = lane_of(d, l);
-                const V p = front ? lane_of(d8, l) * lights.specular[l] : zero;
-                V v = (dl * lights.diffuse_half[l] + p) + lights.ambient_half[l];
-                acc = lanes_max(lanes_min(limit, v), acc);
+                const T d = group_cosine(light, l, n);
+                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                for (int k = 0; k < 3; ++k) {
+                    const T p = lanes_select(front, d8 * light.specular[l][k], zero);
+                    const T v = (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
+                    acc[k] = lanes_max(lanes_min(limit, v), acc[k]);
+                }
             }
-            frame[i] = lanes_add_bytes(acc, frame[i], lanes_round_to_bytes(acc, 0));
+            const auto old = group_load_pixels(frame + i, count, T{});
+            group_store_pixels(frame + i,
+                               group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 0)),
+                               count);
         });
 }
 

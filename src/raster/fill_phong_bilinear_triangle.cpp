@@ -10,26 +10,36 @@ void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3
                              const float depths[3], const TexCoord tex[3], const Quadrant& band,
                              int width, uint32_t* frame, float* zbuffer,
                              const uint32_t* texture_map, const LightShadingRecord records[3]) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(records);
-    const V zero = lanes_splat<V>(0.0f);
-    const V limit = lanes_splat<V>(255.0f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            const float z = lanes_get<0>(q);
-            if (!(z < zbuffer[i])) return;
-            zbuffer[i] = z;
-            const V d = lanes_max(light_cosines(lights, unit_normal(n)), zero);
-            const V d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
-            V acc = zero;
+    const GroupLights<T> light = load_group_lights<T>(records);
+    shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
+        vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(zbuffer, i, width, sizeof(float));
+            prefetch_next_row(frame, i, width, sizeof(uint32_t));
+            const T stored = group_load<T>(zbuffer + i, count);
+            const auto nearer = lanes_less(a.z, stored);
+            if (!mask_any(nearer)) return;
+            group_store(zbuffer + i, lanes_select(nearer, a.z, stored), count);
+            const GroupNormal<T> n = group_unit_normal(a);
+            const T zero = group_splat<T>(0.0f);
+            T acc[3] = {zero, zero, zero};
             for (int l = 0; l < 3; ++l) {
-                V v = lane_of(d, l) * lights.diffuse_half[l] + lane_of(d16, l) * lights.specular[l];
-                acc = lanes_max(v, acc);
+                const T d = lanes_max(group_cosine(light, l, n), zero);
+                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+                for (int k = 0; k < 3; ++k) {
+                    const T v = d * light.diffuse_half[l][k] + d16 * light.specular[l][k];
+                    acc[k] = lanes_max(v, acc[k]);
+                }
             }
-            acc = lanes_min(acc, limit);
-            frame[i] = lanes_round_to_bytes(acc * bilinear_texel(q, texture_map), 8);
+            T texel[3];
+            group_bilinear_texel(a, texture_map, texel);
+            const T limit = group_splat<T>(255.0f);
+            for (int k = 0; k < 3; ++k) acc[k] = lanes_min(acc[k], limit) * texel[k];
+            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8),
+                                     count, T{});
         });
 }
 

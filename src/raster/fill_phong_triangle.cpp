@@ -10,30 +10,41 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                     const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
                     const float* aux_depth, uint32_t surface_color,
                     const LightShadingRecord records[3]) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(records);
-    const V color = lanes_from_bytes<V>(surface_color & 0x00FFFFFF);
-    const V limit = lanes_splat<V>(65535.0f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            const float z = lanes_get<0>(q);
-            if (!(z < zbuffer[i])) return;
-            zbuffer[i] = z;
-            const V d = light_cosines(lights, unit_normal(n));
-            const V d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+    const GroupLights<T> light = load_group_lights<T>(records);
+    const float color[3] = {static_cast<float>(surface_color & 0xFF),
+                            static_cast<float>((surface_color >> 8) & 0xFF),
+                            static_cast<float>((surface_color >> 16) & 0xFF)};
+    shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
+        vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(zbuffer, i, width, sizeof(float));
+            prefetch_next_row(aux_depth, i, width, sizeof(float));
+            prefetch_next_row(frame, i, width, sizeof(uint32_t));
+            const T stored = group_load<T>(zbuffer + i, count);
+            const auto nearer = lanes_less(a.z, stored);
+            if (!mask_any(nearer)) return;
+            group_store(zbuffer + i, lanes_select(nearer, a.z, stored), count);
+            const GroupNormal<T> n = group_unit_normal(a);
             // The power term turns into the plain cosine where the auxiliary depth marks
             // the same surface.
-            const bool marked = same_layer(z, aux_depth[i]);
-            V acc = lanes_splat<V>(0.0f);
+            const auto marked = group_same_layer(a.z, group_load<T>(aux_depth + i, count));
+            const T limit = group_splat<T>(65535.0f);
+            T acc[3] = {group_splat<T>(0.0f), group_splat<T>(0.0f), group_splat<T>(0.0f)};
             for (int l = 0; l < 3; ++l) {
-                const V dl = lane_of(d, l);
-                const V p = marked ? dl : lane_of(d8, l) * lights.specular[l];
-                V v = ((dl * lights.diffuse_half[l] + lights.ambient_half[l]) + p) * color;
-                acc = lanes_max(lanes_min(limit, v), acc);
+                const T d = group_cosine(light, l, n);
+                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                for (int k = 0; k < 3; ++k) {
+                    const T p = lanes_select(marked, d, d8 * light.specular[l][k]);
+                    const T v = ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) *
+                                group_splat<T>(color[k]);
+                    acc[k] = lanes_max(lanes_min(limit, v), acc[k]);
+                }
             }
-            frame[i] = lanes_round_to_bytes(acc, 8);
+            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8),
+                                     count, T{});
         });
 }
 

@@ -6,47 +6,58 @@
 
 namespace {
 
-// 0..3 when exactly that one of the four stored depths lies within LAYER_TOLERANCE of z,
-// 4 ("other") when none or several do.
-int depth_order(float z, const float stored[4]) {
-    int order = 4, matches = 0;
-    for (int s = 0; s < 4; ++s)
-        if (same_layer(z, stored[s])) {
-            order = s;
-            ++matches;
-        }
-    return matches == 1 ? order : 4;
-}
-
 template <class V>
 void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
                        int width, uint32_t* frame, const float* zbuffer4,
                        const uint32_t* texture_map, const LightShadingRecord records[3]) {
+    using T = typename GroupOf<V>::type;
+    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const ShadingLights<V> lights = load_shading_lights<V>(records);
-    const V zero = lanes_splat<V>(0.0f);
-    const V limit = lanes_splat<V>(255.0f);
-    const V word_limit = lanes_splat<V>(65535.0f);
-    walk_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
-        vertices, band, [&](int32_t x, int32_t y, V n, V q) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            const int order = depth_order(lanes_get<0>(q), zbuffer4 + 4 * i);
-            const V d = light_cosines(lights, unit_normal(n));
-            const V d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
-            const V dp = lanes_max(d, zero);
-            V acc = zero;
-            for (int l = 0; l < 3; ++l) {
-                const V p = order == 0 ? lane_of(d16, l) * lights.specular[l] : zero;
-                V v = (lane_of(dp, l) * lights.diffuse_half[l] + p) + lights.ambient_half[l];
-                acc = lanes_max(v, acc);
+    const GroupLights<T> light = load_group_lights<T>(records);
+    shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
+        vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(zbuffer4, 4 * i, 4 * width, sizeof(float));
+            prefetch_next_row(frame, i, width, sizeof(uint32_t));
+            // The depth order: the one stored depth within LAYER_TOLERANCE; none or several
+            // give "other", weight LAYER_WEIGHTS[4] and no highlight.
+            T slots[4];
+            group_load_slots(zbuffer4 + 4 * i, count, slots);
+            decltype(lanes_less(a.z, a.z)) match[4];
+            for (int s = 0; s < 4; ++s) match[s] = group_same_layer(a.z, slots[s]);
+            T weight = group_splat<T>(LAYER_WEIGHTS[4]);
+            auto nearest = match[0];
+            for (int s = 0; s < 4; ++s) {
+                auto others = match[(s + 1) % 4];
+                others = mask_or(others, match[(s + 2) % 4]);
+                others = mask_or(others, match[(s + 3) % 4]);
+                const auto only = mask_and_not(match[s], others);
+                weight = lanes_select(only, group_splat<T>(LAYER_WEIGHTS[s]), weight);
+                if (s == 0) nearest = only;
             }
-            acc = lanes_min(acc, limit);
-            const V c = lanes_min((acc * bilinear_texel(q, texture_map)) *
-                                      lanes_splat<V>(LAYER_WEIGHTS[order]),
-                                  word_limit);
-            frame[i] = lanes_add_bytes(acc, frame[i], lanes_round_to_bytes(c, 8));
+            const GroupNormal<T> n = group_unit_normal(a);
+            const T zero = group_splat<T>(0.0f);
+            T acc[3] = {zero, zero, zero};
+            for (int l = 0; l < 3; ++l) {
+                const T d = group_cosine(light, l, n);
+                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+                const T dp = lanes_max(d, zero);
+                for (int k = 0; k < 3; ++k) {
+                    const T p = lanes_select(nearest, d16 * light.specular[l][k], zero);
+                    const T v = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
+                    acc[k] = lanes_max(v, acc[k]);
+                }
+            }
+            T texel[3];
+            group_bilinear_texel(a, texture_map, texel);
+            const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);
+            for (int k = 0; k < 3; ++k)
+                acc[k] = lanes_min((lanes_min(acc[k], limit) * texel[k]) * weight, word_limit);
+            const auto old = group_load_pixels(frame + i, count, T{});
+            group_store_pixels(frame + i,
+                               group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8)),
+                               count);
         });
 }
 

@@ -1,7 +1,9 @@
 // A thin four-lane float wrapper with two forms: Sse4 (one SSE register) and Plain4 (four
-// floats, one operation per lane). The per-pixel lit fillers are written once as templates
-// over the lane type; the Plain4 instantiation is the reference twin the tests compare bit
-// for bit with the Sse4 one.
+// floats, one operation per lane). The triangle walkers carry (nx, ny, nz, 0) and
+// (z, u, v, 0) in it, and the fur filler shades one pixel with its three colour channels in
+// the lanes; code written over the lane type is instantiated for both, and the Plain4
+// instantiation is the reference twin the tests compare bit for bit with the Sse4 one.
+// pixel_group.h builds the four-pixels-at-once form of the other lit fillers on it.
 //
 // Every operation is defined lane by lane with the IEEE result of the SSE instruction,
 // including its NaN rule (min and max return the second operand unless the first compares
@@ -73,11 +75,6 @@ template <int k>
 inline float lanes_get(Sse4 a) {
     return _mm_cvtss_f32(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(k, k, k, k)));
 }
-// Lane 2 replaced by its absolute value (sign bit cleared).
-inline Sse4 lanes_abs_lane2(Sse4 a) {
-    const __m128 mask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0x7FFFFFFF, -1));
-    return {_mm_and_ps(a.v, mask)};
-}
 // (a0 + a1) + (a2 + a3) in every lane.
 inline Sse4 lanes_sum(Sse4 a) {
 #if defined(POLYVU_SSE3)
@@ -109,25 +106,6 @@ inline uint32_t lanes_round_to_bytes(Sse4 a, int shift) {
 // Lanes rounded to integers (current rounding mode); out of range or NaN gives INT32_MIN.
 inline void lanes_round(Sse4 a, int32_t out[4]) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(a.v));
-}
-// Lanes truncated toward zero to integers; out of range or NaN gives INT32_MIN.
-inline void lanes_truncate(Sse4 a, int32_t out[4]) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(a.v));
-}
-// Bytes 0..3 of a word as four floats.
-template <class V>
-V lanes_from_bytes(uint32_t word);
-template <>
-inline Sse4 lanes_from_bytes<Sse4>(uint32_t word) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i b = _mm_cvtsi32_si128(static_cast<int>(word));
-    b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero);
-    return {_mm_cvtepi32_ps(b)};
-}
-// Byte by byte a + b saturated at 255.
-inline uint32_t bytes_add_saturated(uint32_t a, uint32_t b) {
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(
-        _mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)))));
 }
 
 // ---- plain form ----
@@ -180,10 +158,6 @@ template <int k>
 inline float lanes_get(Plain4 a) {
     return a.f[k];
 }
-inline Plain4 lanes_abs_lane2(Plain4 a) {
-    a.f[2] = std::fabs(a.f[2]);
-    return a;
-}
 inline Plain4 lanes_sum(Plain4 a) {
     float s = (a.f[0] + a.f[1]) + (a.f[2] + a.f[3]);
     return Plain4{{s, s, s, s}};
@@ -224,14 +198,6 @@ inline uint32_t lanes_round_to_bytes(Plain4 a, int shift) {
 inline void lanes_round(Plain4 a, int32_t out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = plain_round_to_int(a.f[i]);
 }
-inline void lanes_truncate(Plain4 a, int32_t out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = plain_truncate_to_int(a.f[i]);
-}
-template <>
-inline Plain4 lanes_from_bytes<Plain4>(uint32_t word) {
-    return Plain4{{static_cast<float>(word & 0xFF), static_cast<float>((word >> 8) & 0xFF),
-                   static_cast<float>((word >> 16) & 0xFF), static_cast<float>(word >> 24)}};
-}
 inline uint32_t bytes_add_saturated_plain(uint32_t a, uint32_t b) {
     uint32_t word = 0;
     for (int i = 0; i < 32; i += 8) {
@@ -239,9 +205,4 @@ inline uint32_t bytes_add_saturated_plain(uint32_t a, uint32_t b) {
         word |= (s > 255 ? 255 : s) << i;
     }
     return word;
-}
-// The byte-wise saturating add in the form that goes with the lane type.
-inline uint32_t lanes_add_bytes(Sse4, uint32_t a, uint32_t b) { return bytes_add_saturated(a, b); }
-inline uint32_t lanes_add_bytes(Plain4, uint32_t a, uint32_t b) {
-    return bytes_add_saturated_plain(a, b);
 }

@@ -17,10 +17,12 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "mesh/mesh_object.h"
 #include "raster/float_fillers.h"
 #include "raster/float_lanes.h"
+#include "raster/pixel_group.h"
 #include "render/fillers.h"
 
 // One vertex of a float-family triangle.
@@ -80,10 +82,11 @@ inline void walk_float_span(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1,
     }
 }
 
-// Walks the triangle and calls pixel(x, y, n, q) for every covered pixel of the band, rows
-// top to bottom, each row left to right. n is the interpolated (not renormalized) normal.
-template <class V, SlopeForm form, RowZero row_zero, class Pixel>
-void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pixel&& pixel) {
+// Walks the rows of a triangle: row(y, x_long, n_long, q_long, x_short, n_short, q_short)
+// for every row y_a <= y < min(y_c, band.ymax), x in whole pixels. A face whose bounding
+// box misses the band is skipped.
+template <class V, SlopeForm form, class Row>
+void walk_float_rows(const FloatVertex<V> input[3], const Quadrant& band, Row&& row) {
     ScreenPoint points[3];
     for (int i = 0; i < 3; ++i)
         points[i] = make_screen_point(static_cast<int16_t>(input[i].x),
@@ -110,16 +113,12 @@ void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pi
         int32_t dy = r.y - p.y;
         if (dy == 0) return Walker{0, lanes_splat<V>(0.0f), lanes_splat<V>(0.0f)};
         return Walker{((r.x - p.x) * 1024) / dy, float_slope<V, form>(r.n - p.n, dy),
-                    float_slope<V, form>(r.q - p.q, dy)};
+                      float_slope<V, form>(r.q - p.q, dy)};
     };
     auto advance = [](Walker& walk, const Walker& slope) {
         walk.x += slope.x;
         walk.n = walk.n + slope.n;
         walk.q = walk.q + slope.q;
-    };
-    auto row = [&](int32_t y, const Walker& l, const Walker& s) {
-        walk_float_span<V, form, row_zero>(y, l.x >> 10, l.n, l.q, s.x >> 10, s.n, s.q, band,
-                                           pixel);
     };
     const Walker long_slope = slopes(a, c);
     const Walker upper_slope = slopes(a, b);
@@ -129,16 +128,101 @@ void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pi
 
     int32_t y = a.y;
     for (; y < b.y && y < band.ymax; ++y) {
-        row(y, long_walk, short_walk);
+        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n,
+            short_walk.q);
         advance(long_walk, long_slope);
         advance(short_walk, upper_slope);
     }
     short_walk = Walker{b.x * 1024, b.n, b.q};
     for (; y < c.y && y < band.ymax; ++y) {
-        row(y, long_walk, short_walk);
+        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n,
+            short_walk.q);
         advance(long_walk, long_slope);
         advance(short_walk, lower_slope);
     }
+}
+
+// Walks the triangle and calls pixel(x, y, n, q) for every covered pixel of the band, rows
+// top to bottom, each row left to right. n is the interpolated (not renormalized) normal.
+template <class V, SlopeForm form, RowZero row_zero, class Pixel>
+void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pixel&& pixel) {
+    walk_float_rows<V, form>(input, band,
+                             [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
+                                 walk_float_span<V, form, row_zero>(y, x0, n0, q0, x1, n1, q1,
+                                                                    band, pixel);
+                             });
+}
+
+// The span frame in the form the pixel groups use: orders and clips the two ends exactly as
+// walk_float_span does and fills `span`; false when the row draws nothing.
+template <class V, SlopeForm form, RowZero row_zero>
+inline bool float_span_setup(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1,
+                             const Quadrant& band, SpanSetup& span) {
+    if (y < band.ymin || y >= band.ymax) return false;
+    if (row_zero == RowZero::skipped && y <= 0) return false;
+    if (x0 == x1) return false;
+    if (x0 > x1) {
+        int32_t tx = x0;
+        x0 = x1;
+        x1 = tx;
+        V t = n0;
+        n0 = n1;
+        n1 = t;
+        t = q0;
+        q0 = q1;
+        q1 = t;
+    }
+    if (x0 >= band.xmax || x1 <= band.xmin) return false;
+    const int32_t dx = x1 - x0;
+    const V step_n = float_slope<V, form>(n1 - n0, dx);
+    const V step_q = float_slope<V, form>(q1 - q0, dx);
+    span.y = y;
+    span.x0 = x0;
+    span.start = x0 < band.xmin ? band.xmin : x0;
+    span.end = x1 > band.xmax ? band.xmax : x1;
+    span.base[0] = lanes_get<0>(n0);
+    span.base[1] = lanes_get<1>(n0);
+    span.base[2] = lanes_get<2>(n0);
+    span.base[3] = lanes_get<0>(q0);
+    span.base[4] = lanes_get<1>(q0);
+    span.base[5] = lanes_get<2>(q0);
+    span.step[0] = lanes_get<0>(step_n);
+    span.step[1] = lanes_get<1>(step_n);
+    span.step[2] = lanes_get<2>(step_n);
+    span.step[3] = lanes_get<0>(step_q);
+    span.step[4] = lanes_get<1>(step_q);
+    span.step[5] = lanes_get<2>(step_q);
+    return true;
+}
+
+// Walks the triangle and shades it in pixel groups: shader(i, GroupAttributes<T>, count)
+// with T = GroupOf<V>::type, four pixels at once for Sse4, one for the plain twin. The
+// pixels and their bits are those of walk_float_triangle.
+template <class V, SlopeForm form, RowZero row_zero, class Shader>
+void shade_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, int width,
+                          Shader&& shader) {
+    using T = typename GroupOf<V>::type;
+    walk_float_rows<V, form>(input, band,
+                             [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
+                                 SpanSetup span;
+                                 if (float_span_setup<V, form, row_zero>(y, x0, n0, q0, x1, n1,
+                                                                         q1, band, span))
+                                     shade_span_groups<T, GroupOf<V>::width>(span, width,
+                                                                            shader);
+                             });
+}
+
+// True when no pixel of the face can lie in the band (its bounding box misses it); lets a
+// filler skip its per-face set-up.
+inline bool face_misses_band(const ScreenPoint points[3], const Quadrant& band) {
+    int32_t min_x = points[0].x, max_x = points[0].x, min_y = points[0].y, max_y = points[0].y;
+    for (int i = 1; i < 3; ++i) {
+        if (points[i].x < min_x) min_x = points[i].x;
+        if (points[i].x > max_x) max_x = points[i].x;
+        if (points[i].y < min_y) min_y = points[i].y;
+        if (points[i].y > max_y) max_y = points[i].y;
+    }
+    return max_y <= band.ymin || min_y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax;
 }
 
 // Loads the three vertices of a face: points, normals (lane 3 cleared), depths and, when

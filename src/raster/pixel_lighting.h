@@ -8,6 +8,7 @@
 #include "maps/maps.h"
 #include "raster/float_fillers.h"
 #include "raster/float_lanes.h"
+#include "raster/pixel_group.h"
 
 // The three light_shading_table records, loaded once per triangle. The directions are
 // transposed so that one pass gives all three cosines: dir_x = (L0.x, L1.x, L2.x, 0).
@@ -59,20 +60,74 @@ inline bool same_layer(float z, float stored) {
     return z - LAYER_TOLERANCE < stored && stored <= z + LAYER_TOLERANCE;
 }
 
-// The bilinear texel at (u, v) = lanes 1 and 2 of q, each clamped to 0 .. BILINEAR_LIMIT
-// (the lower clamp keeps a coordinate that strays below 0 inside the map), as four
-// floats, bytes 0..3 of the mixed texels.
-template <class V>
-inline V bilinear_texel(V q, const uint32_t* map) {
-    V c = lanes_min(lanes_max(q, lanes_splat<V>(0.0f)), lanes_splat<V>(BILINEAR_LIMIT));
-    int32_t whole[4];
-    lanes_truncate(c, whole);
-    const float fu = lanes_get<1>(c) - static_cast<float>(whole[1]);
-    const float fv = lanes_get<2>(c) - static_cast<float>(whole[2]);
-    const uint32_t* t = map + whole[2] * MAP_SIZE + whole[1];
-    const float gu = 1.0f - fu, gv = 1.0f - fv;
-    return ((lanes_from_bytes<V>(t[0]) * lanes_splat<V>(gu * gv) +
-             lanes_from_bytes<V>(t[1]) * lanes_splat<V>(fu * gv)) +
-            lanes_from_bytes<V>(t[MAP_SIZE]) * lanes_splat<V>(gu * fv)) +
-           lanes_from_bytes<V>(t[MAP_SIZE + 1]) * lanes_splat<V>(fu * fv);
+// ---- the same pieces over pixel groups (pixel_group.h): one lane per pixel ----
+
+// The light records as group constants: for light l its direction and, per channel k, its
+// diffuse_half, ambient_half and specular.
+template <class T>
+struct GroupLights {
+    T dir_x[3], dir_y[3], dir_z[3];
+    T diffuse_half[3][3], ambient_half[3][3], specular[3][3];
+};
+
+template <class T>
+inline GroupLights<T> load_group_lights(const LightShadingRecord lights[3]) {
+    GroupLights<T> g;
+    for (int l = 0; l < 3; ++l) {
+        g.dir_x[l] = group_splat<T>(lights[l].direction[0]);
+        g.dir_y[l] = group_splat<T>(lights[l].direction[1]);
+        g.dir_z[l] = group_splat<T>(lights[l].direction[2]);
+        for (int k = 0; k < 3; ++k) {
+            g.diffuse_half[l][k] = group_splat<T>(lights[l].diffuse_half[k]);
+            g.ambient_half[l][k] = group_splat<T>(lights[l].ambient_half[k]);
+            g.specular[l][k] = group_splat<T>(lights[l].specular[k]);
+        }
+    }
+    return g;
+}
+
+// The renormalized normal of each pixel.
+template <class T>
+struct GroupNormal {
+    T x, y, z;
+};
+template <class T>
+inline GroupNormal<T> group_unit_normal(const GroupAttributes<T>& a) {
+    const T r = lanes_rsqrt((a.nx * a.nx + a.ny * a.ny) + a.nz * a.nz);
+    return GroupNormal<T>{a.nx * r, a.ny * r, a.nz * r};
+}
+
+// d = (L.x n.x + L.y n.y) + L.z n.z for light l, not clamped.
+template <class T>
+inline T group_cosine(const GroupLights<T>& lights, int l, const GroupNormal<T>& n) {
+    return (lights.dir_x[l] * n.x + lights.dir_y[l] * n.y) + lights.dir_z[l] * n.z;
+}
+
+// The bilinear texel of each pixel, channels 0..2, coordinates clamped to 0 .. 510.
+template <class T>
+inline void group_bilinear_texel(const GroupAttributes<T>& a, const uint32_t* map, T out[3]) {
+    const T zero = group_splat<T>(0.0f), top = group_splat<T>(BILINEAR_LIMIT);
+    const T one = group_splat<T>(1.0f);
+    const T u = lanes_min(lanes_max(a.u, zero), top);
+    const T v = lanes_min(lanes_max(a.v, zero), top);
+    const auto iu = group_truncate(u);
+    const auto iv = group_truncate(v);
+    const T fu = u - group_to_float(iu), fv = v - group_to_float(iv);
+    const T gu = one - fu, gv = one - fv;
+    const T w00 = gu * gv, w10 = fu * gv, w01 = gu * fv, w11 = fu * fv;
+    const auto index = group_texel_index(iv, iu);
+    const auto t00 = group_gather(map, index, 0);
+    const auto t10 = group_gather(map, index, 1);
+    const auto t01 = group_gather(map, index, MAP_SIZE);
+    const auto t11 = group_gather(map, index, MAP_SIZE + 1);
+    for (int k = 0; k < 3; ++k)
+        out[k] = ((group_byte(t00, k) * w00 + group_byte(t10, k) * w10) + group_byte(t01, k) * w01) +
+                 group_byte(t11, k) * w11;
+}
+
+// Within LAYER_TOLERANCE, lane by lane.
+template <class T>
+inline auto group_same_layer(T z, T stored) {
+    return mask_and(lanes_less(z - group_splat<T>(LAYER_TOLERANCE), stored),
+                    lanes_less_equal(stored, z + group_splat<T>(LAYER_TOLERANCE)));
 }
