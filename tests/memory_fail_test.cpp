@@ -1,0 +1,273 @@
+// "Memory fail." on purpose: the whole program (start-up, frame loop, window procedure
+// and commands) runs in-process on a recording backend, and the block size limit of the
+// platform layer makes chosen object blocks fail, at start-up, on a key load and in a
+// preparation. The message must appear, the program must go on, and nothing may write
+// into a missing array afterwards: every draw model is then drawn and the commands that
+// read the object run (under AddressSanitizer a write through a missing array is a
+// report; in every build it is a crash).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maps/maps.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+#include "shell/frame_loop.h"
+#include "shell/object_storage.h"
+#include "shell/pixel_buffers.h"
+#include "test_support.h"
+
+namespace {
+
+// Answers open dialogs from a queue, records message boxes, delivers queued messages.
+class RecordingBackend : public platform::Backend {
+public:
+    std::deque<std::optional<std::string>> answers;
+    std::deque<platform::Message> queue;
+    std::vector<std::string> messages;
+
+    // A small screen: view 208 x 380, so that the start-time buffers stay below the
+    // limits the tests set (the largest is the fixed 4,000,000-byte CurvePoints).
+    void screen_size(int& width, int& height) override { width = 640, height = 480; }
+    bool create_window(const char*, int, int) override { return true; }
+    void destroy_window() override {}
+    void show() override {}
+    std::optional<std::string> open_file_dialog(const std::vector<platform::FileFilter>&,
+                                                std::string& last_path) override {
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        if (answer) last_path = *answer;
+        return answer;
+    }
+    void message_box(const char* text) override { messages.push_back(text); }
+    bool peek_message() override { return !queue.empty(); }
+    platform::Message get_message() override {
+        platform::Message m = queue.front();
+        queue.pop_front();
+        return m;
+    }
+    void post_quit(int code) override {
+        platform::Message m;
+        m.kind = platform::MessageKind::Quit;
+        m.code = code;
+        queue.push_back(m);
+    }
+    void invalidate() override {}
+    void sleep_ms(int) override {}
+};
+
+constexpr size_t START_BUFFERS_FIT = 4500000;  // above every start-time buffer
+
+// A 3DS image of `meshes` named objects, each one triangle mesh of `vertices` vertices
+// (on a line, x = index) and `faces` faces (0, 1, 2).
+std::vector<uint8_t> make_3ds(int meshes, uint16_t vertices, uint16_t faces) {
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint32_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto u32_at = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) out[at + k] = uint8_t(v >> (8 * k));
+    };
+    // Opens a chunk; the returned offset is closed (its length written) by `close`.
+    auto open = [&](uint16_t id) {
+        const size_t at = out.size();
+        u16(id);
+        u16(0);
+        u16(0);
+        return at;
+    };
+    auto close = [&](size_t at) { u32_at(at + 2, uint32_t(out.size() - at)); };
+
+    const size_t main = open(0x4D4D);
+    const size_t data = open(0x3D3D);
+    for (int m = 0; m < meshes; ++m) {
+        const size_t object = open(0x4000);
+        out.push_back('m');
+        out.push_back(0);
+        const size_t mesh = open(0x4100);
+        const size_t vlist = open(0x4110);
+        u16(vertices);
+        for (uint32_t i = 0; i < vertices; ++i) {
+            const float xyz[3] = {float(i), float(i % 7), float(i % 3)};
+            const size_t at = out.size();
+            out.resize(at + 12);
+            std::memcpy(out.data() + at, xyz, 12);
+        }
+        close(vlist);
+        const size_t flist = open(0x4120);
+        u16(faces);
+        for (uint32_t j = 0; j < faces; ++j) {
+            u16(0);
+            u16(1);
+            u16(2);
+            u16(0);
+        }
+        close(flist);
+        close(mesh);
+        close(object);
+    }
+    close(data);
+    close(main);
+    return out;
+}
+
+std::string write_file(const std::string& dir, const char* name, const std::vector<uint8_t>& bytes) {
+    const std::string path = dir + "/" + name;
+    EXPECT_TRUE(platform::write_whole_file(path, bytes.data(), bytes.size()));
+    return path;
+}
+
+struct Program {
+    RecordingBackend backend;
+    App app;
+    std::string dir = make_temp_dir();
+    int exit_code = 0;
+
+    Program() {
+        app.backend = &backend;
+        app.title = "memory fail test";
+    }
+    ~Program() {
+        platform::set_block_size_limit(0);
+        shut_down(app);
+        release_pixel_buffers(app.buffers);
+        if (app.maps) platform::release_block(app.maps->fur_layers);
+    }
+
+    bool start(const std::string& path) {
+        backend.answers.push_back(path);
+        return start_up(app, exit_code);
+    }
+    // Runs turns until every queued message has been handled; its command has run then.
+    void turns_until_handled() {
+        while (!backend.queue.empty()) ASSERT_TRUE(run_turn(app, exit_code));
+        ASSERT_TRUE(run_turn(app, exit_code));
+    }
+    void key(uint32_t code) {
+        platform::Message m;
+        m.kind = platform::MessageKind::KeyDown;
+        m.key = code;
+        backend.queue.push_back(m);
+        turns_until_handled();
+    }
+    // Every draw model, two frames each, back to the one it started in; then zoomed in
+    // and out once so that off-screen geometry is drawn too.
+    void draw_every_model() {
+        for (int m = 0; m < 22; ++m) {
+            key(platform::VK_SPACE);
+            ASSERT_TRUE(run_turn(app, exit_code));
+        }
+        for (int i = 0; i < 12; ++i) key(platform::VK_F1 + 2);  // F3, zoom in
+        for (int i = 0; i < 12; ++i) key(platform::VK_F1 + 3);  // F4, zoom out
+    }
+    int memory_fails() const {
+        return int(std::count(backend.messages.begin(), backend.messages.end(), "Memory fail."));
+    }
+};
+
+// Keys of the commands used below.
+constexpr uint32_t KEY_CUR_OBJECT = platform::VK_F1 + 1;  // F2: "cur object"
+constexpr uint32_t KEY_TEX_MAPP = platform::VK_F1 + 4;    // F5: "tex. mapp."
+constexpr uint32_t KEY_SAVE = platform::VK_F1 + 7;        // F8: "save obj."
+
+// 6 meshes of 65535 vertices: 393210 vertices. The vertices block needs 12 V + 20 =
+// 4,718,540 bytes, the three vertex-vector blocks 12 V + 65536 = 4,784,056 each; a limit
+// between the two fails exactly those three.
+constexpr size_t VERTEX_VECTORS_FAIL = 4750000;
+// 4 meshes of 65535 faces: 262140 faces. The faces block needs 12 F + 65536 = 3,211,216
+// bytes, the edge table 24 F + 65536 = 6,356,896: a limit between them fails the edges.
+constexpr size_t EDGES_FAIL = START_BUFFERS_FIT;
+
+}  // namespace
+
+TEST(MemoryFail, StartUpLoadReportsAndGoesOnWithAnEmptyObject) {
+    Program p;
+    const std::string big = write_file(p.dir, "many_faces.3ds", make_3ds(4, 3, 65535));
+    platform::set_block_size_limit(EDGES_FAIL);
+    ASSERT_TRUE(p.start(big));
+    EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
+    EXPECT_EQ(p.app.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.object.face_count, 0u);
+    p.draw_every_model();
+    p.key(KEY_TEX_MAPP);
+
+    // With memory back, rebuilding from the kept file ("cur object" round to "file")
+    // gives the whole object.
+    platform::set_block_size_limit(0);
+    for (int i = 0; i < 3; ++i) p.key(KEY_CUR_OBJECT);
+    EXPECT_EQ(p.app.object.vertex_count, 12u);
+    EXPECT_EQ(p.app.object.face_count, 4u * 65535u);
+    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    EXPECT_EQ(p.memory_fails(), 1);
+}
+
+TEST(MemoryFail, BuiltInShapesAfterAFailedLoadNeverReachAMissingArray) {
+    // The vertices and faces blocks exist, the vertex normals and view vertices don't:
+    // the heart and the tetrahedron must not be drawn into that half-present object.
+    Program p;
+    const std::string big = write_file(p.dir, "many_vertices.3ds", make_3ds(6, 65535, 1));
+    platform::set_block_size_limit(VERTEX_VECTORS_FAIL);
+    ASSERT_TRUE(p.start(big));
+    EXPECT_EQ(p.memory_fails(), 3);
+    EXPECT_EQ(p.app.object.vertex_count, 0u);
+    platform::set_block_size_limit(0);
+    p.key(KEY_CUR_OBJECT);  // "hrt "
+    p.draw_every_model();
+    p.key(KEY_CUR_OBJECT);  // "tetr"
+    p.draw_every_model();
+    p.key('T');  // triangulation
+    p.key('H');  // remove unused vertices
+    p.key(KEY_SAVE);
+    EXPECT_EQ(p.memory_fails(), 3);
+}
+
+TEST(MemoryFail, KeyLoadReportsTheDerivedArraysAndGoesOn) {
+    Program p;
+    ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
+    ASSERT_GT(p.app.object.face_count, 0u);
+    const std::string big = write_file(p.dir, "many_faces.3ds", make_3ds(4, 3, 65535));
+    platform::set_block_size_limit(EDGES_FAIL);
+    p.backend.answers.push_back(big);
+    p.key('N');
+    EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
+    EXPECT_EQ(p.app.object.face_count, 0u);
+    p.draw_every_model();
+
+    // A merge onto what is left, with memory back, brings the torus in alone.
+    platform::set_block_size_limit(0);
+    p.backend.answers.push_back(source_path("assets/torus.3ds"));
+    p.key('M');
+    EXPECT_GT(p.app.object.face_count, 0u);
+    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    p.draw_every_model();
+    EXPECT_EQ(p.memory_fails(), 1);
+}
+
+TEST(MemoryFail, PreparationWithoutAnEdgeTableGoesOn) {
+    Program p;
+    ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
+    ASSERT_GT(p.app.object.edge_count, 0u);
+    // The heart is written into the existing blocks; only the edge pass of its
+    // preparation asks for a block (24 F + 65536 bytes), and fails.
+    platform::set_block_size_limit(4096);
+    p.key(KEY_CUR_OBJECT);
+    EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
+    EXPECT_EQ(p.app.object.edges, nullptr);
+    EXPECT_EQ(p.app.object.edge_count, 0u);
+    EXPECT_GT(p.app.object.face_count, 0u);
+
+    // Drawing (the line models read the edge table) and the commands that read edges.
+    platform::set_block_size_limit(0);
+    p.draw_every_model();
+    p.key(0x1E);  // collided edges
+    p.key('T');   // triangulation: splits along the edges
+    p.draw_every_model();
+    EXPECT_EQ(p.memory_fails(), 1);
+}
