@@ -140,19 +140,22 @@ void phases(Bench& bench, int frames, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional argument: a scale for the frame counts (0.1 for a quick run).
+    // Optional arguments: a scale for the frame counts (0.1 for a quick run) and the index
+    // 0..3 of the one mesh to run.
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int only_mesh = argc > 2 ? std::atoi(argv[2]) : -1;
     Bench bench;
     const int sizes[][2] = {{50, 50}, {71, 71}, {224, 224}, {708, 708}};
     const int frame_counts[] = {200, 200, 60, 20};
     const int models[] = {0, 1, 2, 3, 5, 10, 13, 14};
     for (int s = 0; s < 4; ++s) {
+        if (only_mesh >= 0 && s != only_mesh) continue;
         release_object_arrays(bench.object, false);
         bench.object = MeshObject{};
         make_torus(bench.object, sizes[s][0], sizes[s][1], bench.feedback);
         const int frames = std::max(2, int(frame_counts[s] * scale));
         for (int model : models) {
-            const double fps = frames_per_second(bench, model, frames, 3);
+            const double fps = frames_per_second(bench, model, frames, 5);
             std::printf("bench_frame model=%d faces=%u frames=%d fps=%.1f\n", model, bench.object.face_count,
                         frames, fps);
             std::fflush(stdout);
