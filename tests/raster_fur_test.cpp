@@ -1,6 +1,8 @@
 // Draw model 21: the opaque fur surface and its hair segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "raster/float_fillers.h"
 #include "raster_float_fixture.h"
 
@@ -76,6 +78,17 @@ TEST(Fur, HairDepthFollowsTheNormalAndOnlyNearerHairsWin) {
              lights.data());
     for (int y = 21; y < 40; ++y) EXPECT_EQ(WHITE, covered.pixel(4, y)) << y;
     EXPECT_NE(WHITE, covered.pixel(4, 20));
+}
+
+TEST(Fur, WithoutLayerBlockOnlyTheSurfaceIsDrawn) {
+    const auto lights = starting_lights();
+    TestView view(40, 16, WHITE);
+    const TestFace f = one_pixel(4, 4, 50.0f, {1, 0, 0});
+    fill_fur_triangle(f.points, f.normals, f.depths, f.tex, view.whole(), 40, view.frame.data(),
+                      view.zbuffer.data(), nullptr, lights.data());
+    EXPECT_NE(WHITE, view.pixel(4, 4));
+    EXPECT_EQ(size_t(1), size_t(std::count_if(view.frame.begin(), view.frame.end(),
+                                              [](uint32_t p) { return p != WHITE; })));
 }
 
 TEST(Fur, HiddenSurfacePixelGrowsNoHair) {

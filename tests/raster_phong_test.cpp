@@ -165,6 +165,21 @@ TEST(Phong, AuxiliaryDepthOfTheSameSurfaceTurnsThePowerTermIntoTheCosine) {
     EXPECT_EQ(100, channel(view.pixel(1, 1), 2));  // 151 * 170 = 25670
 }
 
+TEST(Phong, MissingAuxiliaryBufferReadsAsCleared) {
+    const auto lights = starting_lights();
+    const auto faces = random_faces(20, 24, 20, 13);
+    TestView with(24, 20), without(24, 20);
+    for (const TestFace& f : faces) {
+        fill_phong_triangle(f.points, f.normals, f.depths, with.whole(), 24, with.frame.data(),
+                            with.zbuffer.data(), with.aux.data(), PHONG_SURFACE_COLOR,
+                            lights.data());
+        fill_phong_triangle(f.points, f.normals, f.depths, without.whole(), 24,
+                            without.frame.data(), without.zbuffer.data(), nullptr,
+                            PHONG_SURFACE_COLOR, lights.data());
+    }
+    EXPECT_EQ(with.frame, without.frame);
+}
+
 TEST(Phong, LightBehindTheSurfaceStillGivesPowerTermButBilinearPhongGivesNothing) {
     const auto lights = one_light({100, 100, 100}, {50, 50, 50}, {100, 100, 100}, {0, 0, 1});
     const auto white = uniform_texture(0x00FFFFFF);

@@ -2,17 +2,11 @@
 // fillers, so the depths they keep have the bits the fillers compute for the same pixel.
 #include "raster/depth_prepass.h"
 
-#include <cmath>
-
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"
+#include "render/raster_inputs.h"
 
 namespace {
-
-int16_t saturated_round(float v) {
-    v = lane_min(lane_max(v, -32768.0f), 32767.0f);  // NaN becomes -32768
-    return static_cast<int16_t>(std::nearbyint(v));
-}
 
 template <class Pixel>
 void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int width,
@@ -29,7 +23,7 @@ void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int
 }  // namespace
 
 ScreenPoint placed_screen_point(const Float3& placed) {
-    return make_screen_point(saturated_round(placed.x), saturated_round(placed.y));
+    return vertex_screen_plain(placed).point;
 }
 
 void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,

@@ -11,7 +11,7 @@
 #include "render/fillers.h"
 
 // A placed view vertex on the screen: x and y rounded to nearest (ties to even) and
-// saturated to 16 bits.
+// saturated to 16 bits, the very points the raster pass hands to the fillers.
 ScreenPoint placed_screen_point(const Float3& placed);
 
 // Per pixel: zbuffer (one float per pixel) = min(stored, z).

@@ -34,6 +34,7 @@ void fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const fl
                 acc = lanes_max(lanes_min(limit, v), acc);
             }
             frame[i] = lanes_round_to_bytes(acc, 0);
+            if (!fur_layers) return;  // no layer block: the surface alone
 
             // u picks the row and v the column of the layers; the index may run into the
             // following layer, but the clamp keeps it inside the layer block.

@@ -18,10 +18,11 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
     const float color[3] = {static_cast<float>(surface_color & 0xFF),
                             static_cast<float>((surface_color >> 8) & 0xFF),
                             static_cast<float>((surface_color >> 16) & 0xFF)};
+    const T aux_clear = group_splat<T>(6000.1f);  // a missing buffer reads as cleared
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
         vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
             prefetch_next_row(zbuffer, i, width, sizeof(float));
-            prefetch_next_row(aux_depth, i, width, sizeof(float));
+            if (aux_depth) prefetch_next_row(aux_depth, i, width, sizeof(float));
             prefetch_next_row(frame, i, width, sizeof(uint32_t));
             const T stored = group_load<T>(zbuffer + i, count);
             const auto nearer = lanes_less(a.z, stored);
@@ -30,7 +31,8 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             const GroupNormal<T> n = group_unit_normal(a);
             // The power term turns into the plain cosine where the auxiliary depth marks
             // the same surface.
-            const auto marked = group_same_layer(a.z, group_load<T>(aux_depth + i, count));
+            const T aux = aux_depth ? group_load<T>(aux_depth + i, count) : aux_clear;
+            const auto marked = group_same_layer(a.z, aux);
             const T limit = group_splat<T>(65535.0f);
             T acc[3] = {group_splat<T>(0.0f), group_splat<T>(0.0f), group_splat<T>(0.0f)};
             for (int l = 0; l < 3; ++l) {

@@ -16,8 +16,10 @@
 // - The normal is renormalized per pixel with a deterministic reciprocal square root
 //   (float_lanes.h); d_i is the cosine with light i of light_shading_table, lit values are
 //   per channel (blue, green, red) and the maximum over the three lights.
-// - Every routine has a plain twin (suffix _plain) computing the same bits one lane at a
-//   time; the tests compare them.
+// - Models 15 to 19 shade four neighbouring pixels per SSE register (pixel_group.h), the
+//   fur member one pixel with its channels in the lanes (its hairs may land on the next
+//   pixels of the span). Every routine has a plain twin (suffix _plain) that gives the same
+//   bits one value at a time; the tests compare them.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,8 @@ constexpr float FUR_COORD_LIMIT = 512.0f;
 
 // Model 15. Depth test and write. Per light: ((d * diffuse_half + ambient_half) + p) *
 // surface colour, p = d^8 * specular, or p = d where aux_depth at the pixel lies within
-// LAYER_TOLERANCE of the pixel depth; each channel at most 65535; byte = round(acc) >> 8.
+// LAYER_TOLERANCE of the pixel depth (a null aux_depth reads as cleared, 6000.1); each
+// channel at most 65535; byte = round(acc) >> 8.
 void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3],
                          const float depths[3], const Quadrant& band, int width,
                          uint32_t* frame, float* zbuffer, const float* aux_depth,
@@ -121,7 +124,7 @@ void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 norm
 // floor(v)] (u, v clamped to 0 .. FUR_COORD_LIMIT); where b != 0 the pixel (x + round(4k
 // n.x), y + round(4k n.y)), if inside the band shrunk by FUR_MARGIN (xmin + 2 < hx <=
 // xmax - 2, likewise y), takes depth z + 4k n.z and colour b * 32 when nearer.
-// fur_layers holds FUR_LAYER_COUNT layers.
+// fur_layers holds FUR_LAYER_COUNT layers; null draws the surface without hairs.
 void fill_fur_triangle(const ScreenPoint points[3], const Float3 normals[3],
                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
                        int width, uint32_t* frame, float* zbuffer, const uint8_t* fur_layers,
