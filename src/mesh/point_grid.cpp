@@ -28,11 +28,21 @@ PointGrid::PointGrid(uint32_t point_capacity, double cell_size, const Feedback& 
       inverse_size_(1.0 / cell_size),
       slots_(mask_ + 1, feedback),
       next_(point_capacity, feedback) {
+    if (!slots_) return;
+    for (uint64_t s = 0; s <= mask_; ++s) slots_[s] = GridCell{INT32_MIN, INT32_MIN, INT32_MIN, GRID_NONE};
 }
+
+namespace {
+
+bool is_free(const GridCell& cell) {
+    return cell.x == INT32_MIN && cell.y == INT32_MIN && cell.z == INT32_MIN;
+}
+
+}  // namespace
 
 int32_t PointGrid::cell_of(float value) const {
     const double c = std::floor(double(value) * inverse_size_);
-    if (!(c > -2147483648.0)) return INT32_MIN;
+    if (!(c > -2147483647.0)) return INT32_MIN + 1;
     if (c > 2147483647.0) return INT32_MAX;
     return int32_t(c);
 }
@@ -40,7 +50,7 @@ int32_t PointGrid::cell_of(float value) const {
 uint32_t* PointGrid::find(int32_t x, int32_t y, int32_t z) const {
     for (uint64_t s = hash_cell(x, y, z) & mask_;; s = (s + 1) & mask_) {
         GridCell& cell = slots_[s];
-        if (!cell.used) return nullptr;
+        if (is_free(cell)) return nullptr;
         if (cell.x == x && cell.y == y && cell.z == z) return &cell.head;
     }
 }
@@ -49,8 +59,8 @@ void PointGrid::insert(uint32_t p, const Float3& position) {
     const int32_t x = cell_of(position.x), y = cell_of(position.y), z = cell_of(position.z);
     for (uint64_t s = hash_cell(x, y, z) & mask_;; s = (s + 1) & mask_) {
         GridCell& cell = slots_[s];
-        if (!cell.used) {
-            cell = GridCell{x, y, z, p, 1};
+        if (is_free(cell)) {
+            cell = GridCell{x, y, z, p};
             next_[p] = GRID_NONE;
             return;
         }

@@ -1,7 +1,7 @@
 // A hash grid of points for the neighbourhood searches of the repair passes.
 //
 // Cells are cubes of a fixed size; the cell of a coordinate is floor(value / size),
-// computed in double and clamped to the int32 range. That map never decreases, so every
+// computed in double and clamped to the int32 range without INT32_MIN. That map never decreases, so every
 // point whose coordinates lie between two bounds sits in a cell between the bounds'
 // cells: a search over that cell range followed by the exact test finds every point.
 // Each cell holds a singly linked list of point numbers through next(); the passes walk a
@@ -15,11 +15,13 @@
 
 constexpr uint32_t GRID_NONE = 0xFFFFFFFFu;
 
+// A slot of the table; x = y = z = INT32_MIN marks a slot that no cell has taken (cell
+// coordinates stop one above INT32_MIN). A taken slot stays taken when its list empties.
 struct GridCell {
     int32_t x, y, z;
     uint32_t head;  // first point of the cell's list, GRID_NONE when empty
-    uint32_t used;  // 1 once the slot belongs to a cell (its list may have emptied since)
 };
+static_assert(sizeof(GridCell) == 16, "one slot per 16 bytes");
 
 class PointGrid {
 public:

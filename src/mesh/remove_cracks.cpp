@@ -2,139 +2,65 @@
 //
 // The searches of every edge are answered without scanning all vertices and faces:
 // - the lowest-numbered vertex in the box around a midpoint comes from a hash grid of all
-//   vertices (which the pass never moves), each cell's list in increasing order;
-// - the lowest-numbered face with exactly two corners among (lo, hi) is one of: a face
-//   with three different corners that has the side (lo, hi), or a face that names lo or
-//   hi twice. The sides of the faces as they were at the start are sorted by (lo, hi,
-//   face); every face the pass rewrites registers its new sides (or its doubled vertex)
-//   in small side tables. Every candidate is checked against the face as it is now, so
-//   a stale entry is harmless, and the lowest face that passes is the one of the scan.
+//   vertices, each cell's list in increasing order; the pass never moves a vertex, so
+//   these are found for all edges up front, on four workers;
+// - the lowest-numbered face with exactly two corners among (lo, hi) names lo or hi, so
+//   it is found among the faces around those two vertices (see FaceIndex); the lowest
+//   face that passes is the one of the scan of all faces.
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "mesh/point_grid.h"
+#include "mesh/normals.h"
 #include "mesh/repair.h"
 #include "mesh/vector_math.h"
+#include "shell/worker_group.h"
 
 namespace {
 
-constexpr double CRACK_CELL = 8.0 * double(CRACK_EPSILON);
-
-struct SideEntry {
-    uint32_t lo, hi, face;
-};
-
-uint64_t pair_key(uint32_t x, uint32_t y) {
-    return x < y ? (uint64_t(x) << 32 | y) : (uint64_t(y) << 32 | x);
-}
-
-bool is_degenerate(const Face& f) { return f.a == f.b || f.b == f.c || f.a == f.c; }
+// Cells much larger than the box around a midpoint, so a box mostly meets one cell.
+constexpr double CRACK_CELL = 32.0 * double(CRACK_EPSILON);
 
 int corners_on_side(const Face& f, uint32_t lo, uint32_t hi) {
     return (f.a == lo || f.a == hi) + (f.b == lo || f.b == hi) + (f.c == lo || f.c == hi);
 }
 
-// Where the faces with a given side, or a given doubled vertex, may be found.
+// The faces around the ends of the edges that have a midpoint vertex: a face with two
+// corners among (lo, hi) names lo or hi, so it is in the list of one of them. The lists
+// hold the faces as they were at the start, in increasing order, and every face the pass
+// rewrites joins the lists of the listed vertices it now names. Candidates are checked
+// against the face as it is now, so a stale entry is harmless.
 struct FaceIndex {
     const Face* faces;
-    const SideEntry* sides = nullptr;      // the starting sides, sorted by (lo, hi, face)
-    const uint32_t* side_start = nullptr;  // sides with lo = v: side_start[v] .. [v + 1]
-    std::unordered_map<uint64_t, std::vector<uint32_t>> new_sides;
-    std::unordered_map<uint32_t, std::vector<uint32_t>> doubled;
+    const uint32_t* slot_of;      // per vertex: its list, or GRID_NONE for an unlisted vertex
+    const uint32_t* list_start;   // list s: faces list_start[s] .. list_start[s + 1]
+    const uint32_t* list_faces;
+    std::vector<std::vector<uint32_t>> rewritten;  // per list: faces that joined it later
 
-    void add_doubled(uint32_t f) {
-        const Face& face = faces[f];
-        if (face.a == face.b || face.a == face.c) doubled[face.a].push_back(f);
-        if (face.b == face.c && face.b != face.a) doubled[face.b].push_back(f);
-    }
     void add_rewritten(uint32_t f) {
         const Face& face = faces[f];
-        if (is_degenerate(face)) {
-            add_doubled(f);
-            return;
+        for (uint32_t corner : {face.a, face.b, face.c}) {
+            const uint32_t s = slot_of[corner];
+            if (s == GRID_NONE) continue;
+            if (rewritten[s].empty() || rewritten[s].back() != f) rewritten[s].push_back(f);
         }
-        new_sides[pair_key(face.a, face.b)].push_back(f);
-        new_sides[pair_key(face.b, face.c)].push_back(f);
-        new_sides[pair_key(face.a, face.c)].push_back(f);
     }
 
     uint32_t lowest_face(uint32_t lo, uint32_t hi) const {
         uint32_t best = GRID_NONE;
-        auto consider = [&](uint32_t f) {
-            if (f < best && corners_on_side(faces[f], lo, hi) == 2) best = f;
-        };
-        if (lo != hi) {
-            const uint32_t x = std::min(lo, hi), y = std::max(lo, hi);
-            const SideEntry* begin = sides + side_start[x];
-            const SideEntry* end = sides + side_start[x + 1];
-            const SideEntry* it = std::lower_bound(
-                begin, end, y, [](const SideEntry& s, uint32_t key) { return s.hi < key; });
-            for (; it != end && it->hi == y && it->face < best; ++it) consider(it->face);
-            if (!new_sides.empty()) {
-                auto found = new_sides.find(pair_key(x, y));
-                if (found != new_sides.end())
-                    for (uint32_t f : found->second) consider(f);
-            }
-        }
-        if (!doubled.empty()) {
-            for (uint32_t v : {lo, hi}) {
-                auto found = doubled.find(v);
-                if (found != doubled.end())
-                    for (uint32_t f : found->second) consider(f);
-                if (lo == hi) break;
-            }
+        for (uint32_t end : {lo, hi}) {
+            const uint32_t s = slot_of[end];
+            for (uint32_t i = list_start[s]; i < list_start[s + 1] && list_faces[i] < best; ++i)
+                if (corners_on_side(faces[list_faces[i]], lo, hi) == 2) {
+                    best = list_faces[i];
+                    break;
+                }
+            for (uint32_t f : rewritten[s])
+                if (f < best && corners_on_side(faces[f], lo, hi) == 2) best = f;
         }
         return best;
     }
 };
-
-// Sorts the sides of the faces with three different corners by (lo, hi, face): a stable
-// counting sort by hi, then one by lo.
-bool sort_sides(const Face* faces, uint32_t face_count, uint32_t vertex_count,
-                WorkBlock<SideEntry>& sorted, WorkBlock<uint32_t>& start, uint64_t& side_count,
-                const Feedback& feedback) {
-    WorkBlock<SideEntry> by_hi(3ull * face_count, feedback);
-    WorkBlock<uint32_t> counts(uint64_t(vertex_count) + 1, feedback);
-    if (!by_hi || !counts || !sorted || !start) return false;
-    auto for_each_side = [&](auto&& visit) {
-        for (uint32_t f = 0; f < face_count; ++f) {
-            const Face& face = faces[f];
-            if (is_degenerate(face) || face.a >= vertex_count || face.b >= vertex_count ||
-                face.c >= vertex_count)
-                continue;
-            visit(SideEntry{std::min(face.a, face.b), std::max(face.a, face.b), f});
-            visit(SideEntry{std::min(face.b, face.c), std::max(face.b, face.c), f});
-            visit(SideEntry{std::min(face.a, face.c), std::max(face.a, face.c), f});
-        }
-    };
-    side_count = 0;
-    for_each_side([&](const SideEntry& s) {
-        ++counts[s.hi];
-        ++side_count;
-    });
-    uint32_t sum = 0;
-    for (uint32_t v = 0; v <= vertex_count; ++v) {
-        const uint32_t n = counts[v];
-        counts[v] = sum;
-        sum += n;
-    }
-    for_each_side([&](const SideEntry& s) { by_hi[counts[s.hi]++] = s; });
-
-    for (uint32_t v = 0; v <= vertex_count; ++v) start[v] = 0;
-    for (uint64_t i = 0; i < side_count; ++i) ++start[by_hi[i].lo];
-    sum = 0;
-    for (uint32_t v = 0; v <= vertex_count; ++v) {
-        const uint32_t n = start[v];
-        start[v] = sum;
-        sum += n;
-    }
-    // start[v] moves to the end of v's run while filling; shift back afterwards.
-    for (uint64_t i = 0; i < side_count; ++i) sorted[start[by_hi[i].lo]++] = by_hi[i];
-    for (uint32_t v = vertex_count; v > 0; --v) start[v] = start[v - 1];
-    start[0] = 0;
-    return true;
-}
 
 // The lowest vertex w with lower <= w < upper on every axis, or GRID_NONE.
 uint32_t lowest_vertex_in_box(const PointGrid& grid, const Float3* v, const Float3& lower,
@@ -179,47 +105,108 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     feedback.status("Remove cracks ..");
     const uint32_t vertex_count = object.vertex_count;
     const uint32_t face_count = object.face_count;
+    const uint32_t edge_count = object.edge_count;
     if (!object.vertices || !object.faces || !object.edges || !object.face_normals ||
-        face_count == 0 || object.edge_count == 0) {
+        face_count == 0 || edge_count == 0) {
         feedback.clear();
         return;
     }
     const Float3* v = object.vertices;
+    const Edge* edges = object.edges;
+
+    // The vertex at each edge's midpoint depends only on the vertices, which the pass
+    // never moves: the four workers find them all first, each for its own edges.
     PointGrid grid(vertex_count, CRACK_CELL, feedback);
-    WorkBlock<SideEntry> sides(3ull * face_count, feedback);
-    WorkBlock<uint32_t> side_start(uint64_t(vertex_count) + 1, feedback);
-    // The new face block is obtained first, with room for one appended face per edge, so
-    // that a split never has to be undone for want of memory; the appended faces are
-    // collected in its tail.
+    WorkBlock<uint32_t> midpoint_vertex(edge_count, feedback);
+    if (!grid || !midpoint_vertex) {
+        feedback.clear();
+        return;
+    }
+    for (uint32_t w = vertex_count; w-- > 0;)
+        if (is_finite_point(v[w])) grid.insert(w, v[w]);
+    run_worker_group(4, [&](int part) {
+        const PartRange range = part_range(edge_count, part);
+        for (uint32_t k = range.begin; k < range.end; ++k) {
+            midpoint_vertex[k] = GRID_NONE;
+            const uint32_t lo = edges[k].lo, hi = edges[k].hi;
+            if (lo >= vertex_count || hi >= vertex_count) continue;
+            const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
+                           (v[lo].z + v[hi].z) * 0.5f};
+            if (!is_finite_point(m)) continue;
+            const Float3 lower{m.x - CRACK_EPSILON, m.y - CRACK_EPSILON, m.z - CRACK_EPSILON};
+            const Float3 upper{m.x + CRACK_EPSILON, m.y + CRACK_EPSILON, m.z + CRACK_EPSILON};
+            midpoint_vertex[k] = lowest_vertex_in_box(grid, v, lower, upper);
+        }
+    });
+    uint32_t candidates = 0;
+    for (uint32_t k = 0; k < edge_count; ++k) candidates += midpoint_vertex[k] != GRID_NONE;
+    if (candidates == 0) {
+        feedback.clear();
+        return;
+    }
+
+    // The lists of the faces around the ends of those edges, from one pass over the faces.
+    WorkBlock<uint32_t> slot_of(vertex_count, feedback);
+    if (!slot_of) {
+        feedback.clear();
+        return;
+    }
+    for (uint32_t i = 0; i < vertex_count; ++i) slot_of[i] = GRID_NONE;
+    uint32_t lists = 0;
+    for (uint32_t k = 0; k < edge_count; ++k) {
+        if (midpoint_vertex[k] == GRID_NONE) continue;
+        for (uint32_t end : {edges[k].lo, edges[k].hi})
+            if (slot_of[end] == GRID_NONE) slot_of[end] = lists++;
+    }
+    WorkBlock<uint32_t> list_start(uint64_t(lists) + 1, feedback);
+    if (!list_start) {
+        feedback.clear();
+        return;
+    }
+    const Face* faces = object.faces;
+    auto for_each_listed_corner = [&](auto&& visit) {
+        for (uint32_t f = 0; f < face_count; ++f) {
+            const Face& face = faces[f];
+            // A face naming a vertex beyond the array is never split.
+            if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
+            const uint32_t c[3] = {face.a, face.b, face.c};
+            for (int i = 0; i < 3; ++i) {
+                // A face is listed once per listed vertex, however often it names it.
+                if (slot_of[c[i]] == GRID_NONE) continue;
+                if ((i > 0 && c[i] == c[0]) || (i > 1 && c[i] == c[1])) continue;
+                visit(slot_of[c[i]], f);
+            }
+        }
+    };
+    uint64_t listed = 0;
+    for_each_listed_corner([&](uint32_t s, uint32_t) {
+        ++list_start[s + 1];
+        ++listed;
+    });
+    for (uint32_t s = 0; s < lists; ++s) list_start[s + 1] += list_start[s];
+    WorkBlock<uint32_t> list_faces(listed, feedback);
+    WorkBlock<uint32_t> fill(lists, feedback);
+    // The new face block is obtained before the first split, with room for one appended
+    // face per candidate edge, so that a split never has to be undone for want of memory;
+    // the appended faces are collected in its tail.
     Face* result = static_cast<Face*>(
-        obtain_object_block(12 * (uint64_t(face_count) + object.edge_count + 100), feedback));
-    uint64_t side_count = 0;
-    if (!grid || !result ||
-        !sort_sides(object.faces, face_count, vertex_count, sides, side_start, side_count,
-                    feedback)) {
+        obtain_object_block(12 * (uint64_t(face_count) + candidates + 100), feedback));
+    if (!list_faces || !fill || !result) {
         release_object_block(result);
         feedback.clear();
         return;
     }
+    for (uint32_t s = 0; s < lists; ++s) fill[s] = list_start[s];
+    for_each_listed_corner([&](uint32_t s, uint32_t f) { list_faces[fill[s]++] = f; });
+    FaceIndex index{object.faces, slot_of.data(), list_start.data(), list_faces.data(),
+                    std::vector<std::vector<uint32_t>>(lists)};
     Face* appended = result + face_count;
-    for (uint32_t w = vertex_count; w-- > 0;)
-        if (is_finite_point(v[w])) grid.insert(w, v[w]);
-
-    FaceIndex index{object.faces, sides.data(), side_start.data(), {}, {}};
-    for (uint32_t f = 0; f < face_count; ++f)
-        if (is_degenerate(object.faces[f])) index.add_doubled(f);
 
     uint32_t appended_count = 0;
-    for (uint32_t k = 0; k < object.edge_count; ++k) {
-        const uint32_t lo = object.edges[k].lo, hi = object.edges[k].hi;
-        if (lo >= vertex_count || hi >= vertex_count) continue;
-        const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
-                       (v[lo].z + v[hi].z) * 0.5f};
-        if (!is_finite_point(m)) continue;
-        const Float3 lower{m.x - CRACK_EPSILON, m.y - CRACK_EPSILON, m.z - CRACK_EPSILON};
-        const Float3 upper{m.x + CRACK_EPSILON, m.y + CRACK_EPSILON, m.z + CRACK_EPSILON};
-        const uint32_t w = lowest_vertex_in_box(grid, v, lower, upper);
+    for (uint32_t k = 0; k < edge_count; ++k) {
+        const uint32_t w = midpoint_vertex[k];
         if (w == GRID_NONE) continue;
+        const uint32_t lo = edges[k].lo, hi = edges[k].hi;
         const uint32_t f = index.lowest_face(lo, hi);
         if (f == GRID_NONE) continue;
 

@@ -64,10 +64,10 @@ uint32_t remove_degenerate_faces(Face* faces, uint32_t face_count);
 // with both, that face becomes (w, o, lo) in place and (w, o, hi) is appended (o its
 // first corner that is neither lo nor hi), each with its first two corners swapped when
 // its normal does not point along the face's entry of face_normals. Appended faces follow
-// the existing ones in a new block with room for face_count + edge_count + 100 faces
-// (obtained before the first split, so a split never has to be undone); with nothing
-// appended the old block stays. Faces naming a vertex at or beyond vertex_count are never
-// split.
+// the existing ones in a new block with room for face_count + (edges with a midpoint
+// vertex) + 100 faces, obtained before the first split so that a split never has to be
+// undone; with nothing appended the old block stays. Faces naming a vertex at or beyond
+// vertex_count are never split. The midpoint vertices are found on four workers.
 // Needs edges and face_normals of a preparation of the current faces; without them, or
 // without faces, nothing changes. Edges naming a vertex at or beyond vertex_count are
 // skipped. Shows "Remove cracks ..".
