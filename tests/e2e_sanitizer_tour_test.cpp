@@ -1,10 +1,10 @@
 // End-to-end tour of every real model file and every sample model: the program loads the
 // file, draws a few frames in each of the 22 draw models, zooms in until the object is
 // far larger than the view (its screen coordinates run far past 16 bits), zooms out until
-// it is a dot, and turns it about every axis and by a drag. In the sanitizer builds the
-// program itself carries the sanitizers, so any report of theirs makes it stop with a
-// non-zero exit code and its text on standard error; in the plain build the tour still
-// checks that nothing crashes and that the object survives it.
+// it is a dot, turns it about every axis and by a drag, and merges a second object in.
+// In the sanitizer builds the program itself carries the sanitizers, so any report of
+// theirs makes it stop with a non-zero exit code and its text on standard error; in the
+// plain build the tour still checks that nothing crashes and that the object survives it.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -87,6 +87,8 @@ std::string tour_script() {
     s += repeat("key F3", 50);                             // back to about the start
     s += "key F12\nframes 3\nkey F12\nframes 3\n";         // turning about x, then z
     s += "key F12\nldown 100 100\nmove 160 130\nmove 230 90\nlup 230 90\nframes 3\n";  // dragged
+    // A second object merged in, placed apart from the first, drawn in every model.
+    s += "open " + source_path("assets/three_shapes.3ds") + "\nkey M\n" + every_model(1);
     s += "stats\n";
     return s;
 }
