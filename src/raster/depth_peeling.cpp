@@ -85,6 +85,9 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
     const GroupLights<T> light = load_group_lights<T>(frame.lights);
     shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
         vertices, band, frame.width, [&](size_t i, const GroupAttributes<T>& a, int count) {
+            prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
+            prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
+            prefetch_next_row(frame.frame, i, frame.width, sizeof(uint32_t));
             const GroupRanks ranks = group_ranks(frame, i, a.z, count);
             const T zero = group_splat<T>(0.0f);
             const auto drawn = lanes_less(zero, group_load<T>(ranks.drawn, count));
@@ -165,6 +168,10 @@ void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
     walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
         vertices, band, [&](int32_t x, int32_t y, Sse4, Sse4 q) {
             const size_t i = static_cast<size_t>(y) * frame.width + x;
+            if ((x & 3) == 0) {
+                prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
+                prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
+            }
             float* list = fragment_list(frame, i);
             if (!list) return;
             const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
@@ -172,7 +179,7 @@ void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
             int at = 0;
             while (at < length && !(list[at] > z)) ++at;
             if (at == length) return;
-            std::memmove(list + at + 1, list + at, sizeof(float) * (length - 1 - at));
+            for (int s = length - 1; s > at; --s) list[s] = list[s - 1];  // the last drops out
             list[at] = z;
         });
 }
