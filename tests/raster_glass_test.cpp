@@ -37,6 +37,26 @@ TEST(DepthPrepass, SpanPastBothEdgesCoversTheRowAndRowZeroIsNeverDrawn) {
 
 // Glass lights |n.z|: every normal is turned away from the viewer, so these tests light
 // from behind (direction z = +1) to get d = 1.
+TEST(DepthPrepass, RunsOverEveryFaceWhateverItsFacing) {
+    std::vector<Float3> placed = {{1, 1, 30}, {15, 1, 30}, {1, 15, 30},
+                                  {1, 1, 20}, {15, 1, 20}, {1, 15, 20}};
+    std::vector<Face> faces = {{0, 1, 2}, {3, 4, 5}};
+    std::vector<Float3> face_normals = {{0, 0, 1}, {0, 0, 0}};  // both would be culled
+    MeshObject object;
+    object.vertex_count = 6;
+    object.face_count = 2;
+    object.view_vertices = placed.data();
+    object.faces = faces.data();
+    object.view_face_normals = face_normals.data();
+    TestView nearest(16, 16), four(16, 16);
+    run_depth_prepass(object, false, 16, 16, nearest.zbuffer.data());
+    run_depth_prepass(object, true, 16, 16, four.zbuffer.data());
+    EXPECT_EQ(20.0f, nearest.depth(3, 3));
+    const float* slots = four.zbuffer.data() + 4 * (3 * 16 + 3);
+    EXPECT_EQ((std::array<float, 4>{20, 30, TEST_Z_CLEAR, TEST_Z_CLEAR}),
+              (std::array<float, 4>{slots[0], slots[1], slots[2], slots[3]}));
+}
+
 TEST(Glass, FrontSurfaceCarriesTheHighlightHiddenSurfaceDoesNot) {
     const auto lights = one_light({100, 100, 100}, {50, 50, 50}, {100, 20, 0}, {0, 0, 1});
     TestView view(16, 16);
