@@ -208,6 +208,9 @@ FragmentStoreSource object_block_store_source() {
 
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers,
                         const FragmentStoreSource& source) {
+    if (!frame.object || !frame.frame || !frame.layer_count || !frame.list_starts ||
+        !frame.texture_map || !frame.lights)
+        return;
     const uint64_t slots = count_fragment_layers(frame);
     if (slots == 0) return;
     void* block = source.obtain(slots * sizeof(float), feedback);

@@ -89,6 +89,7 @@ FragmentStoreSource object_block_store_source();
 // it with FRAGMENT_EMPTY, build the lists, run `workers` workers (4: one per quadrant; any
 // other value: one call for the whole view on this thread), release the store. With no
 // covered pixel nothing is obtained and nothing drawn. When the store can't be obtained
-// the source has shown "Memory fail." and the frame goes on without the passes.
+// the source has shown "Memory fail." and the frame goes on without the passes. A frame
+// missing one of its buffers draws nothing.
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers = 4,
                         const FragmentStoreSource& source = object_block_store_source());
