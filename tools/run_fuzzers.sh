@@ -65,8 +65,10 @@ run_target() {
     echo "== $name: $(ls "$corpus" | wc -l) seeds, ${SECONDS_PER_TARGET} s"
     # -max_len keeps the large real files whole in the corpus; -timeout turns a hang into
     # a failure; -rss_limit_mb bounds a reader that asks for huge arrays.
+    # -dict gives the mutations the format's markers (fuzz/NAME.dict).
     if ! "$BUILD_DIR/$name" -max_total_time="$SECONDS_PER_TARGET" -max_len="$max_len" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
+        -dict="$SOURCE_DIR/fuzz/$name.dict" "$corpus" \
         >"$WORK/$name/log.txt" 2>&1; then
         echo "!! $name failed; input and log in $WORK/$name"
         tail -n 60 "$WORK/$name/log.txt"
