@@ -91,10 +91,15 @@ void probe_direction(const MeshObject& object, int d, ProbeWork& work) {
                                  work.numbers.data(), work.depths.data());
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below
-    // face_count: they flag nothing.
+    // face_count: they flag nothing. Without a branch, every other entry marks the spare
+    // flag at face_count, which is never read.
     const uint32_t* numbers = work.numbers.data();
-    for (size_t e = 0; e < BUFFER_ENTRIES; ++e)
-        if (numbers[e] < object.face_count) work.flags[numbers[e]] = 1;
+    uint8_t* flags = work.flags.data();
+    const uint32_t face_count = object.face_count;
+    for (size_t e = 0; e < BUFFER_ENTRIES; ++e) {
+        const uint32_t n = numbers[e];
+        flags[n < face_count ? n : face_count] = 1;
+    }
 }
 
 }  // namespace
