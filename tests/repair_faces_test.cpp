@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/build_edges.h"
+#include "mesh/normals.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
@@ -210,5 +211,24 @@ TEST(RemoveCracks, EqualsTheScanOnMeshesWithDoubledCornersAndStackedMidpoints) {
                                                     o.object.face_normals + o.object.face_count));
         remove_cracks(o.object, Feedback{});
         EXPECT_TRUE(same_faces(faces_of(o.object), reference.faces)) << seed;
+    }
+}
+
+TEST(RepairFaces, FacesNamingAVertexBeyondTheArrayAreNeverDrawnOrSplit) {
+    // Vertex 4 sits at the midpoint of 0-1; face 1 names vertex 99, which does not exist.
+    const std::vector<Float3> v = {{-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0, 0.8f, 0}, {0, -0.9f, 0.1f},
+                                   {0, -0.8f, 0}};
+    {
+        TestObject o(v, {{0, 1, 2}, {0, 1, 99}});
+        o.object.edge_count = build_edges(o.object, Feedback{});
+        compute_face_normals(o.object, ALL_PARTS);
+        remove_cracks(o.object, Feedback{});
+        EXPECT_TRUE(same_faces(faces_of(o.object), {{4, 2, 0}, {0, 1, 99}, {2, 4, 1}}))
+            << describe(faces_of(o.object));
+    }
+    {
+        TestObject o(v, {{0, 1, 99}, {0, 1, 2}});
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}, 2));
+        EXPECT_TRUE(same_faces(faces_of(o.object), {{0, 1, 2}}));
     }
 }
