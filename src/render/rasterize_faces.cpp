@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "panel/panel_drawing.h"
+#include "raster/float_fillers.h"
+#include "raster/integer_fillers.h"
 #include "render/draw_models.h"
 #include "render/raster_inputs.h"
 #include "shell/worker_group.h"
@@ -138,6 +140,92 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool
     });
 }
 
+// Models 4, 6, 7 and 8: the integer texture fillers that combine two maps. Each takes the
+// texture coordinates and, but for model 6, the normal coordinates and integer depths.
+void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int model) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals || !object.tex_coords) return;
+    const Target t = integer_target(frame);
+    const Maps& maps = frame.maps;
+    const Float3* n = object.view_vertex_normals;
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!may_draw(points, band)) return;
+        const uint32_t index[3] = {face.a, face.b, face.c};
+        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
+        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+        if (model == 6) {
+            const VertexColorDepth colours[3] = {light_map_colour(maps.light_map, n + face.a, screen[0].depth),
+                                                 light_map_colour(maps.light_map, n + face.b, screen[1].depth),
+                                                 light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
+            fill_gouraud_texture_triangle(points, colours, tex, band.ymin, band.ymax, maps.texture_map,
+                                          t.frame, t.zbuffer, t.width);
+            return;
+        }
+        MapPosition positions[3];
+        for (int i = 0; i < 3; ++i) positions[i] = normal_coordinates(n + index[i]);
+        if (model == 4)
+            fill_bump_triangle(points, tex, positions, depths, band.ymin, band.ymax, maps.environment_map,
+                               maps.bump_map, t.frame, t.zbuffer, t.width);
+        else if (model == 7)
+            fill_environment_texture_triangle(points, tex, positions, depths, band.ymin, band.ymax,
+                                              maps.environment_map, maps.texture_map, t.frame, t.zbuffer,
+                                              t.width);
+        else
+            fill_bump_texture_triangle(points, tex, positions, depths, tex, band.ymin, band.ymax,
+                                       maps.environment_map, maps.bump_map, maps.texture_map, t.frame,
+                                       t.zbuffer, t.width);
+    });
+}
+
+// Models 15 to 19 and 21: the per-pixel lit fillers, each on its quadrant, with the view
+// normals, the float depths and (but for 15 and 17) the texture coordinates.
+void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int model) {
+    const MeshObject& object = frame.object;
+    if (!object.view_vertex_normals || !object.tex_coords) return;
+    const PixelBuffers& b = frame.buffers;
+    float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
+    const Maps& maps = frame.maps;
+    const LightShadingRecord* lights = maps.light_shading_table;
+    const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax};
+    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+        ScreenPoint points[3];
+        points_of(screen, points);
+        if (!has_area(points)) return;
+        const Float3* n = object.view_vertex_normals;
+        const Float3 normals[3] = {n[face.a], n[face.b], n[face.c]};
+        const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
+                                 object.view_vertices[face.c].z};
+        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
+        switch (model) {
+        case 15:
+            fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
+                                reinterpret_cast<const float*>(b.aux_depth), PHONG_SURFACE_COLOR, lights);
+            break;
+        case 16:
+            fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                         maps.texture_map, lights);
+            break;
+        case 17:
+            fill_glass_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, lights);
+            break;
+        case 18:
+            fill_glass_texture_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                        maps.texture_map, lights);
+            break;
+        case 19:
+            fill_weighted_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                   maps.texture_map, lights);
+            break;
+        default:
+            fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer, maps.fur_layers,
+                              lights);
+            break;
+        }
+    });
+}
+
 // Model 10: flat face colour over the float depth buffer, whole view.
 void draw_flat_float_faces(const FrameContext& frame) {
     const MeshObject& object = frame.object;
@@ -155,6 +243,57 @@ void draw_flat_float_faces(const FrameContext& frame) {
                                  object.view_vertices[face.c].z};
         fill_flat_float_triangle(points, depths, colour, b.width, b.height, b.frame, zbuffer);
     });
+}
+
+// Model 9: every edge whose two rounded endpoints lie in the view, shaded between the
+// LightMap colours of its endpoints' normals.
+void draw_gouraud_edge_lines(const FrameContext& frame) {
+    const MeshObject& object = frame.object;
+    if (object.edge_count == 0 || !object.edges || !object.view_vertices || !object.view_vertex_normals) return;
+    const int w = frame.buffers.width, h = frame.buffers.height;
+    const uint32_t* light_map = frame.maps.light_map;
+    auto colour_of = [&](uint32_t v, float out[4]) {
+        const uint32_t texel = light_map[map_index_of(normal_coordinates(object.view_vertex_normals + v))];
+        out[0] = static_cast<float>(texel & 0xFF);
+        out[1] = static_cast<float>((texel >> 8) & 0xFF);
+        out[2] = static_cast<float>((texel >> 16) & 0xFF);
+        out[3] = 1.0f;
+    };
+    for (uint32_t e = 0; e < object.edge_count; ++e) {
+        const Edge& edge = object.edges[e];
+        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
+        const Float3& p = object.view_vertices[edge.lo];
+        const Float3& q = object.view_vertices[edge.hi];
+        const int32_t px = round_to_int32(p.x), py = round_to_int32(p.y);
+        const int32_t qx = round_to_int32(q.x), qy = round_to_int32(q.y);
+        if (px < 0 || px >= w || py < 0 || py >= h || qx < 0 || qx >= w || qy < 0 || qy >= h) continue;
+        float cp[4], cq[4];
+        colour_of(edge.lo, cp);
+        colour_of(edge.hi, cq);
+        draw_gouraud_line(px, py, cp, qx, qy, cq, frame.buffers.frame, w, h);
+    }
+}
+
+// Models 11 and 12: every edge as a depth-tested line textured from the environment map at
+// the endpoints' normal coordinates (11) or from the texture at their texture coordinates
+// (12).
+void draw_textured_edge_lines(const FrameContext& frame, bool environment) {
+    const MeshObject& object = frame.object;
+    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
+    if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
+    const PixelBuffers& b = frame.buffers;
+    const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
+    auto endpoint = [&](uint32_t v) {
+        const VertexScreen s = vertex_screen(object.view_vertices + v);
+        const TexelPair t = environment ? normal_coordinates(object.view_vertex_normals + v) : object.tex_coords[v];
+        return LineEndpoint{s.point.x, s.point.y, s.depth, t.u, t.v};
+    };
+    for (uint32_t e = 0; e < object.edge_count; ++e) {
+        const Edge& edge = object.edges[e];
+        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
+        draw_textured_line(endpoint(edge.lo), endpoint(edge.hi), map, b.frame,
+                           reinterpret_cast<int32_t*>(b.zbuffer), b.width, b.height);
+    }
 }
 
 // Model 13: every edge whose two rounded endpoints lie in the view, as a green line
@@ -195,24 +334,24 @@ void rasterize_share(const FrameContext& frame, int model, int k) {
     case 1: draw_flat_faces(frame, band); break;
     case 2: draw_gouraud_faces(frame, band); break;
     case 3: draw_textured_faces(frame, band, true); break;
-    case 4: break;  // "Bump Mapping": its filler is not built yet
+    case 4: draw_modulated_faces(frame, band, 4); break;
     case 5: draw_textured_faces(frame, band, false); break;
-    case 6: break;  // "Gouraud Shading and Texture Mapping": filler not built yet
-    case 7: break;  // "Double Texture Mapping": filler not built yet
-    case 8: break;  // "Bump and Texture Mapping Pararell": filler not built yet
-    case 9: break;  // "Gouraud Shaded Line": line filler not built yet
+    case 6:
+    case 7:
+    case 8: draw_modulated_faces(frame, band, model); break;
+    case 9: draw_gouraud_edge_lines(frame); break;
     case 10: draw_flat_float_faces(frame); break;
-    case 11: break;  // "Textured Line - Env. Mapping": line filler not built yet
-    case 12: break;  // "Textured Line": line filler not built yet
+    case 11: draw_textured_edge_lines(frame, true); break;
+    case 12: draw_textured_edge_lines(frame, false); break;
     case 13: draw_edge_lines(frame); break;
     case 14: draw_nodes(frame); break;
-    case 15: break;  // "Real Phongs Shading": filler not built yet
-    case 16: break;  // "Tex. with bilinear filtering + Phong": filler not built yet
-    case 17: break;  // "Glass like rendering": filler not built yet
-    case 18: break;  // "Glass + texture mapping rendering": filler not built yet
-    case 19: break;  // "Weighted transparency": filler not built yet
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21: draw_lit_faces(frame, band, model); break;
     case 20: break;  // "Depth peeling transparency" runs passes of its own, not this one
-    case 21: break;  // "Fur rendering": filler not built yet
     default: break;
     }
 }

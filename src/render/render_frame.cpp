@@ -2,6 +2,8 @@
 #include "render/render_frame.h"
 
 #include "render/draw_models.h"
+#include "raster/depth_peeling.h"
+#include "raster/depth_prepass.h"
 #include "render/rasterize_faces.h"
 #include "shell/object_storage.h"
 #include "shell/worker_group.h"
@@ -50,6 +52,25 @@ void render_frame(FrameContext& frame) {
     // the mesh editor names the dragged element; until then nothing is dragged.
     place_on_screen(frame);
 
+    PixelBuffers& b = frame.buffers;
+    if (model == 20) {
+        // Depth peeling: its counting pass, its one store for this frame (released before
+        // the call returns) and its four workers.
+        PeelingFrame peeling;
+        peeling.object = &frame.object;
+        peeling.width = b.width;
+        peeling.height = b.height;
+        peeling.frame = b.frame;
+        peeling.layer_count = b.layer_count;
+        peeling.list_starts = b.aux_depth;
+        peeling.texture_map = frame.maps.texture_map;
+        peeling.lights = frame.maps.light_shading_table;
+        draw_depth_peeling(peeling, frame.feedback);
+        return;
+    }
+    if (model >= 17 && model <= 19)
+        run_depth_prepass(frame.object, model == 19, b.width, b.height, reinterpret_cast<float*>(b.zbuffer));
+
     switch (model_raster_split(model)) {
     case RasterSplit::TwoBands:
         run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
@@ -61,7 +82,6 @@ void render_frame(FrameContext& frame) {
         rasterize_faces(frame, 1);
         break;
     case RasterSplit::OwnPasses:
-        // Depth peeling (model 20) runs its own preparation and workers, not built yet.
         break;
     }
 }
