@@ -4,7 +4,11 @@
 //   bench_frame model=M faces=F frames=N fps=X
 // and, for draw model 2, the time of each step of the frame (best of the runs):
 //   bench_frame_phase model=2 faces=F phase=P ms=X
+//   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
+//   calling thread pinned; see AffinityGuard)
 // Run it on two processors to compare with the goal: taskset -c 0,1 ./bench_frame
+#include <sched.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +31,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The affinity the benchmark was started with (taskset). If a worker group leaves the
+// calling thread pinned elsewhere, every later worker would inherit that pin and the
+// figures would measure the pin, not the frame: the mask is put back before each frame
+// and the number of times it had changed is printed.
+struct AffinityGuard {
+    cpu_set_t original;
+    long restored = 0;
+    AffinityGuard() { sched_getaffinity(0, sizeof(original), &original); }
+    void check() {
+        cpu_set_t now;
+        sched_getaffinity(0, sizeof(now), &now);
+        if (!CPU_EQUAL(&now, &original)) {
+            sched_setaffinity(0, sizeof(original), &original);
+            ++restored;
+        }
+    }
+};
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -69,6 +91,7 @@ struct Bench {
     PixelBuffers buffers;
     Feedback feedback;
     MeshObject object;
+    AffinityGuard affinity;
 
     Bench() {
         buffers = allocate_pixel_buffers(geometry.view_width, geometry.view_height, maps->fur_layers);
@@ -88,6 +111,7 @@ double frames_per_second(Bench& bench, int model, int frames, int runs) {
         FrameContext frame = bench.context();
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < frames; ++i) {
+            bench.affinity.check();
             render_frame(frame);
             advance_rotation(bench.view, bench.controls);
         }
@@ -106,6 +130,7 @@ void phases(Bench& bench, int frames, int runs) {
     for (int run = 0; run < runs; ++run) {
         double t[5] = {0, 0, 0, 0, 0};
         for (int i = 0; i < frames; ++i) {
+            bench.affinity.check();
             Clock::time_point s = Clock::now();
             fill_dwords(bench.buffers.frame, pixels, 0);
             fill_dwords(bench.buffers.zbuffer, pixels, Z_CLEAR_FIXED);
@@ -163,5 +188,6 @@ int main(int argc, char** argv) {
         phases(bench, frames, 3);
         std::fflush(stdout);
     }
+    std::printf("bench_frame_note main_thread_affinity_restored=%ld\n", bench.affinity.restored);
     return 0;
 }
