@@ -19,7 +19,7 @@ RasterBand raster_band(int model, int k, int width, int height);
 // The raster pass of worker k (0..3; the window-thread models 9 to 14 take any k, by
 // convention 1). k = ALL_PARTS runs every share of the model one after the other on this
 // thread, which gives the same pixels as the workers together. Reads the placed view
-// arrays; writes FrameBuffer and ZBuffer inside the band only. Missing arrays or a zero
-// count draw nothing. Models whose fillers are not part of this pass yet (4, 6 to 9, 11,
-// 12, 15 to 21) draw nothing.
+// arrays; writes FrameBuffer, ZBuffer and the model's own per-pixel buffers inside the
+// band only. Missing arrays or a zero count draw nothing. Model 20 has passes of its own
+// and draws nothing here.
 void rasterize_faces(FrameContext& frame, int k);

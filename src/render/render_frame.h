@@ -34,7 +34,8 @@ constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 
 // The frame sequence: clear (or blur_frame), depth clear by the model's encoding, view
 // rotation, the transform pair, the model-0 background and shadows, screen placement,
-// the raster pass. Returns after every worker it started has finished. An object
+// then depth peeling (model 20) or the depth pre-pass (models 17 to 19) and the raster
+// pass. Overlays are not drawn here yet. Returns after every worker it started has finished. An object
 // without vertices or faces gives the clear and the model-0 background only.
 void render_frame(FrameContext& frame);
 
