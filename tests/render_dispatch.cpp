@@ -107,23 +107,29 @@ TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
 }
 
 TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
-    for (int model : {0, 1, 2, 3, 5, 10}) {
+    for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 21}) {
         FrameFixture threaded, single;
         for (FrameFixture* f : {&threaded, &single}) {
             f->set_model(model);
             fan_mesh(*f);
             f->clear_depth(model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
+            std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
         }
         FrameContext a = threaded.context(), b = single.context();
         if (model_raster_split(model) == RasterSplit::TwoBands)
             run_worker_group(2, [&a](int k) { rasterize_faces(a, k); });
+        else if (model_raster_split(model) == RasterSplit::FourQuadrants)
+            run_worker_group(4, [&a](int k) { rasterize_faces(a, k); });
         else
             rasterize_faces(a, 1);
         rasterize_faces(b, ALL_PARTS);
         EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
         EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
+        // Drawn pixels: a changed colour or depth (the lit models may shade black with the
+        // fixture's zero lights).
+        const uint32_t clear = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
         int drawn = 0;
-        for (uint32_t p : single.frame) drawn += p != 0;
+        for (size_t i = 0; i < single.frame.size(); ++i) drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
         EXPECT_GT(drawn, 1000) << "model " << model;
     }
 }

@@ -92,7 +92,7 @@ struct FrameFixture {
     ScreenGeometry geometry;
     ViewState view;
     std::vector<uint32_t> frame, zbuffer, aux;
-    std::vector<uint8_t> shadow;
+    std::vector<uint8_t> shadow, fur;
     PixelBuffers buffers;
     std::unique_ptr<Maps> maps = std::make_unique<Maps>();
     Feedback feedback;
@@ -114,6 +114,8 @@ struct FrameFixture {
         buffers.zbuffer = zbuffer.data();
         buffers.aux_depth = aux.data();
         buffers.shadow_mask = shadow.data();
+        fur.assign(FUR_LAYERS_BYTES, 0x80);
+        maps->fur_layers = fur.data();
         // A recognisable light map: texel = row * 512 + column (as a colour).
         for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) {
             maps->light_map[i] = i;
