@@ -2,6 +2,7 @@
 // the plain quadratic forms on random meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,6 +216,8 @@ TEST(RemoveRedundantVertices, EqualsTheComparisonWithEverySurvivor) {
                     normals.push_back({0.00003f * q(random), 0.00003f * q(random), 1.0f});
                     o.object.vertex_normals[v] = normals.back();
                 }
+                // Any order of the table finds the same joined pairs.
+                if (seed % 2) std::shuffle(o.object.edges, o.object.edges + o.object.edge_count, random);
                 const std::vector<Edge> edges = o.edges();
                 reference_remove_redundant(mesh, t, careful, normals, edges);
                 remove_redundant_vertices(o.object, t, careful, Feedback{});

@@ -122,8 +122,12 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
         feedback.clear();
         return;
     }
-    for (uint32_t w = vertex_count; w-- > 0;)
-        if (is_finite_point(v[w])) grid.insert(w, v[w]);
+    for (uint32_t w = vertex_count; w-- > 0;) {
+        if (is_finite_point(v[w]) && !grid.insert(w, v[w])) {
+            feedback.clear();
+            return;
+        }
+    }
     run_worker_group(4, [&](int part) {
         const PartRange range = part_range(edge_count, part);
         for (uint32_t k = range.begin; k < range.end; ++k) {

@@ -36,10 +36,11 @@ uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_cou
 // `edges` must join j and i. The later vertex survives with its own position; survivors
 // keep their order and are renumbered by rank; faces that then name a vertex twice are
 // dropped, the others keep their order. Sets vertex_count and face_count.
-// Careful mode needs vertex_normals and edges (sorted, as build_edges leaves them);
-// without either no vertex is welded. A tolerance that is not positive welds nothing (the
-// faces naming a vertex twice still go). Non-finite positions never weld.
-// Cost: a hash grid of cells of size 2T over the survivors, near-linear.
+// Careful mode needs vertex_normals and edges (in any order); without either no vertex is
+// welded. A tolerance that is not positive welds nothing (the faces naming a vertex twice
+// still go). Non-finite positions never weld.
+// Cost: near-linear; a hash grid of cells of size 4T over the survivors, or in careful
+// mode the edges of each vertex.
 // Shows "Remove redundant vertices ..".
 void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful,
                                const Feedback& feedback);
