@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "objfiles/objfiles.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
@@ -99,16 +102,8 @@ bool has_sanitizer_report(const std::string& err) {
 
 class SanitizerTour : public ::testing::TestWithParam<ModelFile> {};
 
-}  // namespace
-
-TEST(SanitizerTourData, RealModelFilesArePresent) {
-    if (testdata_dir().empty()) GTEST_SKIP() << "no shared test data folder: only the sample models toured";
-    SUCCEED();
-}
-
-TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
-    const ModelFile& file = GetParam();
-    const RunResult run = run_headless(tour_script(), "'" + file.path + "'");
+void expect_clean_tour(const std::string& path, const std::string& screen = "") {
+    const RunResult run = run_headless(tour_script(), screen + " '" + path + "'");
     EXPECT_FALSE(has_sanitizer_report(run.err)) << run.err;
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The tour neither fails a block nor reports anything: the only lines are the status
@@ -117,5 +112,79 @@ TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
     EXPECT_NE(run.out.find("Faces: "), std::string::npos) << run.out;
 }
 
+// Geometry that no modeller writes but a file can hold: the fit into the unit box divides
+// by a zero or infinite extent, and NaN reaches every computed coordinate.
+struct OddMesh {
+    const char* name;
+    std::vector<Float3> vertices;
+    std::vector<Face> faces;
+};
+void PrintTo(const OddMesh& mesh, std::ostream* out) { *out << mesh.name; }
+
+const std::vector<Face> CUBE_FACES = {{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                      {2, 3, 6}, {3, 7, 6}, {0, 2, 4}, {2, 6, 4}, {1, 3, 5}, {3, 7, 5}};
+
+std::vector<Float3> cube(float scale, float z_scale = 1) {
+    std::vector<Float3> v;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f}) v.push_back({x * scale, y * scale, z * scale * z_scale});
+    return v;
+}
+
+std::vector<Float3> with(std::vector<Float3> v, size_t i, Float3 p) {
+    v[i] = p;
+    return v;
+}
+
+std::vector<OddMesh> odd_meshes() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Face> far_faces = CUBE_FACES;
+    far_faces.push_back({0, 1, 8});
+    std::vector<Float3> far = cube(1);
+    far.push_back({1e30f, 1e30f, 1e30f});
+    return {
+        {"all_in_one_point", std::vector<Float3>(8, Float3{1, 2, 3}), CUBE_FACES},
+        {"flat_in_z", cube(1, 0), CUBE_FACES},
+        {"one_nan", with(cube(1), 1, {nan, 0, 0}), CUBE_FACES},
+        {"all_nan", std::vector<Float3>(8, Float3{nan, nan, nan}), CUBE_FACES},
+        {"infinities", with(cube(1), 0, {-inf, inf, -inf}), CUBE_FACES},
+        {"extent_overflows", cube(3e38f), CUBE_FACES},
+        {"one_vertex_far_away", far, far_faces},
+        {"denormal", cube(1e-40f), CUBE_FACES},
+        {"only_degenerate_faces", cube(1), {{0, 0, 1}, {2, 2, 2}, {3, 4, 3}}},
+    };
+}
+
+class OddGeometryTour : public ::testing::TestWithParam<OddMesh> {};
+
+}  // namespace
+
+TEST(SanitizerTourData, RealModelFilesArePresent) {
+    if (testdata_dir().empty()) GTEST_SKIP() << "no shared test data folder: only the sample models toured";
+    SUCCEED();
+}
+
+TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) { expect_clean_tour(GetParam().path); }
+
+TEST_P(OddGeometryTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
+    const OddMesh& mesh = GetParam();
+    MeshObject object;
+    object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
+    object.face_count = static_cast<uint32_t>(mesh.faces.size());
+    std::vector<Float3> positions = mesh.vertices;
+    std::vector<Face> faces = mesh.faces;
+    object.view_vertices = positions.data();
+    object.faces = faces.data();
+    const std::vector<uint8_t> image = build_3ds_image(object);
+    const std::string path = make_temp_dir() + "/" + mesh.name + ".3ds";
+    ASSERT_TRUE(platform::write_whole_file(path, image.data(), image.size()));
+    // These fill the whole view at most zooms: a smaller screen keeps the tour short.
+    expect_clean_tour(path, "--screen 800x600");
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, SanitizerTour, ::testing::ValuesIn(model_files()),
                          [](const ::testing::TestParamInfo<ModelFile>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Meshes, OddGeometryTour, ::testing::ValuesIn(odd_meshes()),
+                         [](const ::testing::TestParamInfo<OddMesh>& p) { return std::string(p.param.name); });
