@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer
-# on), seeds a fresh corpus for each from the real model files in ../shared/testdata and
-# from our own assets/, and runs each target for a bounded time. Fails when a target
+# on): the 3DS and ASC readers, the headless script parser and one frame of arbitrary
+# geometry. Seeds a fresh corpus for each from the real model files in ../shared/testdata
+# and from our own assets/, and runs each target for a bounded time. Fails when a target
 # finds a crash, a sanitizer report, a leak or a hang; the input is left in the work
 # folder (printed) to be kept as a regression test.
 #
@@ -21,7 +22,8 @@ started=$SECONDS
 echo "== fuzz: build in $BUILD_DIR"
 CXX="${CXX:-clang++}" cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPOLYVU_FUZZ=ON -DPOLYVU_TESTS=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_SSE3=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_read_3ds fuzz_read_asc fuzz_headless_script
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_read_3ds fuzz_read_asc fuzz_headless_script \
+    fuzz_render_frame
 
 # seed_from FOLDER PATTERN...: copies the matching files of FOLDER into the corpus.
 seed_from() {
@@ -61,14 +63,22 @@ run_target() {
             seed_from "$corpus" "$SOURCE_DIR/assets" '*.asc'
             ;;
         fuzz_headless_script) seed_scripts "$corpus" ;;
+        fuzz_render_frame)
+            # Model files read as header, floats and indices: real vertex lists among
+            # other bytes. The target takes at most 64 vertices, so the start suffices.
+            seed_from "$corpus" "$SOURCE_DIR/assets" '*'
+            seed_from "$corpus" "$TESTDATA/3ds" 'cube*.3ds' 'valid.3ds' 'test1.3ds'
+            ;;
     esac
+    local dict="$SOURCE_DIR/fuzz/$name.dict"
+    [ -f "$dict" ] || dict=""
     echo "== $name: $(ls "$corpus" | wc -l) seeds, ${SECONDS_PER_TARGET} s"
     # -max_len keeps the large real files whole in the corpus; -timeout turns a hang into
     # a failure; -rss_limit_mb bounds a reader that asks for huge arrays.
     # -dict gives the mutations the format's markers (fuzz/NAME.dict).
     if ! "$BUILD_DIR/$name" -max_total_time="$SECONDS_PER_TARGET" -max_len="$max_len" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
-        -dict="$SOURCE_DIR/fuzz/$name.dict" "$corpus" \
+        ${dict:+-dict="$dict"} "$corpus" \
         >"$WORK/$name/log.txt" 2>&1; then
         echo "!! $name failed; input and log in $WORK/$name"
         tail -n 60 "$WORK/$name/log.txt"
@@ -80,6 +90,7 @@ run_target() {
 run_target fuzz_read_3ds 1600000
 run_target fuzz_read_asc 200000
 run_target fuzz_headless_script 4096
+run_target fuzz_render_frame 2048
 
 echo "== fuzz: done in $((SECONDS - started)) s (work folder $WORK)"
 exit "$status"
