@@ -1,32 +1,49 @@
-// Fork-join over fresh threads: no pool, no queue. Every thread lives for one job.
+// Fork-join over fresh threads: no pool, no queue. Every thread lives for one job. The
+// threads' bookkeeping lives on the caller's stack, so a frame allocates nothing here.
 #include "shell/worker_group.h"
 
 #include <pthread.h>
 #include <sched.h>
-
-#include <thread>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
-// Pins a thread to one processor where it exists; a failed pin is harmless (the worker
-// then runs wherever the system puts it).
-void pin_to_processor(std::thread& thread, int processor) {
-    if (processor >= CPU_SETSIZE || static_cast<unsigned>(processor) >= std::thread::hardware_concurrency()) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set);
+constexpr int MAX_WORKERS = 4;
+
+struct WorkerStart {
+    const std::function<void(int)>* job;
+    int index;
+    int processor;  // -1: leave placement to the system
+};
+
+void* worker_main(void* argument) {
+    const WorkerStart& start = *static_cast<const WorkerStart*>(argument);
+    // The worker pins itself before it works: pinning from outside could reach a thread
+    // that has already ended (and so, through its cleared id, the caller itself). A
+    // processor that does not exist makes the call fail harmlessly.
+    if (start.processor >= 0 && start.processor < CPU_SETSIZE) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(start.processor, &set);
+        sched_setaffinity(0, sizeof(set), &set);
+    }
+    (*start.job)(start.index);
+    return nullptr;
 }
 
 void run_threads(int n, const std::function<void(int)>& job, bool pinned) {
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(n));
+    if (n > MAX_WORKERS) n = MAX_WORKERS;
+    pthread_t threads[MAX_WORKERS];
+    WorkerStart starts[MAX_WORKERS];
+    bool started[MAX_WORKERS] = {};
     for (int k = 0; k < n; ++k) {
-        threads.emplace_back(job, k);
-        if (pinned) pin_to_processor(threads.back(), k);
+        starts[k] = WorkerStart{&job, k, pinned ? k : -1};
+        started[k] = pthread_create(&threads[k], nullptr, worker_main, &starts[k]) == 0;
+        // A thread that can't be created does its share here, so the job still completes.
+        if (!started[k]) job(k);
     }
-    for (std::thread& thread : threads) thread.join();
+    for (int k = 0; k < n; ++k)
+        if (started[k]) pthread_join(threads[k], nullptr);
 }
 
 }  // namespace
