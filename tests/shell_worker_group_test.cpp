@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <vector>
 
 #include "shell/worker_group.h"
@@ -18,4 +20,13 @@ TEST(WorkerGroup, PinnedPairRunsBothWorkersEvenWhereAProcessorIsMissing) {
     run_pinned_pair([&](int k) { ran[static_cast<size_t>(k)] = k + 1; });
     for (int r : ran) sum += r;
     EXPECT_EQ(sum, 3);
+}
+
+TEST(WorkerGroup, PinningTheTransformWorkersNeverPinsTheCaller) {
+    cpu_set_t before, after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    // Workers that end at once are the case where pinning from outside went wrong.
+    for (int i = 0; i < 50; ++i) run_pinned_pair([](int) {});
+    ASSERT_EQ(sched_getaffinity(0, sizeof(after), &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
