@@ -26,12 +26,12 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 build_and_test() {
     local name="$1" option="$2"
-    local dir="$BUILD_ROOT/build-$name"
+    local dir="$BUILD_ROOT/build-$name" failed=0
     local started=$SECONDS
     echo "== $name: configure and build in $dir"
     cmake -S "$SOURCE_DIR" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -D"$option"=ON -DPOLYVU_SSE3=OFF -DPOLYVU_BENCH=OFF >/dev/null
-    cmake --build "$dir" -j"$JOBS"
+        -D"$option"=ON -DPOLYVU_SSE3=OFF -DPOLYVU_BENCH=OFF >/dev/null || return 1
+    cmake --build "$dir" -j"$JOBS" || return 1
     echo "== $name: ctest"
     if [ "$name" = asan ]; then
         # The window-backend tests start SDL's offscreen video driver, which loads the
@@ -40,13 +40,14 @@ build_and_test() {
         # LeakSanitizer reports them from frames it can no longer name. Our own code is in
         # none of those stacks, so these tests alone run without leak detection; address
         # and undefined-behaviour checks stay on for them.
-        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -E '^WindowBackendTest\.'
+        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -E '^WindowBackendTest\.' || failed=1
         ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-            ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -R '^WindowBackendTest\.'
+            ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -R '^WindowBackendTest\.' || failed=1
     else
-        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900
+        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 || failed=1
     fi
     echo "== $name: done in $((SECONDS - started)) s"
+    return "$failed"
 }
 
 # ThreadSanitizer needs the address space layout it was built for; kernels with more
@@ -65,8 +66,11 @@ case "$WHICH" in
     asan) build_and_test asan POLYVU_ASAN ;;
     tsan) run_tsan ;;
     both)
-        build_and_test asan POLYVU_ASAN
-        run_tsan
+        # Both builds run even when the first fails, so one CI run shows every finding.
+        status=0
+        build_and_test asan POLYVU_ASAN || status=1
+        run_tsan || status=1
+        exit "$status"
         ;;
     *)
         echo "usage: $0 [asan|tsan|both]" >&2
