@@ -5,8 +5,8 @@
 #
 #   tools/ci_sanitizers.sh [asan|tsan|both]     (default both)
 #
-# Environment: BUILD_ROOT (default: the repository's parent folder) receives build-asan/
-# and build-tsan/; CXX picks the compiler (g++ and clang++ both work); JOBS the build and
+# Environment: BUILD_ROOT (default: the repository folder) receives build-asan/ and
+# build-tsan/; CXX picks the compiler (g++ and clang++ both work); JOBS the build and
 # test parallelism (default nproc).
 #
 # Only the SSE2 flavour is built and the benchmarks are left out: the SSE3 twin runs the
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SOURCE_DIR="$(pwd)"
-BUILD_ROOT="${BUILD_ROOT:-$(dirname "$SOURCE_DIR")}"
+BUILD_ROOT="${BUILD_ROOT:-$SOURCE_DIR}"
 JOBS="${JOBS:-$(nproc)}"
 WHICH="${1:-both}"
 

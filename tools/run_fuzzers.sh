@@ -8,13 +8,13 @@
 #
 #   tools/run_fuzzers.sh [SECONDS_PER_TARGET]     (default 60)
 #
-# Environment: BUILD_DIR (default: ../build-fuzz beside the repository), CXX (default
+# Environment: BUILD_DIR (default: build-fuzz/ in the repository folder), CXX (default
 # clang++), FUZZ_WORK (default: a new temporary folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SOURCE_DIR="$(pwd)"
 SECONDS_PER_TARGET="${1:-60}"
-BUILD_DIR="${BUILD_DIR:-$(dirname "$SOURCE_DIR")/build-fuzz}"
+BUILD_DIR="${BUILD_DIR:-$SOURCE_DIR/build-fuzz}"
 TESTDATA="$(dirname "$SOURCE_DIR")/shared/testdata"
 WORK="${FUZZ_WORK:-$(mktemp -d /tmp/polyvu_fuzz_XXXXXX)}"
 started=$SECONDS
