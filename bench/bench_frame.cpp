@@ -1,12 +1,14 @@
-// Frame rate of each working draw model on generated tori of about 5 thousand,
-// 10 thousand, 100 thousand and 1 million faces, in a 1280 x 1024 screen (view 848 x 924).
-// One line per figure:
+// Frame rate of every draw model on generated tori of about 5 thousand, 100 thousand and
+// 1 million faces, in the default headless screen of 1280 x 1024 (view 848 x 924), the
+// object turning one step per frame. One line per figure:
 //   bench_frame model=M faces=F frames=N fps=X
 // and, for draw model 2, the time of each step of the frame (best of the runs):
 //   bench_frame_phase model=2 faces=F phase=P ms=X
 //   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
 //   calling thread pinned; see AffinityGuard)
-// Run it on two processors to compare with the goal: taskset -c 0,1 ./bench_frame
+// Arguments, all optional: a scale for the frame counts (0.1 for a quick run), the index
+// 0..2 of the one mesh to run (-1 for all), the one model to run (-1 for all).
+// Run it on two processors to compare with the goal: taskset -c 2,3 ./bench_frame
 #include <sched.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
+#include "render/draw_models.h"
 #include "render/rasterize_faces.h"
 #include "render/render_frame.h"
 #include "shell/feedback.h"
@@ -165,27 +168,26 @@ void phases(Bench& bench, int frames, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional arguments: a scale for the frame counts (0.1 for a quick run) and the index
-    // 0..3 of the one mesh to run.
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const int only_mesh = argc > 2 ? std::atoi(argv[2]) : -1;
+    const int only_model = argc > 3 ? std::atoi(argv[3]) : -1;
     Bench bench;
-    const int sizes[][2] = {{50, 50}, {71, 71}, {224, 224}, {708, 708}};
-    const int frame_counts[] = {200, 200, 60, 20};
-    const int models[] = {0, 1, 2, 3, 5, 10, 13, 14};
-    for (int s = 0; s < 4; ++s) {
+    const int sizes[][2] = {{50, 50}, {224, 224}, {708, 708}};
+    const int frame_counts[] = {120, 24, 6};
+    for (int s = 0; s < 3; ++s) {
         if (only_mesh >= 0 && s != only_mesh) continue;
         release_object_arrays(bench.object, false);
         bench.object = MeshObject{};
         make_torus(bench.object, sizes[s][0], sizes[s][1], bench.feedback);
         const int frames = std::max(2, int(frame_counts[s] * scale));
-        for (int model : models) {
+        for (int model = 0; model < DRAW_MODEL_COUNT; ++model) {
+            if (only_model >= 0 && model != only_model) continue;
             const double fps = frames_per_second(bench, model, frames, 5);
             std::printf("bench_frame model=%d faces=%u frames=%d fps=%.1f\n", model, bench.object.face_count,
                         frames, fps);
             std::fflush(stdout);
         }
-        phases(bench, frames, 3);
+        if (only_model < 0 || only_model == 2) phases(bench, frames, 3);
         std::fflush(stdout);
     }
     std::printf("bench_frame_note main_thread_affinity_restored=%ld\n", bench.affinity.restored);
