@@ -62,10 +62,12 @@ protected:
         e.button.clicks = clicks;
         SDL_PushEvent(&e);
     }
-    static void push_window_event(uint8_t what) {
+    static void push_window_event(uint8_t what, int data1 = 0, int data2 = 0) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
         SDL_PushEvent(&e);
     }
 
@@ -125,6 +127,27 @@ TEST_F(WindowBackendTest, KeysAndButtonsBecomeMessagesAtClientPositions) {
     EXPECT_EQ(m[4].kind, MessageKind::RButtonDown);
     EXPECT_EQ(m[5].kind, MessageKind::RButtonUp);
     EXPECT_EQ(m[5].y, 41);
+}
+
+TEST_F(WindowBackendTest, ClicksMapWithTheWindowSizeOfTheirTimeThroughTheLetterbox) {
+    push_button(true, SDL_BUTTON_LEFT, 60, 40);  // before the resize: unscaled
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 400);
+    push_button(true, SDL_BUTTON_LEFT, 201, 101);  // twice the size
+    // 640 x 600 shows the 320 x 200 image as 640 x 400 between bars of 100 rows.
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 600);
+    push_button(false, SDL_BUTTON_LEFT, 639, 100);
+    push_button(false, SDL_BUTTON_LEFT, 320, 50);  // on the top bar: above the image
+    std::vector<Message> m = take_all();
+    ASSERT_EQ(m.size(), 5u);  // the four buttons, then one Paint for the resizes
+    EXPECT_EQ(m[0].x, 60);
+    EXPECT_EQ(m[0].y, 40);
+    EXPECT_EQ(m[1].x, 100);
+    EXPECT_EQ(m[1].y, 50);
+    EXPECT_EQ(m[2].x, 319);
+    EXPECT_EQ(m[2].y, 0);
+    EXPECT_EQ(m[3].x, 160);
+    EXPECT_EQ(m[3].y, -25);
+    EXPECT_EQ(m[4].kind, MessageKind::Paint);
 }
 
 TEST_F(WindowBackendTest, MouseMovesCoalesceToTheLatestButNotAcrossOtherMessages) {

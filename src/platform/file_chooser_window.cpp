@@ -184,6 +184,10 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                 outcome.window_closed = true;
                 return outcome;
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                view.width = e.window.data1;
+                view.height = e.window.data2;
+            }
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {

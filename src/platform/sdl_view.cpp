@@ -22,11 +22,10 @@ void present_letterboxed(SdlView& view, const ClientImage& image) {
     SDL_RenderPresent(view.renderer);
 }
 
-bool window_to_client(SdlView& view, const ClientImage& image, int wx, int wy, int& cx, int& cy) {
+bool window_to_client(const SdlView& view, const ClientImage& image, int wx, int wy, int& cx,
+                      int& cy) {
     if (!view.window) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(view.window, &w, &h);
-    Letterbox box = fit_letterbox(w, h, image.width, image.height);
+    Letterbox box = fit_letterbox(view.width, view.height, image.width, image.height);
     return output_to_client(box, image.width, image.height, wx, wy, cx, cy);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "platform/desktop_dialog.h"
@@ -31,10 +32,25 @@ constexpr int kTopStripRows = 30;
 constexpr int kMinScreenWidth = 640;
 constexpr int kMinScreenHeight = 512;
 
-bool has_display() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool has_display() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
+
+bool video_driver_chosen_by_user() { return is_set("SDL_VIDEODRIVER"); }
+
+// SDL's driver list for the display variables that are set (X11 first, as SDL orders
+// them).
+const char* desktop_drivers() {
+    bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
+    if (x11 && wayland) return "x11,wayland";
+    return wayland ? "wayland" : "x11";
+}
+
+bool is_desktop_driver(const char* name) {
+    return name && (std::strcmp(name, "x11") == 0 || std::strcmp(name, "wayland") == 0);
 }
 
 class WindowBackend final : public Backend {
@@ -72,6 +88,7 @@ public:
         view_.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
         if (!view_.window) return fail("cannot create the window");
+        SDL_GetWindowSize(view_.window, &view_.width, &view_.height);
         view_.renderer = SDL_CreateRenderer(view_.window, -1, 0);
         if (!view_.renderer)
             view_.renderer = SDL_CreateRenderer(view_.window, -1, SDL_RENDERER_SOFTWARE);
@@ -240,8 +257,11 @@ private:
         case SDL_MOUSEMOTION: push_mouse(MessageKind::MouseMove, e.motion.x, e.motion.y); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                view_.width = e.window.data1;
+                view_.height = e.window.data2;
+                [[fallthrough]];
+            case SDL_WINDOWEVENT_EXPOSED:
                 paint_pending_ = true;
                 // Redraw the scaled image now, so a resize never shows stale bars.
                 present_letterboxed(view_, image_);
@@ -266,6 +286,10 @@ private:
             } else if (e.type == SDL_WINDOWEVENT &&
                        (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    view_.width = e.window.data1;
+                    view_.height = e.window.data2;
+                }
                 present_letterboxed(view_, image_);
             }
         }
@@ -290,9 +314,24 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
         exit_code = 1;
         return nullptr;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open a window (%s); use --headless to run without a window\n",
+    // Try only the desktop drivers whose variable is set: a probe of an absent Wayland
+    // server prints lines of its own, and the fall-back drivers draw nowhere.
+    if (!video_driver_chosen_by_user()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop_drivers());
+    bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // Should a driver other than the desktop's come up, the program would run unseen.
+    // Only a driver the user named in SDL_VIDEODRIVER is taken as it is.
+    if (started && !video_driver_chosen_by_user() &&
+        !is_desktop_driver(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("no X11 or Wayland server answers");
+        started = false;
+    }
+    if (!started) {
+        std::fprintf(stderr,
+                     "cannot open a window on the display %s (%s); use --headless to run "
+                     "without a window\n",
+                     is_set("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY"),
                      SDL_GetError());
+        SDL_Quit();
         exit_code = 1;
         return nullptr;
     }

@@ -1,0 +1,316 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server, driven as a user would drive it: keys and
+# clicks through the X server (xdotool), screenshots of the window (ImageMagick's
+# import). The panel, statistics and draw-model name in the window are compared pixel for
+# pixel with the headless backend's snapshots after the same input, since both show the
+# same client image (the window at its first size shows it unscaled).
+#
+# usage: window_xvfb_test.sh POLYVU_SSE2 SOURCE_DIR [POLYVU_SSE3]
+# Exit 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+absolute() { [ -n "$1" ] && echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+PROGRAM=$(absolute "$1")
+SOURCE_DIR=$(absolute "$2")
+PROGRAM_SSE3=$(absolute "${3:-}")
+SKIP=77
+TIMEOUT=60  # seconds for any one condition; generous, a loaded machine is slow
+
+for tool in Xvfb:xvfb xdotool:xdotool import:imagemagick convert:imagemagick; do
+    if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
+        echo "SKIP: ${tool%%:*} is not installed (Debian package ${tool##*:})"
+        exit $SKIP
+    fi
+done
+
+WORK=$(mktemp -d)
+XVFB_PID=
+PROGRAM_PID=
+# stop PID: ends the process group that PID leads (the program and the message-box
+# process SDL forks), at last forcibly.
+stop() {
+    kill -TERM -- "-$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 -- "-$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    [ -n "$PROGRAM_PID" ] && stop "$PROGRAM_PID"
+    [ -n "$XVFB_PID" ] && stop "$XVFB_PID"
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$WORK"/program.err "$WORK"/program.out; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
+    done
+    exit 1
+}
+
+# wait_for DESCRIPTION COMMAND...: runs COMMAND every 0.2 s until it succeeds.
+wait_for() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + TIMEOUT))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && fail "timed out waiting for $what"
+        sleep 0.2
+    done
+}
+
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" \
+    >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+display_ready() { [ -s "$WORK/display" ] || ! kill -0 $XVFB_PID 2>/dev/null; }
+wait_for "Xvfb to start" display_ready
+kill -0 $XVFB_PID 2>/dev/null || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$WORK/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The program runs with an empty PATH folder: no desktop dialog program, so the chooser
+# of our own answers the dialogs.
+mkdir "$WORK/no_programs"
+
+mkdir "$WORK/run"
+cp "$SOURCE_DIR/assets/torus.3ds" "$WORK/run/torus.3ds"
+printf 'not a texture' >"$WORK/run/not_a_texture.raw"
+cd "$WORK/run" || fail "no work folder"
+
+# start_program [ARGS]: starts the program in the background from the work folder.
+start_program() {
+    setsid env PATH="$WORK/no_programs" "$PROGRAM" "$@" >"$WORK/program.out" 2>"$WORK/program.err" &
+    PROGRAM_PID=$!
+}
+
+# finish_program: waits for the program to end and checks exit code 0.
+program_gone() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+finish_program() {
+    wait_for "the program to end" program_gone
+    wait "$PROGRAM_PID"
+    local code=$?
+    PROGRAM_PID=
+    [ $code -eq 0 ] || fail "exit code $code, expected 0"
+}
+
+# The shown top-level windows titled $1. (Searching by name misses SDL's message box,
+# whose title is a UTF-8 property that this xdotool does not read in a search.)
+windows_titled() {
+    local w
+    for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+    done
+}
+window_count() { windows_titled "Ortavia SSE2" | wc -l; }
+one_window() { [ "$(window_count)" -eq 1 ]; }
+two_windows() { [ "$(window_count)" -eq 2 ]; }
+no_window() { [ "$(window_count)" -eq 0 ]; }
+# The program's window is shown; fails at once when the program ended instead.
+program_window() {
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended without showing its window"
+    one_window
+}
+
+focus() { xdotool windowfocus --sync "$WINDOW" 2>/dev/null; }
+press() { focus && xdotool key --delay 50 "$@"; }
+# click_at WX WY: a left click at a window position.
+click_at() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; }
+
+shoot() { import -window "$WINDOW" "$WORK/$1.png" 2>/dev/null; }
+# region_hash IMAGE X Y W H
+region_hash() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- 2>/dev/null | md5sum
+}
+# count_colour IMAGE X Y W H HEX: pixels of the rectangle that have the colour.
+count_colour() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -ci "#$6 "
+}
+# greenish IMAGE X Y W H: pixels of the rectangle that are mostly green, as the frames
+# are once scaled and blended with their surroundings.
+greenish() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[(),]' '!/^#/ && $4 > 100 && $3 < $4 / 2 && $5 < $4 / 2 { n++ } END { print n + 0 }'
+}
+# not_black IMAGE X Y W H: pixels of the rectangle that are not black.
+not_black() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        grep -v '^#' | grep -vci "#000000 "
+}
+
+# The parts of the client image that do not move: the panel, its scroll bar and the
+# statistics, and the draw-model name.
+fixed_parts() {
+    region_hash "$1" "$VIEW_WIDTH" 0 $((CLIENT_WIDTH - VIEW_WIDTH)) 392
+    region_hash "$1" 10 10 288 16
+}
+# window_matches REFERENCE: the window shows the reference's fixed parts.
+window_matches() {
+    shoot now && [ "$(fixed_parts "$WORK/now.png")" = "$(fixed_parts "$WORK/$1.png")" ]
+}
+
+echo "display $DISPLAY"
+
+# --- The program with a sample file: one window that fits the screen.
+start_program "$WORK/run/torus.3ds"
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+CLIENT_WIDTH=$WIDTH
+CLIENT_HEIGHT=$HEIGHT
+[ "$CLIENT_WIDTH" -le 1280 ] && [ "$CLIENT_HEIGHT" -le 1024 ] ||
+    fail "window of $CLIENT_WIDTH x $CLIENT_HEIGHT does not fit the 1280 x 1024 screen"
+SCREEN_WIDTH=$((CLIENT_WIDTH & ~1))
+SCREEN_HEIGHT=$((CLIENT_HEIGHT - 30))
+VIEW_WIDTH=$(((SCREEN_WIDTH - 430) & ~3))
+VIEW_HEIGHT=$((SCREEN_HEIGHT - 100))
+echo "window $CLIENT_WIDTH x $CLIENT_HEIGHT, view $VIEW_WIDTH x $VIEW_HEIGHT"
+
+# The headless backend at the same screen size, after the same input, is the reference.
+MOT_BLUR_X=$((VIEW_WIDTH + 40))  # "mot. blur": (2,22)-(85,40) in the panel
+MOT_BLUR_Y=31
+cat >"$WORK/reference.script" <<EOF
+snapshot $WORK/start.png
+key Space
+snapshot $WORK/model19.png
+key Space
+key Space
+key Space
+key Space
+key Space
+snapshot $WORK/model2.png
+click $MOT_BLUR_X $MOT_BLUR_Y
+snapshot $WORK/blur_on.png
+click $MOT_BLUR_X $MOT_BLUR_Y
+snapshot $WORK/blur_off.png
+EOF
+"$PROGRAM" --headless --screen "${SCREEN_WIDTH}x${SCREEN_HEIGHT}" --script "$WORK/reference.script" \
+    "$WORK/run/torus.3ds" >/dev/null 2>"$WORK/reference.err" ||
+    { cat "$WORK/reference.err"; fail "the headless reference run failed"; }
+[ "$(fixed_parts "$WORK/start.png")" != "$(fixed_parts "$WORK/model19.png")" ] ||
+    fail "the reference's draw-model name did not change"
+
+wait_for "the panel, statistics and name of the first frame" window_matches start
+shoot first
+frames=$(count_colour "$WORK/first.png" "$VIEW_WIDTH" 0 400 250 00FF00)
+[ "$frames" -gt 3000 ] || fail "only $frames green frame pixels in the panel"
+
+# Space steps "dr. model": the name changes, as headless; five more reach "Gouraud
+# Shading", which shows the object in the view.
+press space
+wait_for "draw model 19's name" window_matches model19
+press space space space space space
+wait_for "draw model 2's name" window_matches model2
+object_shown() {
+    shoot now && [ "$(not_black "$WORK/now.png" 0 30 "$VIEW_WIDTH" "$VIEW_HEIGHT")" -gt \
+        $((VIEW_WIDTH * VIEW_HEIGHT / 20)) ]
+}
+wait_for "the object in the view" object_shown
+
+# A click on "mot. blur" steps its option to "on".
+click_at $MOT_BLUR_X $MOT_BLUR_Y
+wait_for "\"mot. blur\" to show \"on\"" window_matches blur_on
+
+# Resized, the window shows the whole image scaled with its aspect kept, black bars
+# above and below, and a click still lands on "mot. blur".
+xdotool windowsize "$WINDOW" 800 700
+resized() {
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 700 ]
+}
+wait_for "the resize" resized
+BOX_H=$((800 * CLIENT_HEIGHT / CLIENT_WIDTH))
+BOX_Y=$(((700 - BOX_H) / 2))
+letterboxed() {
+    shoot now &&
+        [ "$(greenish "$WORK/now.png" $((VIEW_WIDTH * 800 / CLIENT_WIDTH)) $BOX_Y 250 \
+            $((250 * BOX_H / CLIENT_HEIGHT)))" -gt 1000 ] &&
+        [ "$(not_black "$WORK/now.png" 0 0 800 $((BOX_Y - 1)))" -eq 0 ] &&
+        [ "$(not_black "$WORK/now.png" 0 $((BOX_Y + BOX_H + 1)) 800 $((700 - BOX_Y - BOX_H - 1)))" \
+            -eq 0 ]
+}
+wait_for "the image scaled between black bars" letterboxed
+# The scaled panel, from a little inside its left edge (where the view blends in).
+scaled_panel_hash() {
+    region_hash "$1" $((VIEW_WIDTH * 800 / CLIENT_WIDTH + 2)) $BOX_Y 250 $((250 * BOX_H / CLIENT_HEIGHT))
+}
+before=$(scaled_panel_hash "$WORK/now.png")
+click_at $((MOT_BLUR_X * 800 / CLIENT_WIDTH)) $((BOX_Y + MOT_BLUR_Y * BOX_H / CLIENT_HEIGHT))
+scaled_panel_changed() { shoot now && [ "$(scaled_panel_hash "$WORK/now.png")" != "$before" ]; }
+wait_for "the click on the scaled panel" scaled_panel_changed
+xdotool windowsize "$WINDOW" "$CLIENT_WIDTH" "$CLIENT_HEIGHT"
+wait_for "\"mot. blur\" to show \"off\" again, unscaled" window_matches blur_off
+
+# The message-box path: "X" asks for a RAW texture in our chooser (its panel colour in
+# the middle of the window); the listing is "..", not_a_texture.raw; Enter on the
+# second entry reads it, and SDL's message box says it is not a RAW file.
+press x
+chooser_shown() {
+    shoot now &&
+        [ "$(count_colour "$WORK/now.png" $((CLIENT_WIDTH / 2 - 50)) $((CLIENT_HEIGHT / 2)) 100 \
+            20 202830)" -gt 100 ]
+}
+wait_for "the file chooser" chooser_shown
+press Down Return
+wait_for "the message box" two_windows
+BOX=$(windows_titled "Ortavia SSE2" | grep -vx "$WINDOW")
+xdotool windowfocus --sync "$BOX" 2>/dev/null
+xdotool key Return
+wait_for "the message box to close" one_window
+
+press Escape
+finish_program
+echo "ok: sample file, keys, clicks, resize, chooser, message box, Esc"
+
+# --- Without a file argument the chooser asks for the first object: "..", torus.3ds.
+start_program
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+wait_for "the first chooser" chooser_shown
+press Down Return
+wait_for "the first frame after the chooser" window_matches start
+press Escape
+finish_program
+
+# Cancelling the first chooser ends the program with code 0 and no window.
+start_program
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+wait_for "the first chooser" chooser_shown
+press Escape
+finish_program
+no_window || fail "a window was left behind"
+echo "ok: first chooser, open and cancel"
+
+# --- The SSE3 build has its own title.
+if [ -n "$PROGRAM_SSE3" ] && [ -x "$PROGRAM_SSE3" ]; then
+    setsid env PATH="$WORK/no_programs" "$PROGRAM_SSE3" "$WORK/run/torus.3ds" >"$WORK/program.out" \
+        2>"$WORK/program.err" &
+    PROGRAM_PID=$!
+    sse3_window() { [ "$(windows_titled "Ortavia SSE3" | wc -l)" -eq 1 ]; }
+    wait_for "the SSE3 window" sse3_window
+    WINDOW=$(windows_titled "Ortavia SSE3")
+    press Escape
+    finish_program
+    echo "ok: Ortavia SSE3"
+fi
+
+# --- Without a reachable display: one line on standard error naming --headless, code 1.
+no_display_run() {
+    "$@" "$PROGRAM" "$WORK/run/torus.3ds" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"
+    local code=$?
+    [ $code -eq 1 ] || fail "without a display: exit code $code, expected 1"
+    [ "$(wc -l <"$WORK/nodisplay.err")" -eq 1 ] && grep -q -- --headless "$WORK/nodisplay.err" ||
+        fail "without a display: standard error was: $(cat "$WORK/nodisplay.err")"
+    [ ! -s "$WORK/nodisplay.out" ] || fail "without a display: standard output was not empty"
+}
+no_display_run env -u DISPLAY -u WAYLAND_DISPLAY
+# A display number that no server holds (no lock file, no socket).
+n=$(($(head -n1 "$WORK/display") + 1))
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+no_display_run env DISPLAY=":$n"
+echo "ok: no display"
+echo "PASS"
