@@ -63,8 +63,9 @@ wait_for() {
     done
 }
 
-# Xvfb picks a free display number itself and writes it to the given descriptor.
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" \
+# Xvfb picks a free display number itself and writes it to the given descriptor. It must
+# not reset when its last client leaves: the next program would find it restarting.
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" \
     >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 display_ready() { [ -s "$WORK/display" ] || ! kill -0 $XVFB_PID 2>/dev/null; }
@@ -275,6 +276,26 @@ wait_for "the first frame after the chooser" window_matches start
 press Escape
 finish_program
 
+# With zenity on PATH its dialog asks instead, under the dialog's filter list. A stand-in
+# records its arguments and answers the sample file.
+mkdir "$WORK/dialog_program"
+cat >"$WORK/dialog_program/zenity" <<STANDIN
+#!/bin/sh
+printf '%s\n' "\$@" >"$WORK/zenity.args"
+echo "$WORK/run/torus.3ds"
+STANDIN
+chmod +x "$WORK/dialog_program/zenity"
+setsid env PATH="$WORK/dialog_program" "$PROGRAM" >"$WORK/program.out" 2>"$WORK/program.err" &
+PROGRAM_PID=$!
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+wait_for "the first frame after the desktop's dialog" window_matches start
+grep -qx -- "--file-selection" "$WORK/zenity.args" &&
+    grep -qxF -- "--file-filter=3ds objects (*.3ds) | *.3ds" "$WORK/zenity.args" ||
+    fail "zenity was asked with: $(cat "$WORK/zenity.args")"
+press Escape
+finish_program
+
 # Cancelling the first chooser ends the program with code 0 and no window.
 start_program
 wait_for "the window" program_window
@@ -283,7 +304,7 @@ wait_for "the first chooser" chooser_shown
 press Escape
 finish_program
 no_window || fail "a window was left behind"
-echo "ok: first chooser, open and cancel"
+echo "ok: first dialog: chooser, zenity, cancel"
 
 # --- The SSE3 build has its own title.
 if [ -n "$PROGRAM_SSE3" ] && [ -x "$PROGRAM_SSE3" ]; then

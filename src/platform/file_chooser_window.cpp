@@ -123,7 +123,7 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         text_in(canvas, l.filter_lines[i], mark + c.filters[i].description,
                 i == c.filter ? TEXT_WHITE : kDimTextColour, kPanelColour);
     }
-    text_in(canvas, l.hint_line, "Enter open, Backspace up, Tab type, Esc cancel", kDimTextColour,
+    text_in(canvas, l.hint_line, "Enter open, Bksp up, Tab filter, Esc cancel", kDimTextColour,
             kPanelColour);
     for (const Box* b : {&l.open_button, &l.cancel_button}) {
         fill(canvas, *b, kButtonColour);
