@@ -43,6 +43,9 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Xvfb and the program run in sessions of their own, out of reach of a signal to this
+# script's group: turn such a signal into an exit, which cleans up.
+trap 'exit 1' TERM INT HUP
 
 fail() {
     echo "FAIL: $*"
