@@ -1,6 +1,8 @@
 // Draw models 17 and 18 and their nearest-depth pre-pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "raster/depth_prepass.h"
 #include "raster/float_fillers.h"
 #include "raster_float_fixture.h"
@@ -55,6 +57,29 @@ TEST(DepthPrepass, RunsOverEveryFaceWhateverItsFacing) {
     const float* slots = four.zbuffer.data() + 4 * (3 * 16 + 3);
     EXPECT_EQ((std::array<float, 4>{20, 30, TEST_Z_CLEAR, TEST_Z_CLEAR}),
               (std::array<float, 4>{slots[0], slots[1], slots[2], slots[3]}));
+}
+
+// The four quadrant passes together leave exactly the whole-view buffers: faces that cross
+// the quadrant lines, overlap each other, cover row 0 or reach past the view.
+TEST(DepthPrepass, QuadrantPassesTogetherEqualTheWholeViewPass) {
+    std::vector<Float3> placed = {{-3.4f, -2, 30.25f}, {17.5f, 5.6f, 12.5f}, {4.2f, 18, 21.75f},
+                                  {14.6f, 0.4f, 3.3f}, {1.2f, 9.7f, 44.1f},  {12.1f, 15.2f, 8.8f},
+                                  {7.7f, 7.9f, 17.0f}, {0.3f, 15.5f, 9.9f},  {15.9f, 12.2f, 26.6f}};
+    std::vector<Face> faces = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {2, 4, 6}, {1, 5, 8}, {0, 3, 7}};
+    MeshObject object;
+    object.vertex_count = uint32_t(placed.size());
+    object.face_count = uint32_t(faces.size());
+    object.view_vertices = placed.data();
+    object.faces = faces.data();
+    for (bool four_nearest : {false, true}) {
+        TestView whole(16, 14), split(16, 14);
+        run_depth_prepass(object, four_nearest, 16, 14, whole.zbuffer.data());
+        for (int k = 0; k < 4; ++k)
+            run_depth_prepass_in(object, four_nearest, 16, view_quadrant(k, 16, 14), split.zbuffer.data());
+        EXPECT_EQ(whole.zbuffer, split.zbuffer) << (four_nearest ? "four nearest" : "nearest");
+        EXPECT_NE(std::count(whole.zbuffer.begin(), whole.zbuffer.end(), TEST_Z_CLEAR),
+                  std::ptrdiff_t(whole.zbuffer.size())) << "the faces cover something";
+    }
 }
 
 TEST(Glass, FrontSurfaceCarriesTheHighlightHiddenSurfaceDoesNot) {

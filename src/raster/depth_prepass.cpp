@@ -8,13 +8,14 @@
 
 namespace {
 
+// The walk within `band`: a pixel's depth has the same bits whichever band covers it.
 template <class Pixel>
 void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                         int height, Pixel&& pixel) {
+                         const Quadrant& band, Pixel&& pixel) {
     FloatVertex<Sse4> vertices[3];
     load_float_vertices(points, nullptr, depths, nullptr, vertices);
     walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
-        vertices, Quadrant{0, height, 0, width},
+        vertices, band,
         [&](int32_t x, int32_t y, Sse4, Sse4 q) {
             pixel(static_cast<size_t>(y) * width + x, lanes_get<0>(q));
         });
@@ -26,16 +27,18 @@ ScreenPoint placed_screen_point(const Float3& placed) {
     return vertex_screen_plain(placed).point;
 }
 
-void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                            int height, float* zbuffer) {
-    walk_depth_triangle(points, depths, width, height, [&](size_t i, float z) {
+namespace {
+
+void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int width,
+                      const Quadrant& band, float* zbuffer) {
+    walk_depth_triangle(points, depths, width, band, [&](size_t i, float z) {
         if (z < zbuffer[i]) zbuffer[i] = z;
     });
 }
 
-void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                       int height, float* zbuffer4) {
-    walk_depth_triangle(points, depths, width, height, [&](size_t i, float z) {
+void nearest4_in(const ScreenPoint points[3], const float depths[3], int width,
+                 const Quadrant& band, float* zbuffer4) {
+    walk_depth_triangle(points, depths, width, band, [&](size_t i, float z) {
         float* slots = zbuffer4 + 4 * i;
         int at = 0;
         while (at < 4 && !(z < slots[at])) ++at;
@@ -44,16 +47,33 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
     });
 }
 
+}  // namespace
+
+void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
+                            int height, float* zbuffer) {
+    nearest_depth_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer);
+}
+
+void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
+                       int height, float* zbuffer4) {
+    nearest4_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer4);
+}
+
 void count_layers_triangle(const ScreenPoint points[3], int width, int height,
                            uint8_t* layer_count) {
     const float depths[3] = {0.0f, 0.0f, 0.0f};
-    walk_depth_triangle(points, depths, width, height, [&](size_t i, float) {
+    walk_depth_triangle(points, depths, width, Quadrant{0, height, 0, width}, [&](size_t i, float) {
         if (layer_count[i] < 255) ++layer_count[i];
     });
 }
 
 void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height,
                        float* zbuffer) {
+    run_depth_prepass_in(object, four_nearest, width, Quadrant{0, height, 0, width}, zbuffer);
+}
+
+void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width,
+                          const Quadrant& band, float* zbuffer) {
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         const Float3* v = object.view_vertices;
@@ -62,8 +82,8 @@ void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, i
                                        placed_screen_point(v[face.c])};
         const float depths[3] = {v[face.a].z, v[face.b].z, v[face.c].z};
         if (four_nearest)
-            nearest4_triangle(points, depths, width, height, zbuffer);
+            nearest4_in(points, depths, width, band, zbuffer);
         else
-            depth_prepass_triangle(points, depths, width, height, zbuffer);
+            nearest_depth_in(points, depths, width, band, zbuffer);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
+#include "raster/float_fillers.h"
 #include "render/fillers.h"
 
 // A placed view vertex on the screen: x and y rounded to nearest (ties to even) and
@@ -32,3 +33,10 @@ void count_layers_triangle(const ScreenPoint points[3], int width, int height,
 // cleared to 6000.1 first (4 * W * H floats for model 19).
 void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height,
                        float* zbuffer);
+
+// The same pass over the pixels of `band` alone (a quadrant of the view_quadrant split).
+// Each pixel sees the faces in the same order and gets the same depths as in the
+// whole-view pass, so the four quadrants together leave exactly its buffer, and a
+// quadrant's worker may go on to shade its quadrant without waiting for the others.
+void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width,
+                          const Quadrant& band, float* zbuffer);

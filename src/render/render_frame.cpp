@@ -19,9 +19,19 @@ void clear_frame(FrameContext& frame, int model) {
         fill_dwords(b.frame, pixels, model >= 21 ? 0xFFFFFFFFu : 0u);
 }
 
+// Fills the depth slots of the pixels of one quadrant with Z_CLEAR_FLOAT (`slots` floats
+// per pixel).
+void clear_quadrant_depth(uint32_t* zbuffer, int width, const Quadrant& q, int slots) {
+    const size_t run = static_cast<size_t>(q.xmax - q.xmin) * slots;
+    for (int32_t y = q.ymin; y < q.ymax; ++y)
+        fill_dwords(zbuffer + (static_cast<size_t>(y) * width + q.xmin) * slots, run, Z_CLEAR_FLOAT_BITS);
+}
+
 void clear_depth(FrameContext& frame, int model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
+    // Models 17 to 19 clear their depths quadrant by quadrant in their workers.
+    if (model >= 17 && model <= 19) return;
     const uint32_t value = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
     // Model 19 keeps four depths per pixel.
     fill_dwords(b.zbuffer, model == 19 ? 4 * pixels : pixels, value);
@@ -68,8 +78,21 @@ void render_frame(FrameContext& frame) {
         draw_depth_peeling(peeling, frame.feedback);
         return;
     }
-    if (model >= 17 && model <= 19)
-        run_depth_prepass(frame.object, model == 19, b.width, b.height, reinterpret_cast<float*>(b.zbuffer));
+    if (model >= 17 && model <= 19) {
+        // The depth clear and pre-pass, split like the raster pass: worker k clears the
+        // depths of quadrant k, keeps their nearest over every face and then shades that
+        // quadrant, which reads no depth of another. Each pixel sees the faces in the same
+        // order as in one pass over the whole view, so the split changes no bit.
+        run_worker_group(4, [&frame, model](int k) {
+            const PixelBuffers& pixels = frame.buffers;
+            const Quadrant quadrant = view_quadrant(k, pixels.width, pixels.height);
+            clear_quadrant_depth(pixels.zbuffer, pixels.width, quadrant, model == 19 ? 4 : 1);
+            run_depth_prepass_in(frame.object, model == 19, pixels.width, quadrant,
+                                 reinterpret_cast<float*>(pixels.zbuffer));
+            rasterize_faces(frame, k);
+        });
+        return;
+    }
 
     switch (model_raster_split(model)) {
     case RasterSplit::TwoBands:
