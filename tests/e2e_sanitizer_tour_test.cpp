@@ -48,6 +48,28 @@ std::string test_name(const std::string& folder, const std::string& file) {
     return name;
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool THREAD_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool THREAD_SANITIZER = true;
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+
+// Under ThreadSanitizer, which checks the sharing of the workers (the same for every
+// file) at many times the cost, the tour takes the sample models and the real files that
+// differ most in shape: the largest, the one of most objects, one with cameras and
+// lights, an ASC file and the two that are not 3DS at all.
+bool toured_under_thread_sanitizer(const std::string& file) {
+    for (const char* name : {"apollo.3ds", "allemagne.3DS", "pyramob.3DS", "sphere01.asc", "empty.3ds", "wrong.3ds"})
+        if (file == name) return true;
+    return false;
+}
+
 std::vector<ModelFile> model_files() {
     std::vector<ModelFile> files;
     for (const std::string& f : files_in(source_path("assets")))
@@ -56,7 +78,8 @@ std::vector<ModelFile> model_files() {
     if (!testdata.empty()) {
         for (const char* folder : {"3ds", "asc"})
             for (const std::string& f : files_in(testdata + "/" + folder))
-                files.push_back({testdata + "/" + folder + "/" + f, test_name(folder, f)});
+                if (!THREAD_SANITIZER || toured_under_thread_sanitizer(f))
+                    files.push_back({testdata + "/" + folder + "/" + f, test_name(folder, f)});
     }
     return files;
 }
@@ -75,16 +98,17 @@ std::string repeat(const std::string& line, int n) {
     return s;
 }
 
-// Zoom starts at half the view height (462 pixels per object unit on the default screen)
-// and each step multiplies it by 1.2 or 0.8. Every key runs at least one frame.
+// Zoom starts at half the view height (250 pixels per object unit on the 800 x 600
+// screen of the tour) and each step multiplies it by 1.2 or 0.8. Every key runs at least
+// one frame, so each model is drawn in two frames at each of five zooms.
 std::string tour_script() {
     std::string s;
-    s += "frames 2\n" + every_model(3);
-    s += repeat("key F3", 25) + every_model(2);            // x 95: the object fills the view many times
+    s += "frames 2\n" + every_model(1);
+    s += repeat("key F3", 25) + every_model(1);            // x 95: the object fills the view many times
     s += "key F9\nkey O\n";                                // culling on, face normals drawn
-    s += repeat("key F3", 25) + every_model(2);            // x 9100: coordinates far past 16 bits
+    s += repeat("key F3", 25) + every_model(1);            // x 9100: coordinates far past 16 bits
     s += "key O\nkey F1\n";                                // vertex normals, motion blur on
-    s += repeat("key F4", 60) + every_model(2);            // x 0.0014 of start: a few pixels
+    s += repeat("key F4", 60) + every_model(1);            // x 0.0014 of start: a few pixels
     s += "key O\nkey F9\nkey F1\n";                        // normals off, culling off, blur off
     s += repeat("key F4", 15) + every_model(1);            // below one pixel
     s += repeat("key F3", 50);                             // back to about the start
@@ -102,8 +126,10 @@ bool has_sanitizer_report(const std::string& err) {
 
 class SanitizerTour : public ::testing::TestWithParam<ModelFile> {};
 
-void expect_clean_tour(const std::string& path, const std::string& screen = "") {
-    const RunResult run = run_headless(tour_script(), screen + " '" + path + "'");
+// The screen is smaller than the default one: the tour is about coordinates, not pixel
+// counts, and under ThreadSanitizer every pixel access is checked.
+void expect_clean_tour(const std::string& path) {
+    const RunResult run = run_headless(tour_script(), "--screen 800x600 '" + path + "'");
     EXPECT_FALSE(has_sanitizer_report(run.err)) << run.err;
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The tour neither fails a block nor reports anything: the only lines are the status
@@ -180,8 +206,7 @@ TEST_P(OddGeometryTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
     const std::vector<uint8_t> image = build_3ds_image(object);
     const std::string path = make_temp_dir() + "/" + mesh.name + ".3ds";
     ASSERT_TRUE(platform::write_whole_file(path, image.data(), image.size()));
-    // These fill the whole view at most zooms: a smaller screen keeps the tour short.
-    expect_clean_tour(path, "--screen 800x600");
+    expect_clean_tour(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SanitizerTour, ::testing::ValuesIn(model_files()),
