@@ -38,6 +38,33 @@ void clear_depth(FrameContext& frame, int model) {
     if (model == 15 && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
 }
 
+// Models 17 to 19, worker k: the depth clear and pre-pass of quadrant k, split like the
+// raster pass that follows on the same worker, which reads no depth of another quadrant.
+// Each pixel sees the faces in the same order as in one pass over the whole view, so the
+// split changes no bit.
+void prepare_quadrant_depths(FrameContext& frame, int model, int k) {
+    const PixelBuffers& b = frame.buffers;
+    const Quadrant quadrant = view_quadrant(k, b.width, b.height);
+    clear_quadrant_depth(b.zbuffer, b.width, quadrant, model == 19 ? 4 : 1);
+    run_depth_prepass_in(frame.object, model == 19, b.width, quadrant, reinterpret_cast<float*>(b.zbuffer));
+}
+
+// Model 20, depth peeling: its counting pass, its one store for this frame (released before
+// the call returns) and its four workers.
+void draw_own_passes(FrameContext& frame) {
+    PixelBuffers& b = frame.buffers;
+    PeelingFrame peeling;
+    peeling.object = &frame.object;
+    peeling.width = b.width;
+    peeling.height = b.height;
+    peeling.frame = b.frame;
+    peeling.layer_count = b.layer_count;
+    peeling.list_starts = b.aux_depth;
+    peeling.texture_map = frame.maps.texture_map;
+    peeling.lights = frame.maps.light_shading_table;
+    draw_depth_peeling(peeling, frame.feedback);
+}
+
 }  // namespace
 
 void render_frame(FrameContext& frame) {
@@ -62,49 +89,21 @@ void render_frame(FrameContext& frame) {
     // the mesh editor names the dragged element; until then nothing is dragged.
     place_on_screen(frame);
 
-    PixelBuffers& b = frame.buffers;
-    if (model == 20) {
-        // Depth peeling: its counting pass, its one store for this frame (released before
-        // the call returns) and its four workers.
-        PeelingFrame peeling;
-        peeling.object = &frame.object;
-        peeling.width = b.width;
-        peeling.height = b.height;
-        peeling.frame = b.frame;
-        peeling.layer_count = b.layer_count;
-        peeling.list_starts = b.aux_depth;
-        peeling.texture_map = frame.maps.texture_map;
-        peeling.lights = frame.maps.light_shading_table;
-        draw_depth_peeling(peeling, frame.feedback);
-        return;
-    }
-    if (model >= 17 && model <= 19) {
-        // The depth clear and pre-pass, split like the raster pass: worker k clears the
-        // depths of quadrant k, keeps their nearest over every face and then shades that
-        // quadrant, which reads no depth of another. Each pixel sees the faces in the same
-        // order as in one pass over the whole view, so the split changes no bit.
-        run_worker_group(4, [&frame, model](int k) {
-            const PixelBuffers& pixels = frame.buffers;
-            const Quadrant quadrant = view_quadrant(k, pixels.width, pixels.height);
-            clear_quadrant_depth(pixels.zbuffer, pixels.width, quadrant, model == 19 ? 4 : 1);
-            run_depth_prepass_in(frame.object, model == 19, pixels.width, quadrant,
-                                 reinterpret_cast<float*>(pixels.zbuffer));
-            rasterize_faces(frame, k);
-        });
-        return;
-    }
-
     switch (model_raster_split(model)) {
     case RasterSplit::TwoBands:
         run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
         break;
     case RasterSplit::FourQuadrants:
-        run_worker_group(4, [&frame](int k) { rasterize_faces(frame, k); });
+        run_worker_group(4, [&frame, model](int k) {
+            if (model >= 17 && model <= 19) prepare_quadrant_depths(frame, model, k);
+            rasterize_faces(frame, k);
+        });
         break;
     case RasterSplit::WindowThread:
         rasterize_faces(frame, 1);
         break;
     case RasterSplit::OwnPasses:
+        draw_own_passes(frame);
         break;
     }
 }
