@@ -150,12 +150,21 @@ struct Program {
         while (!backend.queue.empty()) ASSERT_TRUE(run_turn(app, exit_code));
         ASSERT_TRUE(run_turn(app, exit_code));
     }
+    // After every command: an object with counts has every array; only the edge table
+    // may be missing after its own pass failed, and then it counts no edges.
     void key(uint32_t code) {
         platform::Message m;
         m.kind = platform::MessageKind::KeyDown;
         m.key = code;
         backend.queue.push_back(m);
         turns_until_handled();
+        const MeshObject& o = app.object;
+        if (o.vertex_count > 0 || o.face_count > 0) {
+            EXPECT_TRUE(o.vertices && o.faces && o.face_normals && o.view_face_normals && o.vertex_normals &&
+                        o.view_vertex_normals && o.view_vertices && o.tex_coords)
+                << "after key " << code;
+            EXPECT_TRUE(o.edges || o.edge_count == 0) << "after key " << code;
+        }
     }
     // Every draw model, two frames each, back to the one it started in; then zoomed in
     // and out once so that off-screen geometry is drawn too.
@@ -209,14 +218,18 @@ TEST(MemoryFail, StartUpLoadReportsAndGoesOnWithAnEmptyObject) {
 }
 
 TEST(MemoryFail, BuiltInShapesAfterAFailedLoadNeverReachAMissingArray) {
-    // The vertices and faces blocks exist, the vertex normals and view vertices don't:
-    // the heart and the tetrahedron must not be drawn into that half-present object.
+    // The vertices and faces blocks could be obtained, the vertex normals and view
+    // vertices not: the heart and the tetrahedron, written into existing blocks, must not
+    // give counts to an object whose derived arrays are missing (the frame would read
+    // them; the depth pre-pass did).
     Program p;
     const std::string big = write_file(p.dir, "many_vertices.3ds", make_3ds(6, 65535, 1));
     platform::set_block_size_limit(VERTEX_VECTORS_FAIL);
     ASSERT_TRUE(p.start(big));
     EXPECT_EQ(p.memory_fails(), 3);
     EXPECT_EQ(p.app.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.object.vertices, nullptr);
+    EXPECT_EQ(p.app.object.faces, nullptr);
     platform::set_block_size_limit(0);
     p.key(KEY_CUR_OBJECT);  // "hrt "
     p.draw_every_model();

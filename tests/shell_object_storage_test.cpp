@@ -46,8 +46,11 @@ TEST(ObjectStorage, MemoryFailIsReportedAndLeavesAnEmptyObject) {
     allocate_object_arrays(object, false, feedback);
     platform::set_block_size_limit(0);
     ASSERT_EQ(messages, std::vector<std::string>{"Memory fail."});
+    // Every block goes, not only the missing one: no array is left half-present.
     EXPECT_EQ(object.edges, nullptr);
-    EXPECT_NE(object.vertices, nullptr);
+    EXPECT_EQ(object.vertices, nullptr);
+    EXPECT_EQ(object.faces, nullptr);
+    EXPECT_EQ(object.tex_coords, nullptr);
     EXPECT_FALSE(object_arrays_complete(object));
     EXPECT_EQ(object.vertex_count, 0u);
     EXPECT_EQ(object.face_count, 0u);

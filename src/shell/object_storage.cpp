@@ -1,7 +1,6 @@
 // The object's arrays are obtained and released as a set, sized from the counts at the
-// moment of the call. A block that can't be obtained is reported and stays missing; the
-// counts are cut back where a missing block would otherwise be written, so no pass ever
-// writes into a missing array.
+// moment of the call. A block that can't be obtained is reported, and the object is then
+// left empty with no blocks at all, so no pass ever writes into a missing array.
 #include "shell/object_storage.h"
 
 #include <emmintrin.h>
@@ -50,10 +49,12 @@ void allocate_object_arrays(MeshObject& object, bool derived_only, const Feedbac
     obtain_into(object.tex_coords, tex_coords_block_bytes(v), feedback);
     object.edge_count = 0;
 
-    // An object whose arrays are not all there is dropped to an empty one (the blocks
-    // that exist are kept for the next allocation to release), so that preparation and
-    // drawing never touch a missing array.
+    // An object whose arrays are not all there is dropped to an empty one without any
+    // block: a half-present set would let a later writer that checks only the geometry
+    // (a built-in shape written into the existing blocks) give the object counts again
+    // while its derived arrays are missing, and the frame would then read them.
     if (!object_arrays_complete(object)) {
+        release_object_arrays(object, false);
         object.vertex_count = 0;
         object.face_count = 0;
         object.merged_vertex_count = 0;
