@@ -22,7 +22,8 @@ WHICH="${1:-both}"
 # instead of printing a report nobody reads. LeakSanitizer stays on (the default).
 export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:print_summary=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The one suppression file names a system library only, with its reason inside.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SOURCE_DIR/tools/tsan_suppressions.txt"
 
 build_and_test() {
     local name="$1" option="$2"
