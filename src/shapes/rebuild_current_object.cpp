@@ -4,14 +4,31 @@
 #include "shell/app.h"
 #include "shell/object_storage.h"
 
+namespace {
+
+// The shapes go into the blocks the object already has; after "Memory fail." some of them
+// may be missing, and then the set is obtained afresh for the shape's counts first.
+void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
+    MeshObject& object = app.object;
+    if (object_arrays_complete(object)) return;
+    release_object_arrays(object, false);
+    object.vertex_count = vertices;
+    object.face_count = faces;
+    allocate_object_arrays(object, false, app.feedback);
+}
+
+}  // namespace
+
 void rebuild_current_object(App& app) {
     MeshObject& object = app.object;
     switch (app.controls.value(CTRL_CUR_OBJECT)) {
         case 1:
-            build_heart_shape(object);
+            make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
+            if (object_arrays_complete(object)) build_heart_shape(object);
             break;
         case 2:
-            build_tetrahedron(object);
+            make_room_for_shape(app, 4, 4);
+            if (object_arrays_complete(object)) build_tetrahedron(object);
             break;
         default:
             release_object_arrays(object, false);
