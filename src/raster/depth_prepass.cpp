@@ -74,8 +74,13 @@ void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, i
 
 void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width,
                           const Quadrant& band, float* zbuffer) {
+    // As in the raster pass: no view vertices, nothing to draw; a face naming a missing
+    // vertex is not drawn.
+    if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
+        if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
+            continue;
         const Float3* v = object.view_vertices;
         const ScreenPoint points[3] = {placed_screen_point(v[face.a]),
                                        placed_screen_point(v[face.b]),
