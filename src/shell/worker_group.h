@@ -9,6 +9,6 @@ constexpr int ALL_PARTS = 100;
 // Runs job(0) .. job(n-1) on n (at most 4) fresh threads and waits for all of them. A
 // thread that can't be created has its share run on the calling thread instead.
 void run_worker_group(int n, const std::function<void(int)>& job);
-// The frame-transform group: two workers pinned to the first two processors (a worker
-// whose processor does not exist runs unpinned).
+// The frame-transform group: two workers pinned to the first two processors the process
+// may use (a worker without such a processor runs unpinned).
 void run_pinned_pair(const std::function<void(int)>& job);
