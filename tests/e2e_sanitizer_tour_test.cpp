@@ -61,11 +61,12 @@ constexpr bool THREAD_SANITIZER = false;
 #endif
 
 // Under ThreadSanitizer, which checks the sharing of the workers (the same for every
-// file) at many times the cost, the tour takes the sample models and the real files that
-// differ most in shape: the largest, the one of most objects, one with cameras and
-// lights, an ASC file and the two that are not 3DS at all.
+// file) at many times the cost, the tour takes the sample models and a few real files
+// that differ in shape: the one of most objects (with lights after the meshes), one with
+// a camera first, an ASC file and the two that are not 3DS at all. The largest meshes
+// take minutes each there and show nothing about sharing that these don't.
 bool toured_under_thread_sanitizer(const std::string& file) {
-    for (const char* name : {"apollo.3ds", "allemagne.3DS", "pyramob.3DS", "sphere01.asc", "empty.3ds", "wrong.3ds"})
+    for (const char* name : {"allemagne.3DS", "cube.3ds", "sphere01.asc", "empty.3ds", "wrong.3ds"})
         if (file == name) return true;
     return false;
 }
@@ -195,6 +196,7 @@ TEST(SanitizerTourData, RealModelFilesArePresent) {
 TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) { expect_clean_tour(GetParam().path); }
 
 TEST_P(OddGeometryTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
+    if (THREAD_SANITIZER) GTEST_SKIP() << "odd coordinates are the address and undefined-behaviour builds' concern";
     const OddMesh& mesh = GetParam();
     MeshObject object;
     object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
