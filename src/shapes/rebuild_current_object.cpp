@@ -6,11 +6,12 @@
 
 namespace {
 
-// The shapes go into the blocks the object already has; after "Memory fail." some of them
-// may be missing, and then the set is obtained afresh for the shape's counts first.
+// The shapes go into the blocks the object already has when those hold them (every block
+// was sized for counts at least as large as the current ones). A smaller object, or one
+// left without its arrays by "Memory fail.", gets a fresh set for the shape's counts.
 void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
     MeshObject& object = app.object;
-    if (object_arrays_complete(object)) return;
+    if (object_arrays_complete(object) && object.vertex_count >= vertices && object.face_count >= faces) return;
     release_object_arrays(object, false);
     object.vertex_count = vertices;
     object.face_count = faces;

@@ -58,6 +58,12 @@ bool start_up(App& app, int& exit_code) {
         exit_code = 1;
         return false;
     }
+    // Every frame writes these buffers; without them the program can't run at all.
+    if (!pixel_buffers_complete(app.buffers) || !app.maps->fur_layers) {
+        backend.message_box("Memory fail.");
+        exit_code = 1;
+        return false;
+    }
     connect_feedback(app);
     app.view = make_view_state(app.geometry);
 

@@ -27,6 +27,11 @@ PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers)
     return b;
 }
 
+bool pixel_buffers_complete(const PixelBuffers& b) {
+    return b.frame && b.zbuffer && b.aux_depth && b.layer_count && b.shadow_mask && b.item && b.handle_map &&
+           b.curve_points;
+}
+
 void release_pixel_buffers(PixelBuffers& b) {
     platform::release_block(b.handle_map);
     platform::release_block(b.layer_count);

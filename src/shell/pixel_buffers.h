@@ -25,5 +25,7 @@ struct PixelBuffers {
 // order HandleMap, FurLayers, LayerCountBuffer, AuxDepthBuffer, ZBuffer, ItemBuffer,
 // ShadowMask, CurvePoints, then FrameBuffer. Never released.
 PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers);
+// True when every buffer was obtained.
+bool pixel_buffers_complete(const PixelBuffers& buffers);
 // For tests and benchmarks that build several views (fur_layers is released by its owner).
 void release_pixel_buffers(PixelBuffers& buffers);
