@@ -35,15 +35,16 @@ build_and_test() {
     cmake --build "$dir" -j"$JOBS" || return 1
     echo "== $name: ctest"
     if [ "$name" = asan ]; then
-        # The window-backend tests start SDL's offscreen video driver, which loads the
+        # The window-backend tests start SDL's offscreen video driver (the window test a
+        # real X11 window under Xvfb), which loads the
         # system's display libraries (EGL, dbus) with dlopen and unloads them at exit;
         # those libraries keep a few small allocations for the life of the process, and
         # LeakSanitizer reports them from frames it can no longer name. Our own code is in
         # none of those stacks, so these tests alone run without leak detection; address
         # and undefined-behaviour checks stay on for them.
-        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -E '^WindowBackendTest\.' || failed=1
+        ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -E '^(WindowBackendTest\.|window_xvfb_test$)' || failed=1
         ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-            ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -R '^WindowBackendTest\.' || failed=1
+            ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 -R '^(WindowBackendTest\.|window_xvfb_test$)' || failed=1
     else
         ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 900 || failed=1
     fi
