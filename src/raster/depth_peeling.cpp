@@ -95,12 +95,18 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             const auto nearest = lanes_less(zero, group_load<T>(ranks.nearest, count));
             const GroupNormal<T> n = group_unit_normal(a);
             T acc[3] = {zero, zero, zero};
+            // Deeper layers have no highlight: their power term is a plain 0, still added.
+            const bool any_nearest = mask_any(nearest);
             for (int l = 0; l < 3; ++l) {
                 const T t = group_cosine(light, l, n);
-                const T t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
                 const T tp = lanes_max(t, zero);
+                T t16 = zero;
+                if (any_nearest) {
+                    const T t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+                    t16 = t8 * t8;
+                }
                 for (int k = 0; k < 3; ++k) {
-                    const T s = lanes_select(nearest, t16 * light.specular[l][k], zero);
+                    const T s = any_nearest ? lanes_select(nearest, t16 * light.specular[l][k], zero) : zero;
                     const T v = (tp * light.diffuse_half[l][k] + light.ambient_half[l][k]) + s;
                     acc[k] = lanes_max(v, acc[k]);
                 }
