@@ -1,6 +1,9 @@
 // Draw model 19: the four-nearest pre-pass and the weighted-transparency filler.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "raster/depth_prepass.h"
 #include "raster/float_fillers.h"
 #include "raster_float_fixture.h"
@@ -21,6 +24,26 @@ TEST(Nearest4Prepass, SixSurfacesLeaveTheFourNearestInOrder) {
     const float* untouched = slots_at(view, 7, 7);
     EXPECT_EQ(TEST_Z_CLEAR, untouched[0]);
     EXPECT_EQ(TEST_Z_CLEAR, slots_at(view, 3, 0)[0]);  // row 0 is never drawn
+}
+
+// The one-compare insertion against the slot-by-slot scan: every insert position, ties
+// (a depth equal to a slot goes after it), negative zero, NaN on either side and unsorted
+// slots, compared by bits.
+TEST(Nearest4Prepass, VectorInsertMatchesThePlainScanBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::array<float, 4> stored[] = {
+        {1, 2, 3, 4}, {1, 1, 4, 4}, {0.0f, 2, 6000.1f, 6000.1f}, {-0.0f, 0.0f, 5, 9},
+        {5, 1, 7, 2}, {nan, 3, nan, 8}, {6000.1f, 6000.1f, 6000.1f, 6000.1f}};
+    const float depths[] = {0.5f, 1, 2, 2.5f, 3, 4, 4.5f, -0.0f, 0.0f, nan, 6000.1f, -7};
+    for (const auto& start : stored)
+        for (float z : depths) {
+            std::array<float, 4> vector_form = start, plain_form = start;
+            insert_nearest4(vector_form.data(), z);
+            insert_nearest4_plain(plain_form.data(), z);
+            EXPECT_EQ(0, std::memcmp(vector_form.data(), plain_form.data(), sizeof(vector_form)))
+                << "z " << z << " into " << start[0] << " " << start[1] << " " << start[2] << " "
+                << start[3];
+        }
 }
 
 // One pixel at (3, 2) drawn over stored depths, frame black, white texture.

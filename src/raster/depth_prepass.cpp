@@ -23,6 +23,28 @@ void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int
 
 }  // namespace
 
+void insert_nearest4(float slots[4], float z) {
+    // One compare of all four slots finds the first one larger than z, where the scalar
+    // scan would stop; the lanes from there on take z, then the slots shifted up by one.
+    const __m128 stored = _mm_loadu_ps(slots);
+    const int larger = _mm_movemask_ps(_mm_cmplt_ps(_mm_set1_ps(z), stored));
+    if (larger == 0) return;
+    const int at = __builtin_ctz(static_cast<unsigned>(larger));
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128 from_at = _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(at - 1)));
+    const __m128 after_at = _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(at)));
+    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(stored), 4));
+    const __m128 with_z = _mm_or_ps(_mm_and_ps(from_at, _mm_set1_ps(z)), _mm_andnot_ps(from_at, stored));
+    _mm_storeu_ps(slots, _mm_or_ps(_mm_and_ps(after_at, shifted), _mm_andnot_ps(after_at, with_z)));
+}
+
+void insert_nearest4_plain(float slots[4], float z) {
+    int at = 0;
+    while (at < 4 && !(z < slots[at])) ++at;
+    for (int s = 3; s > at; --s) slots[s] = slots[s - 1];
+    if (at < 4) slots[at] = z;
+}
+
 ScreenPoint placed_screen_point(const Float3& placed) {
     return vertex_screen_plain(placed).point;
 }
@@ -38,13 +60,8 @@ void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int wi
 
 void nearest4_in(const ScreenPoint points[3], const float depths[3], int width,
                  const Quadrant& band, float* zbuffer4) {
-    walk_depth_triangle(points, depths, width, band, [&](size_t i, float z) {
-        float* slots = zbuffer4 + 4 * i;
-        int at = 0;
-        while (at < 4 && !(z < slots[at])) ++at;
-        for (int s = 3; s > at; --s) slots[s] = slots[s - 1];
-        if (at < 4) slots[at] = z;
-    });
+    walk_depth_triangle(points, depths, width, band,
+                        [&](size_t i, float z) { insert_nearest4(zbuffer4 + 4 * i, z); });
 }
 
 }  // namespace

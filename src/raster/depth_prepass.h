@@ -19,6 +19,12 @@ ScreenPoint placed_screen_point(const Float3& placed);
 void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
                             int height, float* zbuffer);
 
+// One pixel of the four-nearest pass: z enters the four slots before the first slot it is
+// smaller than (not at all when there is none), the last slot dropping out. Any slot
+// contents, sorted or not, NaN or not, give the same result in both forms.
+void insert_nearest4(float slots[4], float z);
+void insert_nearest4_plain(float slots[4], float z);
+
 // Per pixel the four floats at zbuffer4[4 * pixel] stay the four nearest depths seen so
 // far, ascending; z enters before the first stored depth it is smaller than.
 void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
