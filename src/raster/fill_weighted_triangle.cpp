@@ -39,12 +39,19 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
             const GroupNormal<T> n = group_unit_normal(a);
             const T zero = group_splat<T>(0.0f);
             T acc[3] = {zero, zero, zero};
+            // A group without a pixel of order 0 has no highlight: its power term is a plain
+            // 0, still added.
+            const bool any_nearest = mask_any(nearest);
             for (int l = 0; l < 3; ++l) {
                 const T d = group_cosine(light, l, n);
-                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+                T d16 = zero;
+                if (any_nearest) {
+                    const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                    d16 = d8 * d8;
+                }
                 const T dp = lanes_max(d, zero);
                 for (int k = 0; k < 3; ++k) {
-                    const T p = lanes_select(nearest, d16 * light.specular[l][k], zero);
+                    const T p = any_nearest ? lanes_select(nearest, d16 * light.specular[l][k], zero) : zero;
                     const T v = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
                     acc[k] = lanes_max(v, acc[k]);
                 }
