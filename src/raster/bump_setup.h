@@ -52,13 +52,13 @@ bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& shor
 
 // Advances every quantity of `at` by `step`.
 inline void advance_bump_span(BumpSpanEnd& at, const BumpSpanEnd& step) {
-    at.depth = add32(at.depth, step.depth);
-    at.u = add32(at.u, step.u);
-    at.v = add32(at.v, step.v);
-    at.m1 = add32(at.m1, step.m1);
-    at.m2 = add32(at.m2, step.m2);
-    at.u2 = add32(at.u2, step.u2);
-    at.v2 = add32(at.v2, step.v2);
+    at.depth = wrap_add(at.depth, step.depth);
+    at.u = wrap_add(at.u, step.u);
+    at.v = wrap_add(at.v, step.v);
+    at.m1 = wrap_add(at.m1, step.m1);
+    at.m2 = wrap_add(at.m2, step.m2);
+    at.u2 = wrap_add(at.u2, step.u2);
+    at.v2 = wrap_add(at.v2, step.v2);
 }
 
 // The EnvironmentMap texel displaced by the bump relief around texture position (u, v),

@@ -37,9 +37,9 @@ void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y
     // Both endpoints lie in the view, so |dx| * 65536 fits in 32 bits for any view
     // narrower than 32768 columns; 64 bits keep wider ones defined.
     const int32_t x_step = static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
-    int32_t x_fixed = add32(shl32(x_u, 16), 32767);  // 16.16, x(k)
+    int32_t x_fixed = wrap_add(wrap_shl(x_u, 16), 32767);  // 16.16, x(k)
     for (int k = 0; k < rows; ++k) {
-        const int32_t x_next = add32(x_fixed, x_step);
+        const int32_t x_next = wrap_add(x_fixed, x_step);
         draw_gouraud_run(y_u + k, x_fixed >> 16, x_next >> 16, colour, step, frame, width);
         x_fixed = x_next;
     }

@@ -28,7 +28,7 @@ void edge_slopes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int
     for (int i = 0; i < GT_COUNT; ++i) {
         // A 16-bit wrapped difference: |delta| <= 2^15, so delta << 8 fits in 32 bits.
         const int32_t delta = static_cast<int16_t>(static_cast<uint16_t>(end[i] - start[i]));
-        slope[i] = dy == 0 ? 0 : shl32(delta, fraction_bits(i)) / dy;
+        slope[i] = dy == 0 ? 0 : wrap_shl(delta, fraction_bits(i)) / dy;
     }
 }
 
@@ -55,8 +55,8 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColo
     edges.y_b = points[order[1]].y;
     edges.y_c = points[order[2]].y;
     for (int i = 0; i < GT_COUNT; ++i) {
-        edges.top[i] = shl32(value[0][i], fraction_bits(i));
-        edges.middle[i] = shl32(value[1][i], fraction_bits(i));
+        edges.top[i] = wrap_shl(value[0][i], fraction_bits(i));
+        edges.middle[i] = wrap_shl(value[1][i], fraction_bits(i));
     }
     edge_slopes(value[0], value[2], edges.y_c - edges.y_a, edges.slope_ac);
     edge_slopes(value[0], value[1], edges.y_b - edges.y_a, edges.slope_ab);

@@ -37,10 +37,10 @@ inline uint32_t gouraud_texture_pixel(uint32_t texel, const GouraudTextureSpanEn
 
 inline void advance_gouraud_texture_span(GouraudTextureSpanEnd& at,
                                          const GouraudTextureSpanEnd& step) {
-    at.depth = add32(at.depth, step.depth);
-    at.blue = add32(at.blue, step.blue);
-    at.green = add32(at.green, step.green);
-    at.red = add32(at.red, step.red);
-    at.u = add32(at.u, step.u);
-    at.v = add32(at.v, step.v);
+    at.depth = wrap_add(at.depth, step.depth);
+    at.blue = wrap_add(at.blue, step.blue);
+    at.green = wrap_add(at.green, step.green);
+    at.red = wrap_add(at.red, step.red);
+    at.u = wrap_add(at.u, step.u);
+    at.v = wrap_add(at.v, step.v);
 }

@@ -1,25 +1,13 @@
-// Two's-complement and rounding helpers of the raster fillers. Walkers and steps are
-// defined modulo 2^32, as 32-bit registers compute them; these keep that arithmetic free
-// of signed-overflow undefined behaviour.
+// Rounding and texel helpers of the raster fillers; the modulo-2^32 arithmetic of their
+// walkers and steps is the basic fillers' (render/fixed_point.h).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-constexpr uint32_t MAP_INDEX_MASK = 0x3FFFF;  // index mod 262144 of a 512 x 512 map
+#include "render/fixed_point.h"
 
-inline int32_t add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t sub32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t mul32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t shl32(int32_t a, int bits) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) << bits);
-}
+constexpr uint32_t MAP_INDEX_MASK = 0x3FFFF;  // index mod 262144 of a 512 x 512 map
 
 // Float to int32, nearest with ties to even, as the processor's conversion does: NaN and
 // values outside the int32 range give INT32_MIN (the "integer indefinite" value).

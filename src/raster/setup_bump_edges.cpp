@@ -57,8 +57,8 @@ void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
     edges.y_b = points[order[1]].y;
     edges.y_c = points[order[2]].y;
     for (int i = 0; i < BQ_COUNT; ++i) {
-        edges.top[i] = shl32(value[0][i], 8);
-        edges.middle[i] = shl32(value[1][i], 8);
+        edges.top[i] = wrap_shl(value[0][i], 8);
+        edges.middle[i] = wrap_shl(value[1][i], 8);
     }
     edge_slopes(value[0], value[2], edges.y_c - edges.y_a, rule, edges.slope_ac);
     edge_slopes(value[0], value[1], edges.y_b - edges.y_a, rule, edges.slope_ab);

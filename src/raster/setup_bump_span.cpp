@@ -3,7 +3,7 @@
 namespace {
 
 int32_t rounded_step(int32_t left, int32_t right, float dx) {
-    return nearest_int32(static_cast<float>(sub32(right, left)) / dx);
+    return nearest_int32(static_cast<float>(wrap_sub(right, left)) / dx);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& shor
     BumpSpanEnd& step = run.step;
     step.x = 0;
     step.depth = depth_step == BumpDepthStep::Truncated
-                     ? sub32(right.depth, left.depth) / dx
+                     ? wrap_sub(right.depth, left.depth) / dx
                      : rounded_step(left.depth, right.depth, dx_f);
     step.u = rounded_step(left.u, right.u, dx_f);
     step.v = rounded_step(left.v, right.v, dx_f);
@@ -39,13 +39,13 @@ bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& shor
     if (x_left < 0) {
         const int32_t skipped = -x_left;
         BumpSpanEnd& at = run.at;
-        at.depth = add32(at.depth, mul32(step.depth, skipped));
-        at.u = add32(at.u, mul32(step.u, skipped));
-        at.v = add32(at.v, mul32(step.v, skipped));
-        at.m1 = add32(at.m1, mul32(step.m1, skipped));
-        at.m2 = add32(at.m2, mul32(step.m2, skipped));
-        at.u2 = add32(at.u2, mul32(step.u2, skipped));
-        at.v2 = add32(at.v2, mul32(step.v2, skipped));
+        at.depth = wrap_add(at.depth, wrap_mul(step.depth, skipped));
+        at.u = wrap_add(at.u, wrap_mul(step.u, skipped));
+        at.v = wrap_add(at.v, wrap_mul(step.v, skipped));
+        at.m1 = wrap_add(at.m1, wrap_mul(step.m1, skipped));
+        at.m2 = wrap_add(at.m2, wrap_mul(step.m2, skipped));
+        at.u2 = wrap_add(at.u2, wrap_mul(step.u2, skipped));
+        at.v2 = wrap_add(at.v2, wrap_mul(step.v2, skipped));
         x_left = 0;
     }
     if (x_right > width) x_right = width;

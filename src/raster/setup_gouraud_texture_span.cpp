@@ -17,23 +17,23 @@ bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
     const int dx = x_right - x_left;
     GouraudTextureSpanEnd& step = run.step;
     step.x = 0;
-    step.depth = sub32(right.depth, left.depth) / dx;
-    step.blue = sub32(right.blue, left.blue) / dx;
-    step.green = sub32(right.green, left.green) / dx;
-    step.red = sub32(right.red, left.red) / dx;
-    step.u = sub32(right.u, left.u) / dx;
-    step.v = sub32(right.v, left.v) / dx;
+    step.depth = wrap_sub(right.depth, left.depth) / dx;
+    step.blue = wrap_sub(right.blue, left.blue) / dx;
+    step.green = wrap_sub(right.green, left.green) / dx;
+    step.red = wrap_sub(right.red, left.red) / dx;
+    step.u = wrap_sub(right.u, left.u) / dx;
+    step.v = wrap_sub(right.v, left.v) / dx;
 
     GouraudTextureSpanEnd& at = run.at;
     at = left;
     if (x_left < 0) {
         const int32_t skipped = -x_left;
-        at.depth = add32(at.depth, mul32(step.depth, skipped));
-        at.blue = add32(at.blue, mul32(step.blue, skipped));
-        at.green = add32(at.green, mul32(step.green, skipped));
-        at.red = add32(at.red, mul32(step.red, skipped));
-        at.u = add32(at.u, mul32(step.u, skipped));
-        at.v = add32(at.v, mul32(step.v, skipped));
+        at.depth = wrap_add(at.depth, wrap_mul(step.depth, skipped));
+        at.blue = wrap_add(at.blue, wrap_mul(step.blue, skipped));
+        at.green = wrap_add(at.green, wrap_mul(step.green, skipped));
+        at.red = wrap_add(at.red, wrap_mul(step.red, skipped));
+        at.u = wrap_add(at.u, wrap_mul(step.u, skipped));
+        at.v = wrap_add(at.v, wrap_mul(step.v, skipped));
         x_left = 0;
     }
     if (x_right > width) x_right = width;

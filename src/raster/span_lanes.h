@@ -19,9 +19,9 @@ template <class Pixel, class Advance>
 inline void depth_tested_run(int x_begin, int x_end, int32_t depth, int32_t depth_step,
                              const int32_t* depth_row, Pixel&& pixel, Advance&& advance) {
     __m128i depths =
-        _mm_setr_epi32(depth, add32(depth, depth_step), add32(depth, mul32(depth_step, 2)),
-                       add32(depth, mul32(depth_step, 3)));
-    const __m128i group_step = _mm_set1_epi32(mul32(depth_step, 4));
+        _mm_setr_epi32(depth, wrap_add(depth, depth_step), wrap_add(depth, wrap_mul(depth_step, 2)),
+                       wrap_add(depth, wrap_mul(depth_step, 3)));
+    const __m128i group_step = _mm_set1_epi32(wrap_mul(depth_step, 4));
     int x = x_begin;
     for (; x + 4 <= x_end; x += 4) {
         const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth_row + x));
@@ -42,7 +42,7 @@ inline void depth_tested_run(int x_begin, int x_end, int32_t depth, int32_t dept
     for (; x < x_end; ++x) {
         if (d < depth_row[x]) pixel(x, d);
         advance(1);
-        d = add32(d, depth_step);
+        d = wrap_add(d, depth_step);
     }
 }
 

@@ -57,9 +57,9 @@ void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row
     int32_t short_walker[N];
     bool upper = first < e.y_b;
     for (int i = 0; i < N; ++i) {
-        long_walker[i] = add32(e.top[i], mul32(first - e.y_a, e.slope_ac[i]));
-        short_walker[i] = upper ? add32(e.top[i], mul32(first - e.y_a, e.slope_ab[i]))
-                                : add32(e.middle[i], mul32(first - e.y_b, e.slope_bc[i]));
+        long_walker[i] = wrap_add(e.top[i], wrap_mul(first - e.y_a, e.slope_ac[i]));
+        short_walker[i] = upper ? wrap_add(e.top[i], wrap_mul(first - e.y_a, e.slope_ab[i]))
+                                : wrap_add(e.middle[i], wrap_mul(first - e.y_b, e.slope_bc[i]));
     }
     for (int y = first; y < end; ++y) {
         if (y == e.y_b) {
@@ -70,8 +70,8 @@ void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row
         row(y, static_cast<const int32_t*>(long_walker), static_cast<const int32_t*>(short_walker));
         const int32_t* short_slope = upper ? e.slope_ab : e.slope_bc;
         for (int i = 0; i < N; ++i) {
-            long_walker[i] = add32(long_walker[i], e.slope_ac[i]);
-            short_walker[i] = add32(short_walker[i], short_slope[i]);
+            long_walker[i] = wrap_add(long_walker[i], e.slope_ac[i]);
+            short_walker[i] = wrap_add(short_walker[i], short_slope[i]);
         }
     }
 }
