@@ -38,6 +38,18 @@ size_t distinct_sides(const std::string& path) {
     return sides.size();
 }
 
+// The files of the 3DS folder of the test data, sorted.
+std::vector<std::string> three_ds_files(const std::string& dir) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir((dir + "/3ds").c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') files.push_back(dir + "/3ds/" + e->d_name);
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string stats_of(ObjectCounts c) {
     return "Faces: " + std::to_string(c.faces) + "\nVertices: " + std::to_string(c.vertices) + "\n";
 }
@@ -101,12 +113,8 @@ TEST(EndToEndStartup, SnapshotHoldsTheClientImageWithPanelAndName) {
 TEST(EndToEndStartup, EveryRealThreeDsFileLoadsWithItsTotals) {
     const std::string dir = testdata_dir();
     if (dir.empty()) GTEST_SKIP() << "test data folder absent";
-    DIR* d = opendir((dir + "/3ds").c_str());
-    ASSERT_NE(d, nullptr);
-    std::vector<std::string> files;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') files.push_back(dir + "/3ds/" + e->d_name);
-    closedir(d);
+    const std::vector<std::string> files = three_ds_files(dir);
+    ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         RunResult r = run_headless("stats\n", "'" + file + "'");
         EXPECT_EQ(r.exit_code, 0) << file << r.err;
@@ -119,13 +127,8 @@ TEST(EndToEndStartup, EveryRealThreeDsFileLoadsWithItsTotals) {
 TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
     const std::string dir = testdata_dir();
     if (dir.empty()) GTEST_SKIP() << "test data folder absent";
-    DIR* d = opendir((dir + "/3ds").c_str());
-    ASSERT_NE(d, nullptr);
-    std::vector<std::string> files;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') files.push_back(dir + "/3ds/" + e->d_name);
-    closedir(d);
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = three_ds_files(dir);
+    ASSERT_FALSE(files.empty());
     // The first answer serves the start-up dialog, each further one a "key N".
     std::string script, expected;
     for (size_t i = 0; i < files.size(); ++i) {
