@@ -6,22 +6,12 @@
 
 #include "maps/maps.h"
 #include "raster/integer_fillers.h"
+#include "raster_integer_fixture.h"
 #include "shell/pixel_buffers.h"
 
 namespace {
 
-constexpr int W = 64;
-constexpr int H = 64;
-constexpr int32_t Z_CLEAR = static_cast<int32_t>(Z_CLEAR_FIXED);
-constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
-
-struct View {
-    std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, UNTOUCHED);
-    std::vector<int32_t> z = std::vector<int32_t>(W * H, Z_CLEAR);
-    uint32_t pixel(int x, int y) const { return frame[y * W + x]; }
-    int32_t depth(int x, int y) const { return z[y * W + x]; }
-    bool drawn(int x, int y) const { return z[y * W + x] != Z_CLEAR; }
-};
+using namespace raster_fixture;
 
 // EnvironmentMap texel i holds i, so a pixel names the texel it came from.
 struct BumpMaps {

@@ -8,30 +8,12 @@
 
 #include "maps/maps.h"
 #include "raster/integer_fillers.h"
+#include "raster_integer_fixture.h"
 #include "shell/pixel_buffers.h"
 
 namespace {
 
-constexpr int W = 64;
-constexpr int H = 64;
-constexpr int32_t Z_CLEAR = static_cast<int32_t>(Z_CLEAR_FIXED);
-constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
-
-using Pixels = std::set<std::pair<int, int>>;
-
-struct View {
-    std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, UNTOUCHED);
-    std::vector<int32_t> z = std::vector<int32_t>(W * H, Z_CLEAR);
-    uint32_t pixel(int x, int y) const { return frame[y * W + x]; }
-    int32_t depth(int x, int y) const { return z[y * W + x]; }
-    Pixels written() const {
-        Pixels out;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (pixel(x, y) != UNTOUCHED) out.insert({x, y});
-        return out;
-    }
-};
+using namespace raster_fixture;
 
 uint32_t blue(uint32_t pixel) { return pixel & 0xFF; }
 
