@@ -46,11 +46,17 @@ struct MeshObject {
     // The last merged_vertex_count vertices belong to an object merged into the first.
     uint32_t merged_vertex_count = 0;
 
-    // Analysis results; present only while their controls are on.
+    // Analysis results; present only while their controls are on. They describe the mesh
+    // as it was when they were computed: chunk_ids holds chunk_ids_count entries (the
+    // face_count of that moment) and collided_edge_bits collided_edge_bits_count bits
+    // (the edge_count of that moment). A face or edge beyond those counts has no chunk
+    // number or collision bit, however the mesh has grown since.
     uint16_t* chunk_ids = nullptr;
-    uint32_t chunk_count = 0;
+    uint32_t chunk_ids_count = 0;
+    uint32_t chunk_count = 0;  // number of components
     uint8_t* collided_edge_bits = nullptr;
-    uint32_t collided_edge_count = 0;
+    uint32_t collided_edge_bits_count = 0;
+    uint32_t collided_edge_count = 0;  // number of set bits
 };
 
 // Block sizes in bytes for the current counts (the slack is part of the contract).
