@@ -15,7 +15,7 @@ PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers)
     PixelBuffers b;
     b.width = width;
     b.height = height;
-    b.handle_map = commit<uint8_t>(w * h / 4 + 200);
+    b.handle_map = commit<uint8_t>(handle_map_bytes(width, height));
     fur_layers = commit<uint8_t>(FUR_LAYERS_BYTES);
     b.layer_count = commit<uint8_t>(w * h);
     b.aux_depth = commit<uint32_t>(4 * w * h);

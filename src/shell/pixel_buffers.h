@@ -1,6 +1,7 @@
 // Per-pixel buffers of the view, committed once at start and never resized.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
@@ -20,6 +21,11 @@ struct PixelBuffers {
     uint8_t* handle_map = nullptr;     // HandleMap, 2 bits per pixel, W*H/4 + 200 bytes
     Float3* curve_points = nullptr;    // CurvePoints, 4,000,000 bytes
 };
+
+// HandleMap bytes for a W x H view: two bits per pixel and 200 bytes of slack.
+inline size_t handle_map_bytes(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) / 4 + 200;
+}
 
 // Commits the buffers for a W x H view (and fur_layers of FUR_LAYERS_BYTES), in the
 // order HandleMap, FurLayers, LayerCountBuffer, AuxDepthBuffer, ZBuffer, ItemBuffer,
