@@ -109,17 +109,32 @@ TEST(ModulatedFillers, SharedTriangleConventions) {
             EXPECT_EQ(view.depth(0, 0), 2 << f.depth_fraction_bits);
         }
         {
-            // No vertex has 0 < y <= 32, so the face is not drawn in band [0, 32) although
-            // it crosses it; band [32, 64) draws its rows 32 and below only.
+            // No vertex lies in the band [0, 32) but the face crosses it: each band draws
+            // its own rows, and together they give the pixels of one call over all rows.
             const ScreenPoint tall[3] = {pt(5, -20), pt(30, 40), pt(40, 80)};
-            View upper, lower;
+            View upper, lower, whole;
             f.draw(upper, maps, tall, 1, 0, 32);
-            EXPECT_EQ(drawn_count(upper), 0);
             f.draw(lower, maps, tall, 1, 32, 64);
-            EXPECT_GT(drawn_count(lower), 0);
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < W; ++x) ASSERT_FALSE(lower.drawn(x, y)) << x << "," << y;
+            f.draw(whole, maps, tall, 1, 0, 64);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const View& band = y < 32 ? upper : lower;
+                    const View& other = y < 32 ? lower : upper;
+                    ASSERT_EQ(band.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(band.depth(x, y), whole.depth(x, y)) << x << "," << y;
+                    ASSERT_FALSE(other.drawn(x, y)) << x << "," << y;
+                }
+            int row_0 = 0;
+            for (int x = 0; x < W; ++x) row_0 += upper.drawn(x, 0);
+            EXPECT_GT(row_0, 0);
             EXPECT_TRUE(lower.drawn(27, 40));
+        }
+        {
+            // Top vertex exactly on row ymin of the band.
+            const ScreenPoint on_top[3] = {pt(0, 32), pt(30, 32), pt(0, 50)};
+            View view;
+            f.draw(view, maps, on_top, 1, 32, 64);
+            EXPECT_TRUE(view.drawn(0, 32));
         }
         {
             View view;  // equal depth fails the test: the earlier face keeps the pixel

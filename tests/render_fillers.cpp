@@ -90,44 +90,54 @@ TEST(BasicFillers, PointOrderDoesNotChangeCoverage) {
     }
 }
 
-TEST(BasicFillers, BandRejectionNeedsAVertexInsideTheBand) {
-    // a = (5, -20), b = (50, 300), c = (60, 310): no vertex with 0 < y <= 240, so the band
-    // [0, 240) draws nothing although the triangle crosses it; [240, 480) draws rows
-    // 240 to 309.
+TEST(BasicFillers, BandsSplitAFaceCrossingThemWithoutAVertexInside) {
+    // a = (5, -20), b = (50, 300), c = (60, 310) has no vertex in the band [0, 240) but
+    // crosses it: that band draws rows 0 to 239, the band [240, 480) the rest, and the two
+    // together give the same pixels as one call over all rows.
     for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
         const ScreenPoint p[3] = {sp(5, -20), sp(50, 300), sp(60, 310)};
-        Canvas upper(64, 480);
+        Canvas whole(64, 480), split(64, 480), upper(64, 480);
+        draw(kind, whole, p, 0, 480);
         draw(kind, upper, p, 0, 240);
-        EXPECT_EQ(upper.drawn_count(), 0) << "filler " << kind;
-
-        Canvas lower(64, 480);
-        draw(kind, lower, p, 240, 480);
+        draw(kind, split, p, 0, 240);
+        draw(kind, split, p, 240, 480);
+        EXPECT_EQ(split.frame, whole.frame) << "filler " << kind;
+        EXPECT_EQ(split.depth, whole.depth) << "filler " << kind;
         for (int y = 0; y < 480; ++y) {
-            bool has_pixels = lower.row_extent(y).first >= 0;
-            if (y < 240 || y >= 310) {
-                EXPECT_FALSE(has_pixels) << "filler " << kind << " row " << y;
-            }
-            // Near the tip at y = 310 the walkers truncate to the same x (Gouraud row 309:
-            // 15098 >> 8 and 15095 >> 8 are both 58), so only rows up to 307 must show.
-            if (y >= 240 && y < 308) {
-                EXPECT_TRUE(has_pixels) << "filler " << kind << " row " << y;
-            }
+            EXPECT_EQ(upper.row_extent(y), y < 240 ? whole.row_extent(y) : std::make_pair(-1, -1))
+                << "filler " << kind << " row " << y;
         }
+        EXPECT_GE(upper.row_extent(0).first, 0) << "filler " << kind;
+        EXPECT_GE(upper.row_extent(239).first, 0) << "filler " << kind;
     }
 }
 
-TEST(BasicFillers, BandLimitsAreExclusiveBelowAndInclusiveAboveForVertices) {
-    // A vertex exactly at y = ymin does not count; one at y = ymax does.
-    Canvas c;
-    const ScreenPoint at_min[3] = {sp(0, 10), sp(30, 10), sp(0, 9)};
-    draw(GOURAUD, c, at_min, 10, 20);
-    EXPECT_EQ(c.drawn_count(), 0);
-    const ScreenPoint at_max[3] = {sp(0, 20), sp(30, 20), sp(0, 0)};
-    draw(GOURAUD, c, at_max, 10, 20);
-    EXPECT_EQ(c.row_extent(10).first, 0);
-    EXPECT_EQ(c.row_extent(19).first, 0);
-    EXPECT_EQ(c.row_extent(9).first, -1);
-    EXPECT_EQ(c.row_extent(20).first, -1);
+TEST(BasicFillers, BandKeepsOnlyFacesWhoseRowsMeetIt) {
+    // Rows top <= y < bottom against the band [10, 20).
+    struct Case {
+        ScreenPoint p[3];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{sp(0, 0), sp(30, 0), sp(0, 10)}, false},   // rows 0..9 end just above the band
+        {{sp(0, 20), sp(30, 20), sp(0, 30)}, false}, // rows 20..29 start at ymax
+        {{sp(0, 10), sp(30, 10), sp(0, 19)}, true},  // top vertex on row ymin
+        {{sp(0, 0), sp(30, 0), sp(0, 11)}, true},    // only row 10 lies in the band
+        {{sp(0, 0), sp(60, 40), sp(0, 40)}, true},   // vertices above and below only
+    };
+    for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+        for (const Case& k : cases) {
+            Canvas banded, whole;
+            draw(kind, banded, k.p, 10, 20);
+            draw(kind, whole, k.p);
+            for (int y = 0; y < banded.height; ++y) {
+                const auto expected =
+                    (k.drawn && y >= 10 && y < 20) ? whole.row_extent(y) : std::make_pair(-1, -1);
+                EXPECT_EQ(banded.row_extent(y), expected)
+                    << "filler " << kind << " top " << k.p[0].y << " row " << y;
+            }
+        }
+    }
 }
 
 TEST(BasicFillers, TexelCoordinateOutsideTheMapRejectsTheTriangle) {

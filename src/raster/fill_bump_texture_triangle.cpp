@@ -8,7 +8,7 @@ void fill_bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_
                                 const uint32_t* environment_map, const uint8_t* bump_map,
                                 const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
                                 int width) {
-    if (!any_vertex_in_band(points, ymin, ymax)) return;
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     TriangleEdges<BQ_COUNT> edges;
     setup_bump_edges(points, tex_coords, map_positions, depths, second_tex_coords,
                      BumpEdgeRule::AllRoundedOver255, edges);

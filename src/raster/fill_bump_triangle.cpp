@@ -6,7 +6,7 @@ void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3
                         const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
                         int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
                         uint32_t* frame, int32_t* zbuffer, int width) {
-    if (!any_vertex_in_band(points, ymin, ymax)) return;
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     TriangleEdges<BQ_COUNT> edges;
     setup_bump_edges(points, tex_coords, map_positions, depths, nullptr,
                      BumpEdgeRule::TruncatedPositionEstimatedCoordinates, edges);

@@ -43,7 +43,7 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColo
                                    const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
                                    const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
                                    int width) {
-    if (!any_vertex_in_band(points, ymin, ymax)) return;
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int order[3];
     order_points_by_y(points, order);
     int32_t value[3][GT_COUNT];

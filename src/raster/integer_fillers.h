@@ -8,7 +8,7 @@
 //  12 "Textured Line"                        draw_textured_line with TextureMap
 //
 // The triangle fillers follow the conventions of the basic fillers (render/fillers.h):
-// stable bubble sort by y, drawn only if a vertex has ymin < y <= ymax, long walker a->c and
+// stable bubble sort by y, skipped only when its rows miss the band, long walker a->c and
 // short walker a->b restarted at b, rows y_a <= y < y_c, spans left <= x < right clipped to
 // [0, W) with steps from the unclipped width, depth test "new < stored" (signed 32-bit).
 // No face is rejected for its texture or map coordinates. Frame and depth buffer are W x H,

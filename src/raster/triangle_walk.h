@@ -25,13 +25,6 @@ inline void order_points_by_y(const ScreenPoint points[3], int order[3]) {
     }
 }
 
-// True when some point has ymin < y <= ymax (signed 16-bit comparisons).
-inline bool any_vertex_in_band(const ScreenPoint points[3], int16_t ymin, int16_t ymax) {
-    for (int i = 0; i < 3; ++i)
-        if (ymin < points[i].y && points[i].y <= ymax) return true;
-    return false;
-}
-
 // The three edges of a sorted triangle with N fixed-point quantities each (index 0 is x).
 // top and middle are vertices a and b already shifted to fixed point.
 template <int N>

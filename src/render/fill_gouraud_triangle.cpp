@@ -216,7 +216,7 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
 void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                            int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
                            int width) {
-    if (!has_vertex_in_band(points, ymin, ymax)) return;
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];

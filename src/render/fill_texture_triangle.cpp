@@ -105,7 +105,7 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
                            const int16_t depths[3], int16_t ymin, int16_t ymax,
                            const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
-    if (!has_vertex_in_band(points, ymin, ymax)) return;
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     if (!texel_in_map(texels[0]) || !texel_in_map(texels[1]) || !texel_in_map(texels[2])) return;
     int o[3];
     sort_points_by_y(points, o);

@@ -18,6 +18,7 @@
 // write only rows ymin <= y < ymax, so workers with disjoint bands may run side by side.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
@@ -41,20 +42,20 @@ static_assert(sizeof(VertexColorDepth) == 8, "VertexColorDepth is four packed i1
 // (TexCoord::v, high 16 bits), 0..511 each for a texel of a 512 x 512 map.
 using TexelPair = TexCoord;
 
-// Flat colour, depth as 22.10 fixed point (vertex depth << 10). Drawn only if a vertex has
-// ymin < y <= ymax. Edge slopes: inv = 65536 / dy, slope = (delta * inv) >> 6.
+// Flat colour, depth as 22.10 fixed point (vertex depth << 10). Skipped when its rows
+// miss the band. Edge slopes: inv = 65536 / dy, slope = (delta * inv) >> 6.
 void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
                         int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
                         int width);
 
-// Interpolated blue, green, red, depth as 24.8 fixed point. Drawn only if a vertex has
-// ymin < y <= ymax. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
+// Interpolated blue, green, red, depth as 24.8 fixed point. Skipped when its rows miss
+// the band. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
 void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                            int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
                            int width);
 
 // Affine texel lookup in a 512 x 512 map, coordinates and depth as 24.8. Not drawn if a
-// texel coordinate lies outside 0..511, nor unless a vertex has ymin < y <= ymax. Edge
+// texel coordinate lies outside 0..511, nor when its rows miss the band. Edge
 // slopes: (delta << 8) / dy. The texel is copied unchanged, byte 3 included.
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
                            const int16_t depths[3], int16_t ymin, int16_t ymax,
@@ -100,10 +101,12 @@ void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
 // index of the i-th point from the top. Exposed for the fillers of other families.
 void sort_points_by_y(const ScreenPoint points[3], int order[3]);
 
-// True when at least one point has ymin < y <= ymax (the band rejection of the integer
-// fillers).
-inline bool has_vertex_in_band(const ScreenPoint points[3], int16_t ymin, int16_t ymax) {
-    for (int i = 0; i < 3; ++i)
-        if (ymin < points[i].y && points[i].y <= ymax) return true;
-    return false;
+// The band rejection of the integer fillers: a triangle covers rows top <= y < bottom of
+// its points, and is skipped only when none of those rows lies in [ymin, ymax). A face
+// crossing the band with no vertex inside it, or with its top vertex on row ymin, is still
+// drawn there; the rows it covers are walked exactly as without a band.
+inline bool triangle_rows_meet_band(const ScreenPoint points[3], int16_t ymin, int16_t ymax) {
+    const int top = std::min({int(points[0].y), int(points[1].y), int(points[2].y)});
+    const int bottom = std::max({int(points[0].y), int(points[1].y), int(points[2].y)});
+    return top < ymax && bottom > ymin;
 }

@@ -61,7 +61,7 @@ inline bool has_area(const ScreenPoint p[3]) {
 
 // The band filter of the integer fillers, checked before the per-vertex inputs are made.
 inline bool may_draw(const ScreenPoint p[3], const RasterBand& band) {
-    return has_vertex_in_band(p, band.ymin, band.ymax) && has_area(p);
+    return triangle_rows_meet_band(p, band.ymin, band.ymax) && has_area(p);
 }
 
 // Model 0: Gouraud with the spot-light colour of each vertex.
