@@ -14,20 +14,20 @@ namespace {
 // Screen 830 x 530: the view is 400 x 430 pixels at client (0, 30).
 constexpr int VIEW_W = 400, VIEW_H = 430, VIEW_TOP = 30;
 
-// Steps of "dr. model" (Space) from the start-up model 18.
-int steps_to(int model) { return (model - 18 + 22) % 22; }
-
 // Draws the tetrahedron ("cur object" twice from "file"), turned a little about y and
-// stopped, in the given draw models, one snapshot each, named m<model>.png.
-std::string tetrahedron_script(const std::string& extra_setup, const std::vector<int>& models) {
-    std::string s = "key F2\nkey F2\n" + extra_setup + "frames 24\nkey F11\nframes 1\n";
+// stopped, in the given draw models (stepped with "dr. model" from the start-up model 18),
+// one snapshot each, named m<model>.png; then "tex. mapp." steps on to "p.xz" and model
+// 5 is drawn once more as m5xz.png.
+std::string tetrahedron_script(const std::vector<int>& models) {
+    std::string s = "key F2\nkey F2\nframes 24\nkey F11\nframes 1\n";
     int current = 18;
     for (int m : models) {
-        for (int i = steps_to(m) - steps_to(current); i > 0; --i) s += "key Space\n";
+        for (int i = (m - current + 22) % 22; i > 0; --i) s += "key Space\n";
         current = m;
         s += "frames 1\nsnapshot m" + std::to_string(m) + ".png\n";
     }
-    return s;
+    for (int i = (5 - current + 22) % 22; i > 0; --i) s += "key Space\n";
+    return s + "key F5\nframes 1\nsnapshot m5xz.png\n";
 }
 
 bool covered(const Image& shot, int x, int y) { return shot.at(x, y + VIEW_TOP) != 0; }
@@ -53,10 +53,9 @@ Difference compare(const Image& shot, const Image& reference) {
 
 TEST(EndToEndTetrahedron, IntegerModelsCoverTheWholeSilhouetteAcrossBothBands) {
     const std::string dir = make_temp_dir();
-    const std::vector<int> models = {1, 2, 10};
-    const RunResult r =
-        run_headless("open " + source_path("assets/torus.3ds") + "\n" + tetrahedron_script("", models),
-                     "--screen 830x530", dir);
+    const RunResult r = run_headless(
+        "open " + source_path("assets/torus.3ds") + "\n" + tetrahedron_script({1, 2, 5, 10}),
+        "--screen 830x530", dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Image reference = load_png(dir + "/m10.png");
     ASSERT_EQ(reference.width, 830);
@@ -66,9 +65,11 @@ TEST(EndToEndTetrahedron, IntegerModelsCoverTheWholeSilhouetteAcrossBothBands) {
     int top_row_pixels = 0;
     for (int x = 0; x < VIEW_W; ++x) top_row_pixels += covered(reference, x, 0);
     ASSERT_GT(top_row_pixels, 0);
-    for (int m : {1, 2}) {
-        SCOPED_TRACE("draw model " + std::to_string(m));
-        const Image shot = load_png(dir + "/m" + std::to_string(m) + ".png");
+    // Model 5 at "p.xy" and "p.xz": the planar coordinates of the corners reach 512, the
+    // far edge of the texture.
+    for (const char* name : {"m1", "m2", "m5", "m5xz"}) {
+        SCOPED_TRACE(name);
+        const Image shot = load_png(dir + "/" + name + ".png");
         ASSERT_EQ(shot.width, 830);
         // The fixed-point edges of the integer fillers may round a pixel differently from
         // the float filler along the outline; a missing band would be thousands.

@@ -50,6 +50,15 @@ inline TexelPair normal_coordinates(const Float3* n) {
     return TexelPair{static_cast<int16_t>(word & 0xFFFF), static_cast<int16_t>(word >> 16)};
 }
 
+// The texel pair of a vertex's texture coordinates for the affine texture filler. The
+// planar projections put the corners of the unit box at 512, the far edge of the map:
+// that edge reads its last texel (511), so a face touching it is drawn; any other value
+// is handed over unchanged and stays subject to the filler's map-range test.
+inline TexelPair texture_texel(const TexCoord& t) {
+    return TexelPair{static_cast<int16_t>(t.u == 512 ? 511 : t.u),
+                     static_cast<int16_t>(t.v == 512 ? 511 : t.v)};
+}
+
 // Index of a normal-coordinate texel in a 512 x 512 map. Coordinates outside 0..511
 // (only from a normal that is not unit length) are clamped, so the read stays in the map.
 inline uint32_t map_index_of(const TexelPair& t) {

@@ -133,7 +133,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool
         TexelPair texels[3];
         for (int i = 0; i < 3; ++i)
             texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
-                                    : object.tex_coords[index[i]];
+                                    : texture_texel(object.tex_coords[index[i]]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
         fill_texture_triangle(points, texels, depths, band.ymin, band.ymax, map, t.frame, t.zbuffer,
                               t.width);
