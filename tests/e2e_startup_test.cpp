@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -146,4 +147,32 @@ TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
         pos = end;
     }
     EXPECT_EQ(got, expected);
+}
+
+TEST(EndToEndStartup, FifosAndDevicesAreNotReadAsFiles) {
+    // Opening a FIFO for reading waits for a writer that never comes: the program must
+    // refuse it at once, as the model, an "N" answer and an "X" answer (the script is in
+    // the headless driver's tests). The time limit ends a hang as a failure.
+    const std::string dir = make_temp_dir();
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string torus = source_path("assets/torus.3ds");
+    const std::string limit = "timeout -s KILL 60";
+    const std::string torus_stats = stats_of(counts_of(torus));
+    for (const std::string& model : {fifo, std::string("/dev/zero")}) {
+        RunResult r = run_headless("open " + model + "\nstats\n", "", "", limit);
+        EXPECT_EQ(r.exit_code, 0) << model << r.err;
+        EXPECT_EQ(r.out, "message: Not an 3d object file or read error.\n") << model;
+    }
+    {
+        RunResult r = run_headless("open " + fifo + "\nkey N\nstats\n", "'" + torus + "'", "", limit);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find(torus_stats), std::string::npos) << r.out;
+    }
+    {
+        RunResult r = run_headless("open " + fifo + "\nkey X\n", "'" + torus + "'", "", limit);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find("message: Not an RAW 512X512 file or read error.\n"), std::string::npos)
+            << r.out;
+    }
 }

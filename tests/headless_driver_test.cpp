@@ -1,6 +1,7 @@
 // The headless driver's interface, end to end: the real program run with the command
 // line and scripts that outside tests use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,10 +20,12 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-// Runs the program with `args` as given (no --headless added), standard input empty.
-RunResult run_program_with(const std::string& args, const std::string& env = "") {
+// Runs the program with `args` as given (no --headless added), standard input empty or
+// read from `input`; `env` goes in front of the program (variables, a time limit).
+RunResult run_program_with(const std::string& args, const std::string& env = "",
+                           const std::string& input = "/dev/null") {
     std::string dir = make_temp_dir();
-    std::string command = env + " '" + POLYVU_BINARY + "' " + args + " < /dev/null > '" + dir +
+    std::string command = env + " '" + POLYVU_BINARY + "' " + args + " < '" + input + "' > '" + dir +
                           "/out' 2> '" + dir + "/err'";
     int status = std::system(command.c_str());
     RunResult r;
@@ -109,6 +112,22 @@ TEST(HeadlessDriver, FileArgumentAnswersFirstAndScriptAnswersFollowInOrder) {
     size_t again = kept.out.find("Faces: ", kept.out.find("Faces: ") + 1);
     ASSERT_NE(again, std::string::npos) << kept.out;
     EXPECT_EQ(stat_line(kept.out, "Faces"), stat_line(kept.out, "Faces", again));
+}
+
+TEST(HeadlessDriver, ScriptsThatCannotBeReadGiveALineAndExitWithTwo) {
+    // A FIFO would block the read for ever: it is refused like any file that is not a
+    // regular one. The time limit ends a hang as a failure.
+    const std::string dir = make_temp_dir();
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string torus = quoted(source_path("assets/torus.3ds"));
+    for (const std::string& script : {fifo, dir, std::string("/dev/zero")}) {
+        RunResult r = run_program_with("--headless --script " + quoted(script) + " " + torus,
+                                       "timeout -s KILL 60");
+        EXPECT_EQ(r.exit_code, 2) << script;
+        EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << script << ": " << r.err;
+        EXPECT_EQ(r.out, "") << script;
+    }
 }
 
 TEST(HeadlessDriver, QuitEndsTheScriptEarly) {

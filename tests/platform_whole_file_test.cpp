@@ -36,3 +36,19 @@ TEST(WholeFile, FailuresReportNothingAndLeaveNoTemporaryFile) {
     closedir(d);
     EXPECT_EQ(entries, 1);  // only "taken"
 }
+
+TEST(WholeFile, OnlyRegularFilesAreReadAndNeverWaitedFor) {
+    const std::string dir = make_temp_dir();
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Each would block or never end if it were read as a file. The read runs in a child
+    // process with an alarm, so a hang ends as a failure.
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")})
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                _exit(platform::read_whole_file(path) ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << path;
+}

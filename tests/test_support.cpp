@@ -36,15 +36,16 @@ std::string make_temp_dir() {
     return dir ? dir : "/tmp";
 }
 
-RunResult run_headless(const std::string& script, const std::string& args, const std::string& cwd) {
+RunResult run_headless(const std::string& script, const std::string& args, const std::string& cwd,
+                       const std::string& prefix) {
     std::string dir = make_temp_dir();
     std::string script_path = dir + "/script.txt";
     std::ofstream(script_path, std::ios::binary) << script;
     std::string out_path = dir + "/out.txt", err_path = dir + "/err.txt";
     std::string command;
     if (!cwd.empty()) command += "cd '" + cwd + "' && ";
-    command += std::string("'") + POLYVU_BINARY + "' --headless " + args + " --script - < '" +
-               script_path + "' > '" + out_path + "' 2> '" + err_path + "'";
+    command += "( " + prefix + " '" + POLYVU_BINARY + "' --headless " + args + " --script - < '" +
+               script_path + "' ) > '" + out_path + "' 2> '" + err_path + "'";
     int status = std::system(command.c_str());
     RunResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

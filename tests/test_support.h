@@ -17,8 +17,10 @@ struct RunResult {
 };
 // Runs `polyvu_sse2 --headless <args>` with the script text on standard input
 // (`--script -`), from the working directory `cwd` (or the current one when empty).
+// `prefix` is shell text put before the program in its subshell: a time limit
+// ("timeout -s KILL 60") or a resource limit ("ulimit -v 400000;").
 RunResult run_headless(const std::string& script, const std::string& args = "",
-                       const std::string& cwd = "");
+                       const std::string& cwd = "", const std::string& prefix = "");
 // A fresh temporary directory for one test.
 std::string make_temp_dir();
 

@@ -135,7 +135,8 @@ std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit
 std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code);
 std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& exit_code);
 
-// Whole-file reading and writing.
+// Whole-file reading and writing. Only a regular file is read (a FIFO, a device or a
+// folder gives nothing, at once), and no more than the size it had when opened.
 std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path);
 bool write_whole_file(const std::string& path, const void* data, size_t size);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -43,27 +44,34 @@ int create_temp_beside(const std::string& path, std::string& temp) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so a FIFO (which would block the open until a writer comes)
+    // or a device is refused at once; only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX)) {
         ::close(fd);
         return std::nullopt;
     }
+    // The size found here bounds the read: a file that grows meanwhile is cut there, one
+    // that shrinks ends at its end.
+    const size_t size = size_t(st.st_size);
     std::vector<uint8_t> bytes;
-    bytes.reserve(size_t(st.st_size));
-    uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    bytes.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, bytes.data() + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        done += size_t(n);
     }
     ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 
