@@ -145,3 +145,35 @@ TEST(EndToEndInput, SaveWritesBothFilesFromTheViewPositions) {
         EXPECT_NEAR(v2[i].z, v1[i].z, 1e-3);
     }
 }
+
+TEST(EndToEndInput, KeysNAndMReadAscFilesAndKeepTheObjectForAFileOfNeitherFormat) {
+    const std::string dir = make_temp_dir();
+    const std::string junk = dir + "/junk.3ds";
+    const std::string junk_text = "no object here\n";
+    ASSERT_TRUE(platform::write_whole_file(junk, junk_text.data(), junk_text.size()));
+    // The tetrahedron saved as object.asc; back to the torus from the kept file; "N" on the
+    // ASC file; "N" on junk; "M" on the ASC file again.
+    const std::string script =
+        "key F2\nkey F2\nframes 1\nkey F8\nkey F2\nstats\n"
+        "open object.asc\nkey N\nframes 1\nstats\n"
+        "open " + junk + "\nkey N\nframes 1\nstats\n"
+        "open object.asc\nkey M\nframes 1\nstats\n";
+    const RunResult r = run_headless(script, model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> vertices, messages;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos) end = r.out.size();
+        const std::string line = r.out.substr(start, end - start);
+        if (line.rfind("Vertices: ", 0) == 0) vertices.push_back(line.substr(10));
+        if (line.rfind("message: ", 0) == 0) messages.push_back(line.substr(9));
+        start = end + 1;
+    }
+    ASSERT_EQ(vertices.size(), 4u) << r.out;
+    EXPECT_NE(vertices[0], "4");  // the torus
+    EXPECT_EQ(vertices[1], "4");  // the tetrahedron, read as ASC
+    EXPECT_EQ(vertices[2], "4");  // kept
+    EXPECT_EQ(vertices[3], "8");  // merged with itself
+    EXPECT_EQ(messages, std::vector<std::string>{"Not an 3d object file or read error."});
+}

@@ -223,15 +223,66 @@ TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
     EXPECT_TRUE(f.feedback_messages.empty());
 }
 
-// "N" reads the 3DS way: an ASC file fails the header test and leaves an empty object.
-TEST(LoadObjectFile, AscFileByKeyGivesAnEmptyObject) {
+// The keys read an ASC file as ASC, as the start-up does, and keep its format for a
+// rebuild from the kept file.
+TEST(LoadObjectFile, AscFileByKeyReplacesAndMerges) {
     Fixture f;
     f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
-    f.backend.answers.push_back(f.write_asc("b.asc", SQUARE, {{0, 1, 2}}));
-    const LoadResult r = load_object_file(f.app, LoadMode::Replace);
+    const std::string asc = f.write_asc("b.asc", SQUARE, {{0, 1, 2}, {0, 2, 3}});
+    f.backend.answers.push_back(asc);
+    LoadResult r = load_object_file(f.app, LoadMode::Replace);
     EXPECT_TRUE(r.loaded);
-    EXPECT_EQ(r.vertices, 0u);
-    EXPECT_EQ(f.app.object.vertex_count, 0u);
-    EXPECT_EQ(f.app.object.face_count, 0u);
-    EXPECT_TRUE(f.app.object_file.is_3ds);
+    EXPECT_EQ(r.vertices, 4u);
+    EXPECT_EQ(r.faces, 2u);
+    EXPECT_EQ(f.app.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.object.faces[1].c, 3u);
+    expect_fitted(f.app.object.vertices, 4);
+    EXPECT_TRUE(object_arrays_complete(f.app.object));
+    EXPECT_FALSE(f.app.object_file.is_3ds);
+
+    f.backend.answers.push_back(asc);
+    r = load_object_file(f.app, LoadMode::Merge);
+    EXPECT_TRUE(r.loaded);
+    ASSERT_EQ(f.app.object.vertex_count, 8u);
+    ASSERT_EQ(f.app.object.face_count, 4u);
+    EXPECT_EQ(f.app.object.faces[3].c, 7u);
+    expect_fitted(f.app.object.vertices + 4, 4);
+    EXPECT_TRUE(f.backend.messages.empty());
+
+    // The rebuild from the kept file reads it the ASC way: the merged file alone.
+    release_object_arrays(f.app.object, false);
+    build_object_from_file(f.app);
+    EXPECT_EQ(f.app.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.object.face_count, 2u);
+}
+
+// A file that is no object file in either format is reported, and nothing changes.
+TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
+    Fixture f;
+    f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
+    const MeshObject before = f.app.object;
+    const std::vector<uint8_t> kept = f.app.object_file.data;
+    std::vector<uint8_t> truncated = f.app.object_file.data;
+    truncated.resize(truncated.size() - 5);  // main chunk length no longer the size
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
+    // An ASC whose counts promise vertices that the text does not hold.
+    const std::string lying = "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\n";
+    const std::vector<std::string> files = {
+        f.write("truncated.3ds", truncated), f.write("text.asc", text),
+        f.write("lying.asc", std::vector<uint8_t>(lying.begin(), lying.end())),
+        f.write("empty.3ds", {})};
+    for (const std::string& path : files) {
+        for (LoadMode mode : {LoadMode::Replace, LoadMode::Merge}) {
+            SCOPED_TRACE(path);
+            f.backend.messages.clear();
+            f.backend.answers.push_back(path);
+            EXPECT_FALSE(load_object_file(f.app, mode).loaded);
+            EXPECT_EQ(f.backend.messages, std::vector<std::string>{"Not an 3d object file or read error."});
+            EXPECT_EQ(f.app.object.vertices, before.vertices);
+            EXPECT_EQ(f.app.object.vertex_count, 3u);
+            EXPECT_EQ(f.app.object.face_count, 1u);
+            EXPECT_EQ(f.app.object_file.data, kept);
+            EXPECT_TRUE(f.app.object_file.is_3ds);
+        }
+    }
 }

@@ -15,6 +15,14 @@ bool starts_with_main_chunk(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x4D && bytes[1] == 0x4D;
 }
 
+// The 3DS header test: the main chunk whose length is the file's size.
+bool passes_3ds_header(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 6 || !starts_with_main_chunk(bytes)) return false;
+    const uint64_t length = uint64_t{bytes[2]} | uint64_t{bytes[3]} << 8 | uint64_t{bytes[4]} << 16 |
+                            uint64_t{bytes[5]} << 24;
+    return length == bytes.size();
+}
+
 // Face indices are compared as signed 32-bit numbers by the edge sort, so a merged
 // object must stay below 2^31 vertices.
 constexpr uint64_t MAX_VERTICES = 0x7FFFFFFF;
@@ -70,22 +78,44 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     if (!bytes) return nothing;
     const std::vector<uint8_t>& file = *bytes;
 
+    // A file that passes the 3DS header test reads as 3DS (an empty scene included); any
+    // other file is tried as ASC, as at start-up. One that gives no vertex either way is
+    // not an object file: the user hears so and keeps the object.
+    const bool is_3ds = passes_3ds_header(file);
+    const ObjectCounts counted = is_3ds ? count_3ds(file.data(), file.size()) : count_asc(file.data(), file.size());
+    if (!is_3ds && counted.vertices == 0) {
+        app.backend->message_box(READ_ERROR);
+        return nothing;
+    }
+
     MeshObject& object = app.object;
-    const ObjectCounts loaded = count_3ds(file.data(), file.size());
     const bool keep_old = mode == LoadMode::Merge && object.vertices && object.faces;
     const uint32_t old_vertices = keep_old ? object.vertex_count : 0;
     const uint32_t old_faces = keep_old ? object.face_count : 0;
-    const uint64_t vertex_total = uint64_t{old_vertices} + loaded.vertices;
-    const uint64_t face_total = uint64_t{old_faces} + loaded.faces;
-    if (vertex_total > MAX_VERTICES || face_total > 0xFFFFFFFFu) return nothing;
+    if (uint64_t{old_vertices} + counted.vertices > MAX_VERTICES ||
+        uint64_t{old_faces} + counted.faces > 0xFFFFFFFFu)
+        return nothing;
 
     // Keyboard loads fail silently: no "Memory fail." for these two blocks.
     const Feedback silent;
-    auto* vertices = static_cast<Float3*>(obtain_object_block(vertices_block_bytes(vertex_total), silent));
-    auto* faces = static_cast<Face*>(obtain_object_block(faces_block_bytes(face_total), silent));
+    auto* vertices = static_cast<Float3*>(
+        obtain_object_block(vertices_block_bytes(uint64_t{old_vertices} + counted.vertices), silent));
+    auto* faces = static_cast<Face*>(
+        obtain_object_block(faces_block_bytes(uint64_t{old_faces} + counted.faces), silent));
     if (!vertices || !faces) {
         release_object_block(vertices);
         release_object_block(faces);
+        return nothing;
+    }
+
+    // The 3DS walk reads what it counted; the ASC text may hold fewer entries than it says.
+    const ObjectCounts loaded =
+        is_3ds ? read_3ds(file.data(), file.size(), vertices + old_vertices, faces + old_faces)
+               : read_asc(file.data(), file.size(), counted, vertices + old_vertices, faces + old_faces);
+    if (!is_3ds && loaded.vertices == 0) {
+        release_object_block(vertices);
+        release_object_block(faces);
+        app.backend->message_box(READ_ERROR);
         return nothing;
     }
 
@@ -94,8 +124,6 @@ LoadResult load_object_file(App& app, LoadMode mode) {
         fit_to_unit_box(old_vertices, vertices);
     }
     if (old_faces > 0) std::memcpy(faces, object.faces, sizeof(Face) * old_faces);
-
-    read_3ds(file.data(), file.size(), vertices + old_vertices, faces + old_faces);
     if (loaded.vertices > 0) fit_to_unit_box(loaded.vertices, vertices + old_vertices);
     for (uint32_t j = 0; j < loaded.faces; ++j) {
         Face& face = faces[old_faces + j];
@@ -107,15 +135,14 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     release_object_arrays(object, false);
     object.vertices = vertices;
     object.faces = faces;
-    object.vertex_count = static_cast<uint32_t>(vertex_total);
-    object.face_count = static_cast<uint32_t>(face_total);
+    object.vertex_count = old_vertices + loaded.vertices;
+    object.face_count = old_faces + loaded.faces;
     allocate_object_arrays(object, true, app.feedback);
 
-    // The kept file changes only with the object, so a rebuild from it ("cur object" at
-    // "file") always gives what this load showed. These keys read the 3DS way: a file of
-    // another format has counted as (0, 0), and is kept as 3DS so a rebuild agrees.
+    // The kept file changes only with the object, and keeps its format, so a rebuild from
+    // it ("cur object" at "file") always gives what this load showed.
     app.object_file.data = std::move(*bytes);
-    app.object_file.is_3ds = true;
+    app.object_file.is_3ds = is_3ds;
     app.backend->invalidate();
     return LoadResult{true, loaded.vertices, loaded.faces};
 }

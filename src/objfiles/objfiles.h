@@ -114,11 +114,14 @@ struct LoadResult {
 };
 enum class LoadMode { Replace, Merge };
 
-// Keys "N" (Replace) and "M" (Merge): asks for a 3DS file and builds new geometry blocks: for Merge the current object first, fitted into the
-// unit box, then the file's object, fitted on its own, its indices moved past the old
-// vertices. The derived arrays are obtained anew for the new counts, and the file
-// becomes app.object_file (as 3DS). Cancel, a failed read or a block that can't be
-// obtained: nothing loaded, no message, the object and app.object_file unchanged. A file
-// that is not 3DS counts as (0, 0). The caller sets
-// merged_vertex_count, prepares the object and releases the analysis arrays.
+// Keys "N" (Replace) and "M" (Merge): asks for an object file and builds new geometry
+// blocks: for Merge the current object first, fitted into the unit box, then the file's
+// object, fitted on its own, its indices moved past the old vertices. A file passing the
+// 3DS header test reads as 3DS, any other as ASC. The derived arrays are obtained anew for
+// the new counts, and the file becomes app.object_file with its format. Cancel, a failed
+// read or a block that can't be obtained: nothing loaded, no message. A file that is
+// neither a 3DS nor an ASC with a vertex: nothing loaded and "Not an 3d object file or
+// read error." shown. Whenever nothing is loaded the object and app.object_file are
+// unchanged. After a load the caller sets merged_vertex_count, prepares the object and
+// releases the analysis arrays.
 LoadResult load_object_file(App& app, LoadMode mode);

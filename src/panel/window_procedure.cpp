@@ -46,9 +46,12 @@ void key_down(App& app, uint32_t key) {
     if (key == 'M' || key == 'N') {
         const LoadMode mode = key == 'M' ? LoadMode::Merge : LoadMode::Replace;
         const LoadResult result = load_object_file(app, mode);
-        if (result.loaded) app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
-        prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-        release_analysis_arrays(app.object, app.controls);
+        // Nothing loaded leaves the object, its edges and its analysis results as they were.
+        if (result.loaded) {
+            app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
+            prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+            release_analysis_arrays(app.object, app.controls);
+        }
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {
