@@ -106,4 +106,5 @@ void render_frame(FrameContext& frame) {
         draw_own_passes(frame);
         break;
     }
+    draw_overlays(frame);
 }

@@ -1,4 +1,4 @@
-// One frame of the main view, from the clear to the raster pass, and the steps it is
+// One frame of the main view, from the clear to the overlays, and the steps it is
 // made of. Everything runs on the window thread except the transform pair and the raster
 // workers, which are joined before render_frame goes on.
 #pragma once
@@ -35,9 +35,15 @@ constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 // The frame sequence: clear (or blur_frame), depth clear by the model's encoding, view
 // rotation, the transform pair, the model-0 background and shadows, screen placement,
 // then depth peeling (model 20) or the depth pre-pass (models 17 to 19) and the raster
-// pass. Overlays are not drawn here yet. Returns after every worker it started has finished. An object
-// without vertices or faces gives the clear and the model-0 background only.
+// pass, and last the overlays. Returns after every worker it started has finished. An
+// object without vertices or faces gives the clear, the model-0 background and the
+// overlays that do not depend on the object.
 void render_frame(FrameContext& frame);
+
+// The overlays, in this order: face normals ("Draw norm." tri.) or vertex normals (vert),
+// collided edges (bits present and "Ma Coll Ed" on), chunk edges ("Srch Chunk" on), the
+// triangulation area with its handles ("set t.area" on). Window thread only.
+void draw_overlays(FrameContext& frame);
 
 // The rotation advance after each frame: "rotary" cust (or "Long pipe" edit) takes the
 // angles from custom_angles (y from the high half, x from the low half, each & 0xFF);

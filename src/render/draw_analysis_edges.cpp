@@ -1,0 +1,37 @@
+// Edges drawn from the results of the mesh analyses: the collided edges in green and one
+// edge of every face in the colour of its chunk. The results describe the mesh as it was
+// when they were computed, so only the edges and faces they cover are looked at.
+#include <algorithm>
+
+#include "panel/panel_drawing.h"
+#include "render/overlays.h"
+
+namespace {
+
+void draw_view_line(const MeshObject& o, uint32_t from, uint32_t to, uint32_t colour, PixelBuffers& b) {
+    const Float3& p = o.view_vertices[from];
+    const Float3& q = o.view_vertices[to];
+    draw_line(round_to_pixel(p.x), round_to_pixel(p.y), round_to_pixel(q.x), round_to_pixel(q.y), 0, 0, b.width,
+              b.height, b.frame, b.width, colour);
+}
+
+}  // namespace
+
+void draw_collided_edges(const MeshObject& o, PixelBuffers& b) {
+    if (!o.collided_edge_bits || !o.edges || !o.view_vertices || !b.frame) return;
+    const uint32_t n = std::min(o.edge_count, o.collided_edge_bits_count);
+    for (uint32_t i = 0; i < n; ++i)
+        if ((o.collided_edge_bits[i >> 3] >> (i & 7)) & 1) draw_view_line(o, o.edges[i].lo, o.edges[i].hi, OVERLAY_GREEN, b);
+}
+
+uint32_t chunk_colour(uint16_t chunk) {
+    const uint32_t shift = (3u * chunk) & 31;
+    const uint32_t rotated = shift == 0 ? 0xF0u : (0xF0u << shift) | (0xF0u >> (32 - shift));
+    return rotated & 0x00FFFFFF;
+}
+
+void draw_chunk_edges(const MeshObject& o, PixelBuffers& b) {
+    if (!o.chunk_ids || !o.faces || !o.view_vertices || !b.frame) return;
+    const uint32_t n = std::min(o.face_count, o.chunk_ids_count);
+    for (uint32_t f = 0; f < n; ++f) draw_view_line(o, o.faces[f].a, o.faces[f].b, chunk_colour(o.chunk_ids[f]), b);
+}

@@ -1,0 +1,106 @@
+// End-to-end: the overlays switched on from the panel keys show in the snapshots, and the
+// triangulation-area corners can be dragged by their handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// Default headless screen 1280 x 1024: view 848 x 924 shown at (0, 30).
+constexpr int VIEW_W = 848, VIEW_H = 924, VIEW_Y = 30;
+constexpr uint32_t CYAN = 0x00FFFF, GREEN = 0x00FF00, YELLOW = 0xFFFF00;
+
+std::string model() { return "'" + source_path("assets/torus.3ds") + "'"; }
+
+// Runs the script after "F11" (the object stops turning) with a snapshot after each of
+// `steps`, and reads the snapshots back.
+std::vector<Image> snapshots_after(const std::vector<std::string>& steps, RunResult& run) {
+    const std::string dir = make_temp_dir();
+    std::string script = "key F11\n";
+    for (size_t i = 0; i < steps.size(); ++i)
+        script += steps[i] + "frames 1\nsnapshot " + dir + "/" + std::to_string(i) + ".png\n";
+    run = run_headless(script, model());
+    std::vector<Image> images;
+    for (size_t i = 0; i < steps.size(); ++i) images.push_back(load_png(dir + "/" + std::to_string(i) + ".png"));
+    return images;
+}
+
+int count_in_view(const Image& image, uint32_t colour) {
+    return VIEW_W * VIEW_H - image.count_not(colour, 0, VIEW_Y, VIEW_W, VIEW_Y + VIEW_H);
+}
+
+uint32_t view_pixel(const Image& image, int x, int y) { return image.at(x, y + VIEW_Y); }
+
+bool handle_drawn(const Image& image, int cx, int cy) {
+    for (int y = cy - 3; y <= cy + 2; ++y)
+        for (int x = cx - 3; x <= cx + 2; ++x)
+            if (view_pixel(image, x, y) != YELLOW) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(EndToEndOverlays, DrawNormShowsCyanFaceThenVertexNormals) {
+    // "O" steps "Draw norm." off -> tri. -> vert -> off.
+    RunResult run;
+    std::vector<Image> s = snapshots_after({"", "key O\n", "key O\n", "key O\n"}, run);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(s.size(), 4u);
+    ASSERT_GT(s[0].width, 0);
+    const int plain = count_in_view(s[0], CYAN);
+    EXPECT_GT(count_in_view(s[1], CYAN), plain + 2000) << "face normals";
+    EXPECT_GT(count_in_view(s[2], CYAN), plain + 2000) << "vertex normals";
+    EXPECT_EQ(count_in_view(s[3], CYAN), plain) << "off again";
+    // The two kinds start from different points, so they are different pictures.
+    EXPECT_NE(s[1].pixels, s[2].pixels);
+}
+
+TEST(EndToEndOverlays, TriangulationAreaShowsGreenRectangleWithYellowCorners) {
+    RunResult run;
+    std::vector<Image> s = snapshots_after({"key W\n"}, run);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_GT(s[0].width, 0);
+    // The start values: (7, 7) and (W - 7, H - 7).
+    EXPECT_TRUE(handle_drawn(s[0], 7, 7));
+    EXPECT_TRUE(handle_drawn(s[0], VIEW_W - 7, VIEW_H - 7));
+    for (int x = 20; x < VIEW_W - 20; x += 37) {
+        EXPECT_EQ(view_pixel(s[0], x, 7), GREEN) << x;
+        EXPECT_EQ(view_pixel(s[0], x, VIEW_H - 7), GREEN) << x;
+    }
+    for (int y = 20; y < VIEW_H - 20; y += 37) {
+        EXPECT_EQ(view_pixel(s[0], 7, y), GREEN) << y;
+        EXPECT_EQ(view_pixel(s[0], VIEW_W - 7, y), GREEN) << y;
+    }
+}
+
+TEST(EndToEndOverlays, DraggingAHandleMovesItsCorner) {
+    // The press tests the view pixel (x - 1, y - 30) of the client position; the handle of
+    // (W - 7, H - 7) covers view x 838 .. 843, y 914 .. 919.
+    const int press_x = VIEW_W - 7 + 1, press_y = VIEW_H - 7 + VIEW_Y;
+    RunResult run;
+    std::vector<Image> s = snapshots_after(
+        {"key W\n",
+         "ldown " + std::to_string(press_x) + " " + std::to_string(press_y) + "\nmove 401 530\nlup 401 530\n",
+         // A press away from both handles grabs nothing.
+         "ldown 300 300\nmove 201 230\nlup 201 230\n",
+         // The corner is kept inside [6, W - 6] x [6, H - 6].
+         "ldown 8 37\nmove 0 0\nlup 0 0\n"},
+        run);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(s.size(), 4u);
+    ASSERT_GT(s[1].width, 0);
+    EXPECT_TRUE(handle_drawn(s[1], 400, 500));
+    EXPECT_FALSE(handle_drawn(s[1], VIEW_W - 7, VIEW_H - 7));
+    // The lower side now runs along y 500 and the right side along x 400.
+    EXPECT_EQ(view_pixel(s[1], 200, 500), GREEN);
+    EXPECT_EQ(view_pixel(s[1], 400, 300), GREEN);
+    EXPECT_NE(view_pixel(s[1], 600, VIEW_H - 7), GREEN);
+    EXPECT_NE(view_pixel(s[1], VIEW_W - 7, 300), GREEN);
+    EXPECT_EQ(s[1].pixels, s[2].pixels);
+    EXPECT_TRUE(handle_drawn(s[3], 6, 6));
+    EXPECT_TRUE(handle_drawn(s[3], 400, 500));
+}
