@@ -1,0 +1,104 @@
+// Connected components of the faces by union-find.
+//
+// Two faces join when they share one or two vertex indices. At one vertex all its faces
+// are therefore one component, unless every face there has the same three indices (then
+// none of them joins another through this vertex): the faces of two different index sets
+// at a vertex join directly, and two faces of one set join through a face of the other.
+// So a first pass records, per vertex, its first face and whether a face of another set
+// meets it; a second pass joins every face to the first face of each such vertex. The
+// numbers then follow the lowest face index of each component, as a search from face 0,
+// then from the lowest face not yet reached, would give them.
+#include <algorithm>
+
+#include "mesh/analysis.h"
+#include "mesh/work_block.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr uint32_t NONE = 0xFFFFFFFFu;
+
+// The index set of a face with three distinct corners, sorted; a face that names a vertex
+// twice has no set shared with any other face (it shares at most two indices with any).
+struct IndexSet {
+    uint32_t v[3];
+    bool distinct;
+};
+
+IndexSet index_set(const Face& f) {
+    IndexSet s{{f.a, f.b, f.c}, f.a != f.b && f.b != f.c && f.a != f.c};
+    std::sort(s.v, s.v + 3);
+    return s;
+}
+
+bool same_set(const Face& f, const Face& g) {
+    const IndexSet s = index_set(f), t = index_set(g);
+    return s.distinct && t.distinct && s.v[0] == t.v[0] && s.v[1] == t.v[1] && s.v[2] == t.v[2];
+}
+
+uint32_t find_root(uint32_t* parent, uint32_t x) {
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];  // path halving
+        x = parent[x];
+    }
+    return x;
+}
+
+void join(uint32_t* parent, uint32_t x, uint32_t y) {
+    x = find_root(parent, x);
+    y = find_root(parent, y);
+    // The lower face becomes the root, so each root is its component's lowest face.
+    if (x < y) parent[y] = x;
+    else if (y < x) parent[x] = y;
+}
+
+}  // namespace
+
+bool find_chunks(MeshObject& object, const Feedback& feedback) {
+    feedback.status("Chunks detecting ..");
+    const uint32_t face_count = object.faces ? object.face_count : 0;
+    const uint32_t vertex_count = object.vertex_count;
+    WorkBlock<uint32_t> first_face(vertex_count, feedback);
+    WorkBlock<uint8_t> mixed(vertex_count, feedback);
+    WorkBlock<uint32_t> parent(face_count, feedback);
+    uint16_t* ids = nullptr;
+    if (first_face && mixed && parent) {
+        ids = static_cast<uint16_t*>(obtain_object_block(2 * uint64_t(face_count) + 64, feedback));
+    }
+    if (!ids) {
+        feedback.clear();
+        return false;
+    }
+
+    std::fill(first_face.data(), first_face.data() + vertex_count, NONE);
+    for (uint32_t f = 0; f < face_count; ++f) {
+        parent[f] = f;
+        const Face& face = object.faces[f];
+        for (uint32_t v : {face.a, face.b, face.c}) {
+            if (v >= vertex_count) continue;
+            if (first_face[v] == NONE) first_face[v] = f;
+            else if (!mixed[v] && !same_set(object.faces[first_face[v]], face)) mixed[v] = 1;
+        }
+    }
+    for (uint32_t f = 0; f < face_count; ++f) {
+        const Face& face = object.faces[f];
+        for (uint32_t v : {face.a, face.b, face.c}) {
+            if (v < vertex_count && mixed[v]) join(parent.data(), f, first_face[v]);
+        }
+    }
+
+    // Each root is the lowest face of its component, so it is numbered before any other
+    // face of the component, which then takes the root's stored number.
+    uint32_t counter = 0;
+    for (uint32_t f = 0; f < face_count; ++f) {
+        const uint32_t root = find_root(parent.data(), f);
+        ids[f] = root == f ? uint16_t(++counter) : ids[root];
+    }
+
+    release_object_block(object.chunk_ids);
+    object.chunk_ids = ids;
+    object.chunk_ids_count = face_count;
+    object.chunk_count = counter;
+    feedback.clear();
+    return true;
+}
