@@ -4,6 +4,9 @@
 //   bench_frame model=M faces=F frames=N fps=X
 // and, for draw model 2, the time of each step of the frame (best of the runs):
 //   bench_frame_phase model=2 faces=F phase=P ms=X
+// and draw model 2 with the normals overlays:
+//   bench_frame_overlay model=2 faces=F overlay=none|face_normals|vertex_normals frames=N fps=X
+//   bench_frame_overlay_ms model=2 faces=F overlay=face_normals|vertex_normals ms=X
 //   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
 //   calling thread pinned; see AffinityGuard)
 // Arguments, all optional: a scale for the frame counts (0.1 for a quick run), the index
@@ -22,6 +25,7 @@
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
 #include "render/draw_models.h"
+#include "render/overlays.h"
 #include "render/rasterize_faces.h"
 #include "render/render_frame.h"
 #include "shell/feedback.h"
@@ -165,6 +169,33 @@ void phases(Bench& bench, int frames, int runs) {
                     best[p] * 1000.0);
 }
 
+// Draw model 2 with each kind of normals drawn over it ("Draw norm." off, tri., vert).
+void overlays(Bench& bench, int frames, int runs) {
+    const char* names[] = {"none", "face_normals", "vertex_normals"};
+    for (int kind = 0; kind < 3; ++kind) {
+        bench.controls[CTRL_DRAW_NORM].value = uint8_t(kind);
+        const double fps = frames_per_second(bench, 2, frames, runs);
+        std::printf("bench_frame_overlay model=2 faces=%u overlay=%s frames=%d fps=%.1f\n", bench.object.face_count,
+                    names[kind], frames, fps);
+        std::fflush(stdout);
+    }
+    bench.controls[CTRL_DRAW_NORM].value = 0;
+    // The normals alone over the last frame's placed vertices, best of `runs`.
+    for (int kind = 1; kind < 3; ++kind) {
+        double best = 1e30;
+        for (int run = 0; run < runs; ++run) {
+            const Clock::time_point start = Clock::now();
+            if (kind == 1)
+                draw_face_normals(bench.object, bench.buffers);
+            else
+                draw_vertex_normals(bench.object, bench.buffers);
+            best = std::min(best, seconds_since(start));
+        }
+        std::printf("bench_frame_overlay_ms model=2 faces=%u overlay=%s ms=%.3f\n", bench.object.face_count,
+                    names[kind], best * 1000.0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,7 +218,10 @@ int main(int argc, char** argv) {
                         frames, fps);
             std::fflush(stdout);
         }
-        if (only_model < 0 || only_model == 2) phases(bench, frames, 3);
+        if (only_model < 0 || only_model == 2) {
+            phases(bench, frames, 3);
+            overlays(bench, frames, 5);
+        }
         std::fflush(stdout);
     }
     std::printf("bench_frame_note main_thread_affinity_restored=%ld\n", bench.affinity.restored);
