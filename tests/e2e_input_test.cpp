@@ -52,6 +52,20 @@ bool same_region(const Image& a, const Image& b, int x0, int y0, int x1, int y1)
     return true;
 }
 
+// The rest of every output line that starts with the prefix, in order.
+std::vector<std::string> lines_after(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        if (out.compare(start, prefix.size(), prefix) == 0)
+            found.push_back(out.substr(start + prefix.size(), end - start - prefix.size()));
+        start = end + 1;
+    }
+    return found;
+}
+
 int lit_view_pixels(const Image& image) { return image.count_not(0, 0, 30, VIEW_W, 30 + VIEW_H); }
 
 }  // namespace
@@ -160,20 +174,30 @@ TEST(EndToEndInput, KeysNAndMReadAscFilesAndKeepTheObjectForAFileOfNeitherFormat
         "open object.asc\nkey M\nframes 1\nstats\n";
     const RunResult r = run_headless(script, model(), dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::vector<std::string> vertices, messages;
-    size_t start = 0;
-    while (start < r.out.size()) {
-        size_t end = r.out.find('\n', start);
-        if (end == std::string::npos) end = r.out.size();
-        const std::string line = r.out.substr(start, end - start);
-        if (line.rfind("Vertices: ", 0) == 0) vertices.push_back(line.substr(10));
-        if (line.rfind("message: ", 0) == 0) messages.push_back(line.substr(9));
-        start = end + 1;
-    }
+    const std::vector<std::string> vertices = lines_after(r.out, "Vertices: ");
+    const std::vector<std::string> messages = lines_after(r.out, "message: ");
     ASSERT_EQ(vertices.size(), 4u) << r.out;
     EXPECT_NE(vertices[0], "4");  // the torus
     EXPECT_EQ(vertices[1], "4");  // the tetrahedron, read as ASC
     EXPECT_EQ(vertices[2], "4");  // kept
     EXPECT_EQ(vertices[3], "8");  // merged with itself
     EXPECT_EQ(messages, std::vector<std::string>{"Not an 3d object file or read error."});
+}
+
+TEST(EndToEndInput, GeneratorsSteppedBackToOffRebuildTheChosenObject) {
+    // "cur object" at "hrt ", then the torus merged in; "bezier sr." (B) round its four
+    // options to "off " and "Long pipe" (P) round its three must both give the heart alone.
+    const std::string merge = "open " + source_path("assets/torus.3ds") + "\nkey M\nframes 1\nstats\n";
+    const std::string script = "key F2\nframes 1\nstats\n" + merge +
+                               "key B\nkey B\nkey B\nkey B\nframes 1\nstats\n" + merge +
+                               "key P\nkey P\nkey P\nframes 1\nstats\n";
+    const RunResult r = run_headless(script, model());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> vertices = lines_after(r.out, "Vertices: ");
+    ASSERT_EQ(vertices.size(), 5u) << r.out;
+    EXPECT_EQ(vertices[0], "76");  // the heart
+    EXPECT_NE(vertices[1], "76");  // heart and torus
+    EXPECT_EQ(vertices[2], "76");
+    EXPECT_EQ(vertices[3], vertices[1]);
+    EXPECT_EQ(vertices[4], "76");
 }

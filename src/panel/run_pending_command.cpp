@@ -9,6 +9,18 @@
 #include "shapes/builtin_shapes.h"
 #include "shell/object_storage.h"
 
+namespace {
+
+// Back to the object that "cur object" chooses. A generator switched off falls back to it
+// the same way: no merge and no analysis result of the object it replaces survives.
+void rebuild_chosen_object(App& app) {
+    app.object.merged_vertex_count = 0;
+    release_analysis_arrays(app.object, app.controls);
+    rebuild_current_object(app);
+}
+
+}  // namespace
+
 void run_pending_command(App& app) {
     const uint16_t command = app.input.pending_command;
     app.input.pending_command = 0;
@@ -47,9 +59,13 @@ void run_pending_command(App& app) {
             triangulation_command(app);
             break;
         case CTRL_CUR_OBJECT:
-            app.object.merged_vertex_count = 0;
-            release_analysis_arrays(app.object, c);
-            rebuild_current_object(app);
+            rebuild_chosen_object(app);
+            break;
+        case CTRL_BEZIER_SR:
+            if (c.value(CTRL_BEZIER_SR) == 0) rebuild_chosen_object(app);
+            break;
+        case CTRL_LONG_PIPE:
+            if (c.value(CTRL_LONG_PIPE) == 0) rebuild_chosen_object(app);
             break;
         case CTRL_RAND_SHD:
             randomize_shading(app);
