@@ -128,6 +128,11 @@ TEST(HeadlessDriver, ScriptsThatCannotBeReadGiveALineAndExitWithTwo) {
         EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << script << ": " << r.err;
         EXPECT_EQ(r.out, "") << script;
     }
+    // Standard input that can't be read is no script either, not an empty one.
+    RunResult r = run_program_with("--headless --script - " + torus, "timeout -s KILL 60", dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("cannot read script '-'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(HeadlessDriver, QuitEndsTheScriptEarly) {

@@ -6,10 +6,11 @@
 // The script drives the frame loop through peek_message: every call that returns false
 // is one turn of the loop, so `frames N` is N such calls, and an input command queues
 // its message(s) and returns true, so it is handled before the next line runs.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/headless_script.h"
@@ -26,13 +27,24 @@ void print_line(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::optional<std::string> read_script_text(const std::string& path) {
-    if (path == "-") {
-        std::string text((std::istreambuf_iterator<char>(std::cin)),
-                         std::istreambuf_iterator<char>());
-        if (std::cin.bad()) return std::nullopt;
-        return text;
+// Standard input to its end. A read error (standard input a folder, say) is no script at
+// all, not an empty one.
+std::optional<std::string> read_standard_input() {
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) return text;
+        text.append(chunk, size_t(n));
     }
+}
+
+std::optional<std::string> read_script_text(const std::string& path) {
+    if (path == "-") return read_standard_input();
     std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
