@@ -6,6 +6,7 @@
 #include <set>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,26 @@ TEST(EndToEndStartup, FifosAndDevicesAreNotReadAsFiles) {
         EXPECT_NE(r.out.find("message: Not an RAW 512X512 file or read error.\n"), std::string::npos)
             << r.out;
     }
+}
+
+TEST(EndToEndStartup, AFileTooLargeForMemoryIsAReadError) {
+    if (sanitizer_build()) GTEST_SKIP() << "address-space limits need a plain build";
+    // A sparse file of 8 GiB under a 400 MB address-space limit: its bytes can't be held.
+    const std::string dir = make_temp_dir();
+    const std::string big = dir + "/big.3ds";
+    FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(truncate(big.c_str(), off_t(8) << 30), 0);
+    const std::string limit = "ulimit -v 400000;";
+    RunResult start = run_headless("open " + big + "\nstats\n", "--screen 640x512", "", limit);
+    EXPECT_EQ(start.exit_code, 0) << start.err;
+    EXPECT_EQ(start.out, "message: Not an 3d object file or read error.\n");
+
+    // "N" with it loads nothing and keeps the object.
+    const std::string torus = source_path("assets/torus.3ds");
+    RunResult n = run_headless("open " + big + "\nkey N\nstats\n", "--screen 640x512 '" + torus + "'", "", limit);
+    EXPECT_EQ(n.exit_code, 0) << n.err;
+    EXPECT_NE(n.out.find(stats_of(counts_of(torus))), std::string::npos) << n.out;
+    EXPECT_EQ(n.out.find("message:"), std::string::npos) << n.out;
 }

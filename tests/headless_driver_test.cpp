@@ -128,11 +128,14 @@ TEST(HeadlessDriver, ScriptsThatCannotBeReadGiveALineAndExitWithTwo) {
         EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << script << ": " << r.err;
         EXPECT_EQ(r.out, "") << script;
     }
-    // Standard input that can't be read is no script either, not an empty one.
-    RunResult r = run_program_with("--headless --script - " + torus, "timeout -s KILL 60", dir);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("cannot read script '-'"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    // Standard input that can't be read, or never ends, is no script either, not an empty
+    // one nor a read until memory runs out.
+    for (const std::string& input : {dir, std::string("/dev/zero")}) {
+        RunResult r = run_program_with("--headless --script - " + torus, "timeout -s KILL 60", input);
+        EXPECT_EQ(r.exit_code, 2) << input;
+        EXPECT_NE(r.err.find("cannot read script '-'"), std::string::npos) << input << ": " << r.err;
+        EXPECT_EQ(r.out, "") << input;
+    }
 }
 
 TEST(HeadlessDriver, QuitEndsTheScriptEarly) {

@@ -21,6 +21,22 @@ struct RunResult {
 // ("timeout -s KILL 60") or a resource limit ("ulimit -v 400000;").
 RunResult run_headless(const std::string& script, const std::string& args = "",
                        const std::string& cwd = "", const std::string& prefix = "");
+// True in a sanitizer build: those reserve terabytes of address space at start, so a
+// test that limits the program's address space (ulimit -v) can't run there.
+constexpr bool sanitizer_build() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // A fresh temporary directory for one test.
 std::string make_temp_dir();
 

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <new>
 #include <sstream>
 
 #include "platform/headless_script.h"
@@ -27,26 +29,38 @@ void print_line(const std::string& text) {
     std::fflush(stdout);
 }
 
+// A script is a list of commands typed or generated for one run; anything larger is not
+// a script (standard input from a device would otherwise be read until memory runs out).
+constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
+
 // Standard input to its end. A read error (standard input a folder, say) is no script at
 // all, not an empty one.
-std::optional<std::string> read_standard_input() {
+std::optional<std::string> read_standard_input(std::string& why) {
     std::string text;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
+            why = std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0) return text;
+        if (text.size() + size_t(n) > MAX_SCRIPT_BYTES) {
+            why = "longer than 16 MiB";
+            return std::nullopt;
+        }
         text.append(chunk, size_t(n));
     }
 }
 
-std::optional<std::string> read_script_text(const std::string& path) {
-    if (path == "-") return read_standard_input();
-    std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
-    if (!bytes) return std::nullopt;
+std::optional<std::string> read_script_text(const std::string& path, std::string& why) {
+    if (path == "-") return read_standard_input(why);
+    std::optional<std::vector<uint8_t>> bytes = read_whole_file(path, MAX_SCRIPT_BYTES);
+    if (!bytes) {
+        why = "not a readable file of at most 16 MiB";
+        return std::nullopt;
+    }
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -219,13 +233,21 @@ private:
 std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code) {
     HeadlessScript script;
     if (!options.script_path.empty()) {
-        std::optional<std::string> text = read_script_text(options.script_path);
+        std::string why;
+        std::optional<std::string> text;
+        try {
+            text = read_script_text(options.script_path, why);
+            if (text) script = parse_headless_script(*text);
+        } catch (const std::bad_alloc&) {
+            text.reset();
+            why = "too large for the memory available";
+        }
         if (!text) {
-            std::fprintf(stderr, "cannot read script '%s'\n", options.script_path.c_str());
+            std::fprintf(stderr, "cannot read script '%s': %s\n", options.script_path.c_str(),
+                         why.c_str());
             exit_code = 2;
             return nullptr;
         }
-        script = parse_headless_script(*text);
         if (!script.errors.empty()) {
             for (const ScriptError& e : script.errors)
                 std::fprintf(stderr, "script line %d: %s\n", e.line, e.text.c_str());

@@ -136,8 +136,10 @@ std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int
 std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& exit_code);
 
 // Whole-file reading and writing. Only a regular file is read (a FIFO, a device or a
-// folder gives nothing, at once), and no more than the size it had when opened.
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path);
+// folder gives nothing, at once), and no more than the size it had when opened. A file
+// larger than `max_bytes`, or one whose bytes can't be held in memory, gives nothing.
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path,
+                                                    size_t max_bytes = SIZE_MAX);
 bool write_whole_file(const std::string& path, const void* data, size_t size);
 
 // Zero-filled, page-aligned memory blocks; nullptr on failure. release_block(nullptr) is

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "platform/platform.h"
 
@@ -43,22 +44,28 @@ int create_temp_beside(const std::string& path, std::string& temp) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path) {
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes) {
     // Opened without waiting, so a FIFO (which would block the open until a writer comes)
     // or a device is refused at once; only a regular file is read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX)) {
+        uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX) || uint64_t(st.st_size) > max_bytes) {
         ::close(fd);
         return std::nullopt;
     }
     // The size found here bounds the read: a file that grows meanwhile is cut there, one
     // that shrinks ends at its end.
     const size_t size = size_t(st.st_size);
+    // A file too large for the memory there is is a file that can't be read.
     std::vector<uint8_t> bytes;
-    bytes.resize(size);
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return std::nullopt;
+    }
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::read(fd, bytes.data() + done, size - done);

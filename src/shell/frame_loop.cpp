@@ -3,6 +3,7 @@
 #include "shell/frame_loop.h"
 
 #include <cstring>
+#include <new>
 
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
@@ -100,7 +101,13 @@ bool run_turn(App& app, int& exit_code) {
             exit_code = message.code;
             return false;
         }
-        window_procedure(app, message);
+        // A command whose standard-library work memory can't be obtained stops where it
+        // is, as a missing block does, and the program goes on.
+        try {
+            window_procedure(app, message);
+        } catch (const std::bad_alloc&) {
+            app.feedback.message_box("Memory fail.");
+        }
     }
     return true;
 }
