@@ -199,3 +199,17 @@ TEST(EndToEndStartup, AFileTooLargeForMemoryIsAReadError) {
     EXPECT_NE(n.out.find(stats_of(counts_of(torus))), std::string::npos) << n.out;
     EXPECT_EQ(n.out.find("message:"), std::string::npos) << n.out;
 }
+
+TEST(EndToEndStartup, TooLittleMemoryAtStartUpIsMemoryFailAndExitOne) {
+    if (sanitizer_build()) GTEST_SKIP() << "address-space limits need a plain build";
+    // An 8192 x 8192 screen needs about 2 GB of view buffers and 270 MB of client image:
+    // under each limit some of them can't be had, the window's image among them at the
+    // lowest, and start-up must end with the message, never with an abort.
+    const std::string torus = "'" + source_path("assets/torus.3ds") + "'";
+    for (const char* limit : {"60000", "150000", "300000", "600000"}) {
+        RunResult r = run_headless("stats\n", "--screen 8192x8192 " + torus, "",
+                                   std::string("ulimit -v ") + limit + ";");
+        EXPECT_EQ(r.exit_code, 1) << limit << ": " << r.err;
+        EXPECT_EQ(r.out, "message: Memory fail.\n") << limit;
+    }
+}

@@ -52,15 +52,26 @@ bool start_up(App& app, int& exit_code) {
     backend.screen_size(sw, sh);
     app.geometry = make_screen_geometry(sw, sh);
     app.controls = make_control_table();
-    app.maps = make_maps();
-    app.panel = std::make_unique<PanelBitmaps>();
-    app.buffers = allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
-    if (!backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
-        exit_code = 1;
-        return false;
+    // The maps, the panel bitmaps and the window's client image come from the standard
+    // library; too little memory for them is the same failure as a missing view buffer.
+    bool held = true;
+    try {
+        app.maps = make_maps();
+        app.panel = std::make_unique<PanelBitmaps>();
+    } catch (const std::bad_alloc&) {
+        held = false;
+    }
+    if (held) app.buffers = allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
+    try {
+        if (held && !backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
+            exit_code = 1;
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        held = false;
     }
     // Every frame writes these buffers; without them the program can't run at all.
-    if (!pixel_buffers_complete(app.buffers) || !app.maps->fur_layers) {
+    if (!held || !pixel_buffers_complete(app.buffers) || !app.maps->fur_layers) {
         backend.message_box("Memory fail.");
         exit_code = 1;
         return false;
