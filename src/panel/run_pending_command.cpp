@@ -2,6 +2,7 @@
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair_commands.h"
+#include "panel/bezier_commands.h"
 #include "objfiles/objfiles.h"
 #include "panel/panel_display.h"
 #include "panel/randomize_shading.h"
@@ -75,6 +76,9 @@ void run_pending_command(App& app) {
             break;
         case CTRL_DSP_FACTOR:
             app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
+            break;
+        case CTRL_BEZIER_SR:
+            bezier_surface_command(app);
             break;
         case CTRL_RM_UNU_VER:
             remove_unused_vertices_command(app);

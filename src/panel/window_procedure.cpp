@@ -6,6 +6,7 @@
 #include "objfiles/objfiles.h"
 #include "objfiles/read_raw_texture.h"
 #include "mesh/prepare_object.h"
+#include "panel/bezier_commands.h"
 #include "panel/panel_display.h"
 #include "panel/panel_drawing.h"
 #include "panel/scroll_texture.h"
@@ -62,6 +63,7 @@ void key_down(App& app, uint32_t key) {
 void left_button_down(App& app, const platform::Message& m) {
     InputState& in = app.input;
     const ControlTable& c = app.controls;
+    if (begin_control_point_drag(app, m.packed_position())) return;
     const bool pipe_edit = c.value(CTRL_LONG_PIPE) == 1;
     bool to_panel = false;
     if (!pipe_edit) {
@@ -107,6 +109,7 @@ void mouse_move(App& app, const platform::Message& m) {
             draw_panel(app);
         }
     }
+    if (control_point_drag_step(app, pos)) return;
     if ((c.value(CTRL_LONG_PIPE) == 1 || c.value(CTRL_ROTARY) == 3) && in.drag_origin_x != 0) {
         const uint32_t origin = (static_cast<uint32_t>(in.drag_origin_y) << 16) | in.drag_origin_x;
         const uint32_t d = lane_sub(pos, origin);
@@ -135,6 +138,7 @@ void left_button_up(App& app, const platform::Message& m) {
         in.scroll_start = in.scroll_now = 0;
         draw_panel(app);
     }
+    end_control_point_drag(app);
     in.grabbed_placement_handle = 0;
     if (app.controls.value(CTRL_LONG_PIPE) != 1) in.drag_origin_x = 0;
     in.grabbed_corner = GrabbedCorner::None;

@@ -27,6 +27,13 @@ struct FrameContext {
     const Float3* control_points = nullptr;
     Float3* view_control_points = nullptr;
     uint32_t control_point_count = 0;
+    // The patches of the Bezier model, for the control-net overlay, and the control point
+    // being dragged with the mouse movement since the drag began (pixels).
+    const uint16_t* patch_indices = nullptr;
+    uint32_t patch_count = 0;
+    bool control_point_dragging = false;
+    uint16_t selected_control_point = 0;
+    float control_drag[2] = {0, 0};
 };
 
 constexpr int16_t BACKGROUND_DEPTH = 5500;
@@ -41,7 +48,8 @@ constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 void render_frame(FrameContext& frame);
 
 // The overlays, in this order: face normals ("Draw norm." tri.) or vertex normals (vert),
-// collided edges (bits present and "Ma Coll Ed" on), chunk edges ("Srch Chunk" on), the
+// the control net of a Bezier model ("bezier sr." not off and "b.der.edit" on), collided
+// edges (bits present and "Ma Coll Ed" on), chunk edges ("Srch Chunk" on), the
 // triangulation area with its handles ("set t.area" on). Window thread only.
 void draw_overlays(FrameContext& frame);
 

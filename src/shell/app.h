@@ -18,6 +18,7 @@
 #include "shell/pixel_buffers.h"
 #include "shell/screen_geometry.h"
 #include "shell/view_state.h"
+#include "shapes/bezier_surface.h"
 
 // The bytes of the last object file read, kept so "cur object" "file" can rebuild it.
 struct ObjectFile {
@@ -33,6 +34,7 @@ struct App {
     ViewState view;
     PixelBuffers buffers;
     MeshObject object;
+    BezierModel bezier;  // the patch sets of "bezier sr." and their control points
     ControlTable controls;
     std::unique_ptr<Maps> maps;
     std::unique_ptr<PanelBitmaps> panel;

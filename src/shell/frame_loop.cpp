@@ -40,7 +40,23 @@ void present_draw_model_name(App& app) {
 }
 
 FrameContext frame_context(App& app) {
-    return FrameContext{app.object, app.controls, app.view, app.geometry, app.buffers, *app.maps, app.feedback};
+    FrameContext frame{app.object, app.controls, app.view, app.geometry, app.buffers, *app.maps, app.feedback};
+    BezierModel& bezier = app.bezier;
+    if (const BezierPatchSet* set = chosen_set(bezier)) {
+        frame.control_points = set->control_points.data();
+        frame.view_control_points = bezier.view_control_points;
+        frame.control_point_count = set->control_point_count;
+        frame.patch_indices = set->patch_indices.data();
+        frame.patch_count = set->patch_count;
+    }
+    const InputState& in = app.input;
+    if (in.cp_dragging) {
+        frame.control_point_dragging = true;
+        frame.selected_control_point = bezier.selected_control_point;
+        frame.control_drag[0] = float(int16_t((in.cp_drag_current & 0xFFFF) - (in.cp_drag_start & 0xFFFF)));
+        frame.control_drag[1] = float(int16_t((in.cp_drag_current >> 16) - (in.cp_drag_start >> 16)));
+    }
+    return frame;
 }
 
 }  // namespace
@@ -77,6 +93,7 @@ bool start_up(App& app, int& exit_code) {
         return false;
     }
     connect_feedback(app);
+    make_bezier_patch_sets(app.bezier.sets);
     app.view = make_view_state(app.geometry);
 
     if (!load_first_object(app)) return false;

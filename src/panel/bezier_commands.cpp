@@ -1,0 +1,98 @@
+// The Bezier surface commands and the control-point drag.
+#include "panel/bezier_commands.h"
+
+#include "shapes/bezier_surface.h"
+#include "shapes/builtin_shapes.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr uint32_t HANDLE_PIXEL = 0xFFFF00;
+
+// The drag in object terms: the mouse movement since the drag began (per 16-bit lane,
+// signed) through the zoomed view matrix of the last frame.
+ControlPointDrag current_drag(const App& app) {
+    const InputState& in = app.input;
+    ControlPointDrag d;
+    d.point = app.bezier.selected_control_point;
+    d.dx = float(int16_t((in.cp_drag_current & 0xFFFF) - (in.cp_drag_start & 0xFFFF)));
+    d.dy = float(int16_t((in.cp_drag_current >> 16) - (in.cp_drag_start >> 16)));
+    for (int i = 0; i < 9; ++i) d.zoomed_view[i] = app.view.view_rotation[i] * app.view.zoom;
+    return d;
+}
+
+void stop_drag(InputState& in) {
+    in.cp_dragging = false;
+    in.cp_drag_start = in.cp_drag_current = 0;
+}
+
+bool set_shown(const App& app) { return app.controls.value(CTRL_BEZIER_SR) != 0 && chosen_set(app.bezier); }
+
+}  // namespace
+
+void bezier_surface_command(App& app) {
+    release_analysis_arrays(app.object, app.controls);
+    stop_drag(app.input);
+    app.bezier.rebuild_busy = false;
+    const int set = app.controls.value(CTRL_BEZIER_SR);
+    if (set == 0) {
+        rebuild_current_object(app);
+        return;
+    }
+    BezierBuild build;
+    build.full = true;
+    build.set = set;
+    build.tex_mapping = app.controls.value(CTRL_TEX_MAPP);
+    build_bezier_surface(app.object, app.bezier, build, app.feedback);
+}
+
+bool pick_control_point(const App& app, int32_t x, int32_t y, uint16_t& id) {
+    const int w = app.geometry.view_width, h = app.geometry.view_height;
+    // x = view_width would read the first pixel of the next row (past the buffer on the
+    // last row), so the view ends one column earlier here.
+    if (x < 1 || x >= w || y < 30 || y >= h + 30) return false;
+    const size_t k = size_t(y - 30) * size_t(w) + size_t(x);
+    if (app.buffers.frame[k] != HANDLE_PIXEL) return false;
+    const uint32_t item = app.buffers.item[k];
+    const BezierPatchSet* set = chosen_set(app.bezier);
+    if (!set || item >= set->control_point_count) return false;
+    id = uint16_t(item);
+    return true;
+}
+
+bool begin_control_point_drag(App& app, uint32_t mouse) {
+    InputState& in = app.input;
+    if (app.controls.value(CTRL_B_DER_EDIT) != 0 || in.cp_dragging || !set_shown(app)) return false;
+    uint16_t id = 0;
+    if (!pick_control_point(app, int16_t(mouse & 0xFFFF), int16_t(mouse >> 16), id)) return false;
+    app.bezier.selected_control_point = id;
+    in.cp_drag_start = in.cp_drag_current = mouse;
+    in.cp_dragging = true;
+    return true;
+}
+
+bool control_point_drag_step(App& app, uint32_t mouse) {
+    InputState& in = app.input;
+    if (app.controls.value(CTRL_B_DER_EDIT) != 0 || !in.cp_dragging || app.bezier.rebuild_busy) return false;
+    if (!set_shown(app)) return false;
+    app.bezier.rebuild_busy = true;
+    in.cp_drag_current = mouse;
+    const ControlPointDrag drag = current_drag(app);
+    BezierBuild build;
+    build.full = false;
+    build.tex_mapping = app.controls.value(CTRL_TEX_MAPP);
+    build.drag = &drag;
+    build_bezier_surface(app.object, app.bezier, build, app.feedback);
+    return true;
+}
+
+void end_control_point_drag(App& app) {
+    InputState& in = app.input;
+    if (!in.cp_dragging) return;
+    BezierPatchSet* set = chosen_set(app.bezier);
+    const uint16_t point = app.bezier.selected_control_point;
+    if (set && point < set->control_point_count)
+        set->control_points[point] = dragged_position(set->control_points[point], current_drag(app));
+    stop_drag(in);
+}

@@ -1,0 +1,30 @@
+// "bezier sr." and the mouse drag of a Bezier control point: the commands over the whole
+// application that drive the surface build of shapes/bezier_surface.h.
+#pragma once
+
+#include <cstdint>
+
+struct App;
+
+// "bezier sr.", after its value changed: the analysis results go and any control-point
+// drag ends; "off " rebuilds the object of "cur object", the sets build their surface
+// (full build).
+void bezier_surface_command(App& app);
+
+// The control point under client position (x, y): found when the position lies in the
+// view (1 <= x < view_width, 30 <= y < view_height + 30) and FrameBuffer pixel
+// (y - 30) view_width + x is handle yellow; the id is the ItemBuffer value there, which
+// must name a point of the chosen set.
+bool pick_control_point(const App& app, int32_t x, int32_t y, uint16_t& id);
+
+// Left button down with "b.der.edit" on: starts a drag of the control point under the
+// mouse while "bezier sr." shows a set. True when a drag started (the button-down
+// handling then ends).
+bool begin_control_point_drag(App& app, uint32_t mouse);
+
+// Mouse move: while a drag is active and no rebuild runs, one drag step (the surface
+// rebuilt with the point moved with the mouse). True when the move was taken.
+bool control_point_drag_step(App& app, uint32_t mouse);
+
+// Left button up: writes the dragged point's final position into the set and ends the drag.
+void end_control_point_drag(App& app);
