@@ -2,7 +2,6 @@
 #include "panel/bezier_commands.h"
 
 #include "shapes/bezier_surface.h"
-#include "shapes/builtin_shapes.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
 
@@ -31,18 +30,16 @@ bool set_shown(const App& app) { return app.controls.value(CTRL_BEZIER_SR) != 0 
 
 }  // namespace
 
-void bezier_surface_command(App& app) {
-    release_analysis_arrays(app.object, app.controls);
+void stop_control_point_drag(App& app) {
     stop_drag(app.input);
     app.bezier.rebuild_busy = false;
-    const int set = app.controls.value(CTRL_BEZIER_SR);
-    if (set == 0) {
-        rebuild_current_object(app);
-        return;
-    }
+}
+
+void bezier_surface_command(App& app) {
+    release_analysis_arrays(app.object, app.controls);
     BezierBuild build;
     build.full = true;
-    build.set = set;
+    build.set = app.controls.value(CTRL_BEZIER_SR);
     build.tex_mapping = app.controls.value(CTRL_TEX_MAPP);
     build_bezier_surface(app.object, app.bezier, build, app.feedback);
 }

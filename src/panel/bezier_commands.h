@@ -6,10 +6,13 @@
 
 struct App;
 
-// "bezier sr.", after its value changed: the analysis results go and any control-point
-// drag ends; "off " rebuilds the object of "cur object", the sets build their surface
-// (full build).
+// "bezier sr." on a set, after its value changed: the analysis results go, then the full
+// build of the set's surface ("off " is the rebuild of the "cur object" object).
 void bezier_surface_command(App& app);
+
+// Ends a control-point drag without writing the point back; run when "bezier sr."
+// changes, so a drag never carries over to another set or the file object.
+void stop_control_point_drag(App& app);
 
 // The control point under client position (x, y): found when the position lies in the
 // view (1 <= x < view_width, 30 <= y < view_height + 30) and FrameBuffer pixel

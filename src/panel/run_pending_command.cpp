@@ -63,7 +63,11 @@ void run_pending_command(App& app) {
             rebuild_chosen_object(app);
             break;
         case CTRL_BEZIER_SR:
-            if (c.value(CTRL_BEZIER_SR) == 0) rebuild_chosen_object(app);
+            stop_control_point_drag(app);
+            if (c.value(CTRL_BEZIER_SR) == 0)
+                rebuild_chosen_object(app);
+            else
+                bezier_surface_command(app);
             break;
         case CTRL_LONG_PIPE:
             if (c.value(CTRL_LONG_PIPE) == 0) rebuild_chosen_object(app);
@@ -76,9 +80,6 @@ void run_pending_command(App& app) {
             break;
         case CTRL_DSP_FACTOR:
             app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
-            break;
-        case CTRL_BEZIER_SR:
-            bezier_surface_command(app);
             break;
         case CTRL_RM_UNU_VER:
             remove_unused_vertices_command(app);
