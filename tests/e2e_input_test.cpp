@@ -1,5 +1,6 @@
 // End-to-end: keys and panel clicks step controls, drags turn the view, F8 saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -120,6 +121,17 @@ TEST(EndToEndInput, EscEndsTheProgramWithZero) {
     RunResult r = run_headless("key Esc\nstats\n", model());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.find("Faces:"), std::string::npos);
+}
+
+TEST(EndToEndInput, AFailedSaveIsAMessageLine) {
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/object.asc").c_str(), 0755), 0);
+    RunResult r = run_headless("frames 1\nkey F8\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("message: Save failed, object.asc and object.3ds kept: object.asc: Is a directory\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(platform::read_whole_file(dir + "/object.3ds"));
 }
 
 TEST(EndToEndInput, SaveWritesBothFilesFromTheViewPositions) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,4 +153,90 @@ TEST(SaveObject, ObjectTooLargeForThreeDsGetsTheAscFileAndAMessage) {
     ASSERT_TRUE(asc.has_value());
     EXPECT_EQ(count_asc(asc->data(), asc->size()).vertices, 70000u);
     EXPECT_FALSE(platform::read_whole_file("object.3ds").has_value());
+}
+
+namespace {
+
+// The names in the current folder (without "." and "..").
+std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Child process: saves with files limited to `bytes`; exits 0 when exactly one message
+// named object.asc as too large.
+void save_under_file_size_limit(const MeshObject& object, size_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    App app;
+    int messages = 0;
+    bool named = false;
+    app.feedback.message = [&](const char* m) {
+        ++messages;
+        named = std::strstr(m, "object.asc: File too large") != nullptr;
+    };
+    app.object = object;
+    save_object(app);
+    _exit(messages == 1 && named ? 0 : 1);
+}
+
+const std::vector<uint8_t> OLD_ASC = {'o', 'l', 'd', ' ', 'a'};
+const std::vector<uint8_t> OLD_3DS = {'o', 'l', 'd', ' ', '3'};
+
+}  // namespace
+
+TEST(SaveObject, AFailureKeepsBothOldFilesAndSaysWhy) {
+    // object.3ds is a folder: under a write of one file after the other, object.asc
+    // would be new and object.3ds old. Both must stay as they were.
+    InTempDir temp;
+    ASSERT_TRUE(platform::write_whole_file("object.asc", OLD_ASC.data(), OLD_ASC.size()));
+    ASSERT_EQ(mkdir("object.3ds", 0755), 0);
+    App app;
+    std::vector<std::string> messages;
+    app.feedback.message = [&](const char* text) { messages.push_back(text); };
+    SmallObject s = example();
+    app.object = s.object;
+
+    save_object(app);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("object.3ds: Is a directory"), std::string::npos) << messages[0];
+    EXPECT_EQ(platform::read_whole_file("object.asc"), OLD_ASC);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"object.3ds", "object.asc"}));
+}
+
+TEST(SaveObject, AFullDiskKeepsBothOldFiles) {
+    // A file-size limit stands for the full disk: the 3DS image fits, the ASC text does
+    // not. In a child process, so the limit binds nothing else.
+    InTempDir temp;
+    ASSERT_TRUE(platform::write_whole_file("object.asc", OLD_ASC.data(), OLD_ASC.size()));
+    ASSERT_TRUE(platform::write_whole_file("object.3ds", OLD_3DS.data(), OLD_3DS.size()));
+    SmallObject s = example();
+    const size_t image = build_3ds_image(s.object).size(), text = build_asc_text(s.object).size();
+    ASSERT_LT(image + 16, text);
+    EXPECT_EXIT(save_under_file_size_limit(s.object, image + 16), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(platform::read_whole_file("object.asc"), OLD_ASC);
+    EXPECT_EQ(platform::read_whole_file("object.3ds"), OLD_3DS);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"object.3ds", "object.asc"}));
+}
+
+TEST(SaveObject, ReplacedFilesKeepTheirPermissionBits) {
+    InTempDir temp;
+    ASSERT_TRUE(platform::write_whole_file("object.asc", OLD_ASC.data(), OLD_ASC.size()));
+    ASSERT_EQ(chmod("object.asc", 0604), 0);
+    App app;
+    SmallObject s = example();
+    app.object = s.object;
+    save_object(app);
+    struct stat st;
+    ASSERT_EQ(stat("object.asc", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(platform::read_whole_file("object.asc"), build_asc_text(s.object));
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"object.3ds", "object.asc"}));
 }

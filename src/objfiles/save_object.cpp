@@ -1,6 +1,8 @@
-// The "save obj." command: the object as shown, as "object.asc" and then "object.3ds" in
-// the current directory.
+// The "save obj." command: the object as shown, as "object.asc" and "object.3ds" in the
+// current directory. Both files are put in place together or not at all, so the two
+// never describe different objects.
 #include <new>
+#include <string>
 
 #include "objfiles/objfiles.h"
 #include "shell/app.h"
@@ -12,26 +14,24 @@ constexpr const char* TOO_LARGE_FOR_3DS = "Object too large for 3DS: only object
 }  // namespace
 
 void save_object(App& app) {
-    std::vector<uint8_t> file;
-    try {
-        file = build_asc_text(app.object);
-    } catch (const std::bad_alloc&) {
-        app.feedback.message_box("Memory fail.");
-        return;
-    }
-    platform::write_whole_file("object.asc", file.data(), file.size());
-
+    std::vector<uint8_t> asc, image;
     // Counts and indices of the 3DS format are 16-bit: a larger object would be written
     // with wrapped numbers, so it gets the ASC file alone.
-    if (!fits_3ds_limits(app.object)) {
-        app.feedback.message_box(TOO_LARGE_FOR_3DS);
-        return;
-    }
+    const bool with_3ds = fits_3ds_limits(app.object);
     try {
-        file = build_3ds_image(app.object);
+        asc = build_asc_text(app.object);
+        if (with_3ds) image = build_3ds_image(app.object);
     } catch (const std::bad_alloc&) {
         app.feedback.message_box("Memory fail.");
         return;
     }
-    platform::write_whole_file("object.3ds", file.data(), file.size());
+    std::vector<platform::FileToWrite> files = {{"object.asc", asc.data(), asc.size()}};
+    if (with_3ds) files.push_back({"object.3ds", image.data(), image.size()});
+    std::string reason;
+    if (!platform::write_files_together(files, reason)) {
+        const std::string text = "Save failed, object.asc and object.3ds kept: " + reason;
+        app.feedback.message_box(text.c_str());
+        return;
+    }
+    if (!with_3ds) app.feedback.message_box(TOO_LARGE_FOR_3DS);
 }

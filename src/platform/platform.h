@@ -140,7 +140,20 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
 // larger than `max_bytes`, or one whose bytes can't be held in memory, gives nothing.
 std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path,
                                                     size_t max_bytes = SIZE_MAX);
+// Writes a whole file (see write_files_together); false when it could not.
 bool write_whole_file(const std::string& path, const void* data, size_t size);
+
+// Writes every file or none: each is written to a fresh file beside it and synced, and
+// only when all are complete do they replace their targets (an existing target keeps its
+// permission bits). On any failure every target keeps what it held and `reason` names
+// the file and the cause ("object.asc: Is a directory"). A target that exists and is not
+// a regular file is a failure, as it would be replaced by a file.
+struct FileToWrite {
+    std::string path;
+    const void* data;
+    size_t size;
+};
+bool write_files_together(const std::vector<FileToWrite>& files, std::string& reason);
 
 // Zero-filled, page-aligned memory blocks; nullptr on failure. release_block(nullptr) is
 // a no-op.

@@ -1,5 +1,6 @@
-// Whole-file reading and writing. A file is written beside its final name and renamed
-// over it only when every byte is on disk, so a failed save never destroys the old file.
+// Whole-file reading and writing. A file is written beside its final name and put in its
+// place only when every byte is on disk, so a failed save never destroys the old file;
+// several files are put in place together or not at all.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "platform/platform.h"
@@ -82,16 +84,84 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, siz
     return bytes;
 }
 
+bool write_files_together(const std::vector<FileToWrite>& files, std::string& reason) {
+    reason.clear();
+    struct Pending {
+        std::string temp;
+        bool existed = false;
+        bool exchanged = false;  // the temporary name now holds the old file
+    };
+    std::vector<Pending> pending(files.size());
+    auto fail = [&](const std::string& path, int error) {
+        reason = path + ": " + std::strerror(error);
+        for (Pending& p : pending)
+            if (!p.temp.empty()) ::unlink(p.temp.c_str());
+        return false;
+    };
+
+    // Everything is written beside its target first; nothing is replaced yet.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const FileToWrite& file = files[i];
+        if (file.path.empty()) return fail("(no name)", ENOENT);
+        if (file.size > 0 && !file.data) return fail(file.path, EINVAL);
+        struct stat old;
+        mode_t mode = 0;
+        if (::lstat(file.path.c_str(), &old) == 0) {
+            if (!S_ISREG(old.st_mode)) return fail(file.path, S_ISDIR(old.st_mode) ? EISDIR : EEXIST);
+            pending[i].existed = true;
+            mode = old.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            return fail(file.path, errno);
+        }
+        const int fd = create_temp_beside(file.path, pending[i].temp);
+        if (fd < 0) {
+            const int error = errno;
+            pending[i].temp.clear();
+            return fail(file.path, error);
+        }
+        // The new file keeps the permission bits of the one it replaces.
+        bool ok = !pending[i].existed || ::fchmod(fd, mode) == 0;
+        ok = ok && write_all(fd, static_cast<const uint8_t*>(file.data), file.size);
+        ok = ok && ::fsync(fd) == 0;
+        const int error = errno;
+        if (::close(fd) != 0 && ok) return fail(file.path, errno);
+        if (!ok) return fail(file.path, error);
+    }
+
+    // Then every target is replaced. An existing one is exchanged with its new file, so a
+    // later failure can swap the old contents back; a new one is simply renamed.
+    for (size_t i = 0; i < files.size(); ++i) {
+        Pending& p = pending[i];
+        const char* target = files[i].path.c_str();
+        int done = -1;
+        if (p.existed) {
+            done = ::renameat2(AT_FDCWD, p.temp.c_str(), AT_FDCWD, target, RENAME_EXCHANGE);
+            if (done == 0) p.exchanged = true;
+        }
+        if (done != 0 && (!p.existed || errno == EINVAL || errno == ENOSYS)) {
+            done = ::rename(p.temp.c_str(), target);
+        }
+        if (done != 0) {
+            const int error = errno;
+            for (size_t j = 0; j < i; ++j) {
+                Pending& q = pending[j];
+                if (q.exchanged) {
+                    ::renameat2(AT_FDCWD, q.temp.c_str(), AT_FDCWD, files[j].path.c_str(), RENAME_EXCHANGE);
+                } else if (!q.existed) {
+                    ::rename(files[j].path.c_str(), q.temp.c_str());
+                }
+            }
+            return fail(files[i].path, error);
+        }
+    }
+    for (const Pending& p : pending)
+        if (p.exchanged) ::unlink(p.temp.c_str());  // the old contents
+    return true;
+}
+
 bool write_whole_file(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (size > 0 && !data)) return false;
-    std::string temp;
-    int fd = create_temp_beside(path, temp);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, static_cast<const uint8_t*>(data), size);
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    std::string reason;
+    return write_files_together({FileToWrite{path, data, size}}, reason);
 }
 
 }  // namespace platform
