@@ -81,13 +81,16 @@ void draw_panel(App& app) {
 }
 
 void draw_statistics(App& app) {
-    draw_statistics_bitmap(app.object, app.controls, app.panel->stats);
+    MeshObject shown = app.object;
+    show_pipe_editor_counts(app, shown);
+    draw_statistics_bitmap(shown, app.controls, app.panel->stats);
     app.backend->present(app.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH, STATS_HEIGHT,
                          stats_x(app.geometry), STATS_Y);
 }
 
 std::string statistics_text(const App& app) {
-    const MeshObject& o = app.object;
+    MeshObject o = app.object;
+    show_pipe_editor_counts(app, o);
     std::string text = "Unique edges: " + std::to_string(o.edge_count) + "\n" +
                        "Faces: " + std::to_string(o.face_count) + "\n" +
                        "Vertices: " + std::to_string(o.vertex_count) + "\n";

@@ -4,6 +4,7 @@
 #include "mesh/repair_commands.h"
 #include "panel/bezier_commands.h"
 #include "objfiles/objfiles.h"
+#include "panel/long_pipe_editor.h"
 #include "panel/panel_display.h"
 #include "panel/randomize_shading.h"
 #include "panel/window_procedure.h"
@@ -70,7 +71,10 @@ void run_pending_command(App& app) {
                 bezier_surface_command(app);
             break;
         case CTRL_LONG_PIPE:
-            if (c.value(CTRL_LONG_PIPE) == 0) rebuild_chosen_object(app);
+            if (c.value(CTRL_LONG_PIPE) == 0)
+                rebuild_chosen_object(app);
+            else
+                long_pipe_command(app);
             break;
         case CTRL_RAND_SHD:
             randomize_shading(app);
@@ -90,8 +94,11 @@ void run_pending_command(App& app) {
         case CTRL_RM_INS_FAC:
             remove_inside_faces_command(app);
             break;
+        case CTRL_LP_SEGS_CN:
+            set_pipe_segments_from_control(app);
+            break;
         case CTRL_LP_QUALITY:
-            app.pipe_steps = 4 * (c.value(CTRL_LP_QUALITY) + 1);
+            app.pipe.curve.pipe_steps = uint32_t(pipe_points_per_segment_for(c.value(CTRL_LP_QUALITY)));
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
 #include "panel/input_state.h"
+#include "panel/long_pipe_editor.h"
 #include "panel/panel_bitmaps.h"
 #include "platform/platform.h"
 #include "shell/feedback.h"
@@ -39,6 +40,7 @@ struct App {
     std::unique_ptr<Maps> maps;
     std::unique_ptr<PanelBitmaps> panel;
     InputState input;
+    LongPipe pipe;
     ObjectFile object_file;
     std::string object_dialog_path;   // the 260-character proposal of the object dialog
     std::string texture_dialog_path;  // and of the RAW texture dialog
@@ -46,7 +48,6 @@ struct App {
     // Command parameters that start from built-in values until their command runs.
     int32_t displacement_divisor = 5800;
     uint32_t transparent_colour = 0xFFFFFF;
-    int pipe_steps = 12;
 
     Feedback feedback;
     bool quit_posted = false;

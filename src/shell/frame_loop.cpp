@@ -8,6 +8,7 @@
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
 #include "objfiles/objfiles.h"
+#include "panel/long_pipe_editor.h"
 #include "panel/panel_display.h"
 #include "panel/panel_drawing.h"
 #include "panel/window_procedure.h"
@@ -95,6 +96,7 @@ bool start_up(App& app, int& exit_code) {
     connect_feedback(app);
     make_bezier_patch_sets(app.bezier.sets);
     app.view = make_view_state(app.geometry);
+    set_pipe_segments_from_control(app);
 
     if (!load_first_object(app)) return false;
     build_object_from_file(app);

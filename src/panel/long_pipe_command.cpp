@@ -1,0 +1,103 @@
+// The long-pipe commands: segment count, edit, calc and off.
+#include "mesh/prepare_object.h"
+#include "mesh/vector_math.h"
+#include "panel/long_pipe_editor.h"
+#include "render/render_frame.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+
+PipeCurveType pipe_curve_type(const ControlTable& controls) {
+    return controls.value(CTRL_LP_BEZ_BSP) == 1 ? PipeCurveType::BSpline : PipeCurveType::Bezier;
+}
+
+bool pipe_editor_active(const ControlTable& controls) { return controls.value(CTRL_LONG_PIPE) == 1; }
+
+void set_pipe_segments_from_control(App& app) {
+    set_pipe_segments(app.pipe.curve, uint32_t(pipe_segments_for(app.controls.value(CTRL_LP_SEGS_CN))));
+}
+
+void transform_pipe_points(PipeCurve& curve, const ViewState& view, const ScreenGeometry& geometry) {
+    float zoomed[9];
+    for (int i = 0; i < 9; ++i) zoomed[i] = view.view_rotation[i] * view.zoom;
+    const uint32_t count = 3 * curve.pipe_segments + 1;
+    transform_points(count, curve.pipe_control_points, curve.pipe_view_points, zoomed);
+    const float cx = float(geometry.view_centre[0]), cy = float(geometry.view_centre[1]);
+    for (uint32_t i = 0; i < count; ++i) {
+        curve.pipe_view_points[i].x += cx;
+        curve.pipe_view_points[i].y += cy;
+    }
+}
+
+void sample_pipe_curve(App& app) {
+    PipeCurve& curve = app.pipe.curve;
+    PipeSamples& samples = app.pipe.samples;
+    samples.type = pipe_curve_type(app.controls);
+    samples.segments = curve.pipe_segments;
+    samples.steps = curve.pipe_steps;
+    samples.sample_count = evaluate_pipe_curve(curve.pipe_view_points, curve.pipe_segments, samples.type,
+                                               curve.pipe_steps, app.buffers.curve_points);
+}
+
+namespace {
+
+bool samples_current(const App& app) {
+    const PipeSamples& s = app.pipe.samples;
+    return s.sample_count != 0 && s.segments == app.pipe.curve.pipe_segments &&
+           s.steps == app.pipe.curve.pipe_steps && s.type == pipe_curve_type(app.controls);
+}
+
+// The curve as the editor would show it now: the editor's angles come from custom_angles.
+void sample_as_editor_would(App& app) {
+    ViewState view = app.view;
+    view.angle_y = (view.custom_angles >> 16) & 0xFF;
+    view.angle_x = view.custom_angles & 0xFF;
+    build_view_rotation(view);
+    transform_pipe_points(app.pipe.curve, view, app.geometry);
+    sample_pipe_curve(app);
+}
+
+}  // namespace
+
+void build_long_pipe(App& app) {
+    MeshObject& object = app.object;
+    if (!app.buffers.curve_points) return;
+    if (!samples_current(app)) sample_as_editor_would(app);
+
+    release_object_arrays(object, false);
+    object.vertex_count = PIPE_CAPACITY;
+    object.face_count = PIPE_CAPACITY;
+    // The tube is one object of its own: nothing of it is a merged part.
+    object.merged_vertex_count = 0;
+    allocate_object_arrays(object, false, app.feedback);
+    if (object_arrays_complete(object) && object.vertex_count == PIPE_CAPACITY) {
+        const PipeCurve& curve = app.pipe.curve;
+        const uint32_t path = pipe_path_point_count(curve.pipe_segments, pipe_curve_type(app.controls),
+                                                    curve.pipe_steps);
+        const PipeSweepCounts counts =
+            sweep_pipe(app.buffers.curve_points, path, PIPE_RING_SIZE, PIPE_RADIUS, object.vertices, object.faces);
+        object.face_count = counts.face_count;
+        object.vertex_count = counts.vertex_count;
+    }
+    prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    release_analysis_arrays(object, app.controls);
+}
+
+void long_pipe_command(App& app) {
+    switch (app.controls.value(CTRL_LONG_PIPE)) {
+        case 1:
+            fit_to_unit_box(3 * app.pipe.curve.pipe_segments + 1, app.pipe.curve.pipe_control_points);
+            break;
+        case 2:
+            build_long_pipe(app);
+            break;
+        default:
+            break;
+    }
+}
+
+void show_pipe_editor_counts(const App& app, MeshObject& shown) {
+    if (!pipe_editor_active(app.controls)) return;
+    const PipeCurve& curve = app.pipe.curve;
+    shown.vertex_count = curve.pipe_steps * pipe_curve_segment_count(curve.pipe_segments, pipe_curve_type(app.controls));
+    shown.face_count = 3;
+}
