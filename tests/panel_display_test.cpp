@@ -193,26 +193,47 @@ std::vector<uint32_t> expected_statistics(const MeshObject& o, bool collided, bo
     return b;
 }
 
+// Stand-ins for the result blocks of the analysis passes: the statistics only ask whether
+// a result is there.
+uint16_t chunk_ids_stand_in[1];
+uint8_t collided_bits_stand_in[1];
+
+// Takes the stand-ins out of the object again before the fixture releases its arrays.
+struct StandInsRemoved {
+    MeshObject& object;
+    ~StandInsRemoved() {
+        object.collided_edge_bits = nullptr;
+        object.chunk_ids = nullptr;
+    }
+};
+
 TEST_F(PanelFixture, StatisticsDrawTheCountsAndOnlyTheShownAnalysisLines) {
     app.object.edge_count = 123456;
     app.object.face_count = 4294967295u;
     app.object.vertex_count = 0;
     app.object.collided_edge_count = 77;
     app.object.chunk_count = 3;
-    for (int collided = 0; collided < 2; ++collided)
-        for (int chunks = 0; chunks < 2; ++chunks) {
-            app.controls[CTRL_MA_COLL_ED].value = uint8_t(collided);
-            app.controls[CTRL_SRCH_CHUNK].value = uint8_t(chunks);
-            draw_statistics(app);
-            const std::vector<uint32_t> expected =
-                expected_statistics(app.object, collided, chunks);
-            const std::vector<uint32_t> drawn(app.panel->stats,
-                                              app.panel->stats + STATS_WIDTH * STATS_HEIGHT);
-            ASSERT_EQ(drawn, expected) << collided << chunks;
-            for (int y = 0; y < STATS_HEIGHT; ++y)
-                for (int x = 0; x < STATS_WIDTH; ++x)
-                    ASSERT_EQ(backend.at(848 + x, 252 + y), drawn[y * STATS_WIDTH + x]);
-        }
+    const StandInsRemoved guard{app.object};
+    // Control on, result computed: a line is shown only when both hold.
+    for (int state = 0; state < 16; ++state) {
+        const bool collided_on = state & 1, chunks_on = state & 2;
+        const bool collided_computed = state & 4, chunks_computed = state & 8;
+        app.controls[CTRL_MA_COLL_ED].value = uint8_t(collided_on);
+        app.controls[CTRL_SRCH_CHUNK].value = uint8_t(chunks_on);
+        app.object.collided_edge_bits = collided_computed ? collided_bits_stand_in : nullptr;
+        app.object.chunk_ids = chunks_computed ? chunk_ids_stand_in : nullptr;
+        draw_statistics(app);
+        const bool collided = collided_on && collided_computed;
+        const bool chunks = chunks_on && chunks_computed;
+        const std::vector<uint32_t> expected =
+            expected_statistics(app.object, collided, chunks);
+        const std::vector<uint32_t> drawn(app.panel->stats,
+                                          app.panel->stats + STATS_WIDTH * STATS_HEIGHT);
+        ASSERT_EQ(drawn, expected) << collided << chunks;
+        for (int y = 0; y < STATS_HEIGHT; ++y)
+            for (int x = 0; x < STATS_WIDTH; ++x)
+                ASSERT_EQ(backend.at(848 + x, 252 + y), drawn[y * STATS_WIDTH + x]);
+    }
     EXPECT_EQ(backend.at(848, 251), SENTINEL);
     EXPECT_EQ(backend.at(848, 392), SENTINEL);
 }
@@ -223,9 +244,14 @@ TEST_F(PanelFixture, StatisticsTextListsTheShownLines) {
     app.object.vertex_count = 6;
     app.object.collided_edge_count = 2;
     app.object.chunk_count = 1;
+    const StandInsRemoved guard{app.object};
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
     app.controls[CTRL_MA_COLL_ED].value = 1;
     app.controls[CTRL_SRCH_CHUNK].value = 1;
+    // Switched on but never computed: no made-up counts.
+    EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
+    app.object.collided_edge_bits = collided_bits_stand_in;
+    app.object.chunk_ids = chunk_ids_stand_in;
     EXPECT_EQ(statistics_text(app),
               "Unique edges: 12\nFaces: 8\nVertices: 6\nCollided edges: 2\n"
               "Separate chunks count: 1\n");

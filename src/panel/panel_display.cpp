@@ -23,11 +23,14 @@ void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* 
     draw_text(x, value_y, stats, STATS_WIDTH, digits);
 }
 
-// "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1.
-bool collided_edges_shown(const ControlTable& controls) {
-    return controls.value(CTRL_MA_COLL_ED) != 0;
+// "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1. A line is shown only for a
+// result its pass has left in the object: a count nobody computed is never shown.
+bool collided_edges_shown(const MeshObject& object, const ControlTable& controls) {
+    return controls.value(CTRL_MA_COLL_ED) != 0 && object.collided_edge_bits != nullptr;
 }
-bool chunks_shown(const ControlTable& controls) { return controls.value(CTRL_SRCH_CHUNK) != 0; }
+bool chunks_shown(const MeshObject& object, const ControlTable& controls) {
+    return controls.value(CTRL_SRCH_CHUNK) != 0 && object.chunk_ids != nullptr;
+}
 
 }  // namespace
 
@@ -56,10 +59,10 @@ void draw_statistics_bitmap(const MeshObject& object, const ControlTable& contro
     draw_count(stats, 5, 2, 19, "Unique edges:", object.edge_count);
     draw_count(stats, 5, 36, 53, "Faces:", object.face_count);
     draw_count(stats, 5, 70, 87, "Vertices:", object.vertex_count);
-    if (collided_edges_shown(controls)) {
+    if (collided_edges_shown(object, controls)) {
         draw_count(stats, 5, 104, 121, "Collided edges:", object.collided_edge_count);
     }
-    if (chunks_shown(controls)) {
+    if (chunks_shown(object, controls)) {
         draw_count(stats, 200, 0, 18, "Separate chunks count:", object.chunk_count);
     }
 }
@@ -94,10 +97,10 @@ std::string statistics_text(const App& app) {
     std::string text = "Unique edges: " + std::to_string(o.edge_count) + "\n" +
                        "Faces: " + std::to_string(o.face_count) + "\n" +
                        "Vertices: " + std::to_string(o.vertex_count) + "\n";
-    if (collided_edges_shown(app.controls)) {
+    if (collided_edges_shown(o, app.controls)) {
         text += "Collided edges: " + std::to_string(o.collided_edge_count) + "\n";
     }
-    if (chunks_shown(app.controls)) {
+    if (chunks_shown(o, app.controls)) {
         text += "Separate chunks count: " + std::to_string(o.chunk_count) + "\n";
     }
     return text;

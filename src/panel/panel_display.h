@@ -45,7 +45,8 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
 
 // Redraws the statistics bitmap (400 x 140): the edge, face and vertex counts, the
 // collided-edge count while "Ma Coll Ed" is on and the chunk count while "Srch Chunk" is
-// on. Drawing only.
+// on, each only once its pass has left its result in the object (collided_edge_bits,
+// chunk_ids). Drawing only.
 void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls,
                             uint32_t* stats);
 
@@ -61,7 +62,7 @@ void present_panel_window(App& app);
 void draw_statistics(App& app);
 
 // The statistics as text, one newline-terminated line each: "Unique edges: N",
-// "Faces: N", "Vertices: N", and while shown "Collided edges: N" and
+// "Faces: N", "Vertices: N", and while shown (as in the bitmap) "Collided edges: N" and
 // "Separate chunks count: N".
 std::string statistics_text(const App& app);
 
