@@ -4,6 +4,7 @@
 #include "mesh/repair_commands.h"
 #include "panel/bezier_commands.h"
 #include "objfiles/objfiles.h"
+#include "panel/commands/analysis_commands.h"
 #include "panel/long_pipe_editor.h"
 #include "panel/panel_display.h"
 #include "panel/randomize_shading.h"
@@ -19,6 +20,14 @@ void rebuild_chosen_object(App& app) {
     app.object.merged_vertex_count = 0;
     release_analysis_arrays(app.object, app.controls);
     rebuild_current_object(app);
+}
+
+// Chunk numbers and collision bits name faces and edges by index; after a command that
+// renumbers them they would describe another mesh, so they go and their controls show off.
+void drop_analysis_results(App& app) {
+    if (app.controls.value(CTRL_SRCH_CHUNK) == 0 && app.controls.value(CTRL_MA_COLL_ED) == 0) return;
+    release_analysis_arrays(app.object, app.controls);
+    draw_panel(app);
 }
 
 }  // namespace
@@ -59,6 +68,7 @@ void run_pending_command(App& app) {
             break;
         case CTRL_DO_TRIANG:
             triangulation_command(app);
+            drop_analysis_results(app);
             break;
         case CTRL_CUR_OBJECT:
             rebuild_chosen_object(app);
@@ -87,12 +97,24 @@ void run_pending_command(App& app) {
             break;
         case CTRL_RM_UNU_VER:
             remove_unused_vertices_command(app);
+            drop_analysis_results(app);
             break;
         case CTRL_RM_RED_VER:
             remove_redundant_vertices_command(app);
+            drop_analysis_results(app);
             break;
         case CTRL_RM_INS_FAC:
             remove_inside_faces_command(app);
+            drop_analysis_results(app);
+            break;
+        case CTRL_MA_COLL_ED:
+            collided_edges_command(app);
+            break;
+        case CTRL_SRCH_CHUNK:
+            chunks_command(app);
+            break;
+        case CTRL_SM_INS_EDG:
+            smooth_inside_edges_command(app);
             break;
         case CTRL_LP_SEGS_CN:
             set_pipe_segments_from_control(app);

@@ -1,0 +1,58 @@
+// The analysis commands: the passes of mesh/analysis.h with the results kept in the
+// object while their controls are on.
+#include "panel/commands/analysis_commands.h"
+
+#include "mesh/analysis.h"
+#include "mesh/prepare_object.h"
+#include "panel/panel_display.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+void release_collided_edges(MeshObject& o) {
+    release_object_block(o.collided_edge_bits);
+    o.collided_edge_bits = nullptr;
+    o.collided_edge_bits_count = 0;
+    o.collided_edge_count = 0;
+}
+
+void release_chunks(MeshObject& o) {
+    release_object_block(o.chunk_ids);
+    o.chunk_ids = nullptr;
+    o.chunk_ids_count = 0;
+    o.chunk_count = 0;
+}
+
+// A result that could not be computed leaves its control off, so the panel does not
+// claim a result that is not there.
+void switch_off(App& app, ControlId control) {
+    app.controls[control].value = 0;
+    draw_panel(app);
+}
+
+}  // namespace
+
+void collided_edges_command(App& app) {
+    MeshObject& o = app.object;
+    release_collided_edges(o);
+    if (app.controls.value(CTRL_MA_COLL_ED) == 0) return;
+    o.collided_edge_bits =
+        static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.feedback));
+    if (!o.collided_edge_bits || !find_collided_edges(o, app.feedback)) {
+        release_collided_edges(o);
+        switch_off(app, CTRL_MA_COLL_ED);
+    }
+}
+
+void chunks_command(App& app) {
+    MeshObject& o = app.object;
+    release_chunks(o);
+    if (app.controls.value(CTRL_SRCH_CHUNK) == 0) return;
+    if (!find_chunks(o, app.feedback)) switch_off(app, CTRL_SRCH_CHUNK);
+}
+
+void smooth_inside_edges_command(App& app) {
+    smooth_inside_edges(app.object, app.feedback);
+    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+}
