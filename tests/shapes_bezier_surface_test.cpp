@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "mesh_test_meshes.h"
 #include "shapes/bezier_surface.h"
 #include "shapes/builtin_shapes.h"
+#include "test_support.h"
 
 namespace {
 
@@ -104,6 +108,36 @@ TEST(BezierPatchSets, StartUpConversionMakesTheTellingRowsCountFromZero) {
     EXPECT_TRUE(names_last);
     // The generated tables themselves still count from 1.
     EXPECT_EQ(BEZIER_PATCH_TABLES[0].patch_indices[0], 1);
+}
+
+TEST(BezierPatchSets, GeneratedTablesHoldTheTeasetFilesValueForValue) {
+    const std::string dir = source_path("../shared/data/teaset");
+    const char* files[BEZIER_SET_COUNT] = {"teapot.txt", "teacup.txt", "teaspoon.txt"};
+    for (int s = 0; s < BEZIER_SET_COUNT; ++s) {
+        std::ifstream in(dir + "/" + files[s]);
+        if (!in) GTEST_SKIP() << "no teaset data folder at " << dir;
+        const BezierPatchTable& t = BEZIER_PATCH_TABLES[s];
+        std::string word;
+        unsigned long n = 0;
+        ASSERT_TRUE(in >> word >> n && word == "patches") << files[s];
+        ASSERT_EQ(n, t.patch_count) << files[s];
+        for (unsigned long e = 0; e < n * 16; ++e) {
+            unsigned long index = 0;
+            ASSERT_TRUE(in >> index);
+            ASSERT_EQ(index, t.patch_indices[e]) << files[s] << " entry " << e;
+        }
+        ASSERT_TRUE(in >> word >> n && word == "points") << files[s];
+        ASSERT_EQ(n, t.control_point_count) << files[s];
+        for (unsigned long k = 0; k < n; ++k) {
+            std::string x, y, z;
+            ASSERT_TRUE(in >> x >> y >> z);
+            const Float3& p = t.control_points[k];
+            ASSERT_EQ(std::strtof(x.c_str(), nullptr), p.x) << files[s] << " point " << k + 1;
+            ASSERT_EQ(std::strtof(y.c_str(), nullptr), p.y) << files[s] << " point " << k + 1;
+            ASSERT_EQ(std::strtof(z.c_str(), nullptr), p.z) << files[s] << " point " << k + 1;
+        }
+        EXPECT_FALSE(in >> word) << files[s] << ": nothing after the points";
+    }
 }
 
 TEST(TessellatePatch, SamplesABilinearPatchOnTheGridWithPatchLocalFaces) {
