@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer
-# on): the 3DS and ASC readers, the headless script parser and one frame of arbitrary
-# geometry. Seeds a fresh corpus for each from the real model files in ../shared/testdata
-# and from our own assets/, and runs each target for a bounded time. Fails when a target
-# finds a crash, a sanitizer report, a leak or a hang; the input is left in the work
-# folder (printed) to be kept as a regression test.
+# on): the 3DS, ASC, STL, PLY, OBJ and glTF readers, the headless script parser and one
+# frame of arbitrary geometry. Seeds a fresh corpus for each from the real model files in
+# ../shared/testdata, from our own assets/ and from the small files in every interchange
+# encoding that tools/make_mesh_seeds writes, and runs each target for a bounded time.
+# Fails when a target finds a crash, a sanitizer report, a leak or a hang; the input is
+# left in the work folder (printed) to be kept as a regression test.
 #
 #   tools/run_fuzzers.sh [SECONDS_PER_TARGET]     (default 60)
 #
@@ -18,12 +19,17 @@ BUILD_DIR="${BUILD_DIR:-$SOURCE_DIR/build-fuzz}"
 TESTDATA="$(dirname "$SOURCE_DIR")/shared/testdata"
 WORK="${FUZZ_WORK:-$(mktemp -d /tmp/polyvu_fuzz_XXXXXX)}"
 started=$SECONDS
+# Undefined behaviour stops the target like a crash, so libFuzzer keeps the input.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 echo "== fuzz: build in $BUILD_DIR"
 CXX="${CXX:-clang++}" cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPOLYVU_FUZZ=ON -DPOLYVU_TESTS=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_SSE3=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_read_3ds fuzz_read_asc fuzz_headless_script \
-    fuzz_render_frame
+    fuzz_render_frame fuzz_read_stl fuzz_read_ply fuzz_read_obj fuzz_read_gltf make_mesh_seeds
+MESH_SEEDS="$WORK/mesh_seeds"
+mkdir -p "$MESH_SEEDS"
+"$BUILD_DIR/make_mesh_seeds" "$SOURCE_DIR/assets" "$MESH_SEEDS"
 
 # seed_from FOLDER PATTERN...: copies the matching files of FOLDER into the corpus.
 seed_from() {
@@ -62,6 +68,10 @@ run_target() {
             seed_from "$corpus" "$TESTDATA/asc" '*.asc'
             seed_from "$corpus" "$SOURCE_DIR/assets" '*.asc'
             ;;
+        fuzz_read_stl) seed_from "$corpus" "$MESH_SEEDS/stl" '*' ;;
+        fuzz_read_ply) seed_from "$corpus" "$MESH_SEEDS/ply" '*' ;;
+        fuzz_read_obj) seed_from "$corpus" "$MESH_SEEDS/obj" '*' ;;
+        fuzz_read_gltf) seed_from "$corpus" "$MESH_SEEDS/gltf" '*' ;;
         fuzz_headless_script) seed_scripts "$corpus" ;;
         fuzz_render_frame)
             # Model files read as header, floats and indices: real vertex lists among
@@ -89,6 +99,10 @@ run_target() {
 
 run_target fuzz_read_3ds 1600000
 run_target fuzz_read_asc 200000
+run_target fuzz_read_stl 65536
+run_target fuzz_read_ply 65536
+run_target fuzz_read_obj 65536
+run_target fuzz_read_gltf 65536
 run_target fuzz_headless_script 4096
 run_target fuzz_render_frame 2048
 

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "mesh_file_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+std::string base64(const Bytes& b) {
+    static const char* DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        const uint32_t n = uint32_t{b[i]} << 16 | (i + 1 < b.size() ? uint32_t{b[i + 1]} << 8 : 0) |
+                           (i + 2 < b.size() ? b[i + 2] : 0);
+        out += DIGITS[n >> 18];
+        out += DIGITS[(n >> 12) & 63];
+        out += i + 1 < b.size() ? DIGITS[(n >> 6) & 63] : '=';
+        out += i + 2 < b.size() ? DIGITS[n & 63] : '=';
+    }
+    return out;
+}
+
+// One triangle (0, 0, 0), (1, 0, 0), (0, 1, 0): 36 bytes of positions, then u16 indices
+// 0, 1, 2 and two bytes of padding.
+Bytes triangle_buffer() {
+    Bytes b;
+    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) put_value(b, v);
+    for (uint16_t i : {0, 1, 2, 0}) put_value(b, i);
+    return b;
+}
+
+// The glTF document around that buffer: `buffer` is its JSON object, `nodes` and `scenes`
+// the scene graph.
+std::string document(const std::string& buffer, const std::string& nodes, const std::string& scenes) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": )" + scenes + R"(, "nodes": )" + nodes +
+           R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "buffers": [)" + buffer + "]}";
+}
+
+std::string embedded_buffer() {
+    return R"({"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + base64(triangle_buffer()) + "\"}";
+}
+
+// A node translated by (10, 0, 0), and a node scaled by 2 whose child is moved by
+// (0, 0, 5) with a matrix: the child's corners end at z = 10, twice as large.
+const char* TWO_NODES = R"([{"mesh": 0, "translation": [10, 0, 0]}, {"scale": [2, 2, 2], "children": [2]},
+  {"mesh": 0, "matrix": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1]}])";
+const char* TWO_SCENES = R"([{"nodes": [0, 1]}, {"nodes": [2]}])";
+
+void expect_two_nodes(const MeshReadResult& r) {
+    ASSERT_TRUE(r.ok) << r.error;
+    expect_vertices(r.mesh, {{10, 0, 0}, {11, 0, 0}, {10, 1, 0}, {0, 0, 10}, {2, 0, 10}, {0, 2, 10}});
+    EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 1, 2}, {3, 4, 5}}));
+}
+
+Bytes glb(const std::string& json, const Bytes& bin) {
+    std::string padded = json;
+    while (padded.size() % 4) padded += ' ';
+    Bytes b = text_bytes("glTF");
+    put_value<uint32_t>(b, 2);
+    put_value<uint32_t>(b, static_cast<uint32_t>(12 + 8 + padded.size() + 8 + bin.size()));
+    put_value<uint32_t>(b, static_cast<uint32_t>(padded.size()));
+    put_value<uint32_t>(b, 0x4E4F534A);  // "JSON"
+    b.insert(b.end(), padded.begin(), padded.end());
+    put_value<uint32_t>(b, static_cast<uint32_t>(bin.size()));
+    put_value<uint32_t>(b, 0x004E4942);  // "BIN"
+    b.insert(b.end(), bin.begin(), bin.end());
+    return b;
+}
+
+void write_file(const std::string& path, const Bytes& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+}  // namespace
+
+TEST(GltfReader, TwoNodesWithTheirTransformsFromTheDefaultScene) {
+    const Bytes file = text_bytes(document(embedded_buffer(), TWO_NODES, TWO_SCENES));
+    expect_two_nodes(read_gltf(file.data(), file.size(), ""));
+}
+
+TEST(GltfReader, BinaryContainerWithItsBufferInTheBinChunk) {
+    const Bytes file = glb(document(R"({"byteLength": 44})", TWO_NODES, TWO_SCENES), triangle_buffer());
+    expect_two_nodes(read_gltf(file.data(), file.size(), ""));
+}
+
+TEST(GltfReader, RotationAndMirrorKeepTheFaceTurnedAsShown) {
+    // A quarter turn about z takes (1, 0, 0) to (0, 1, 0); mirroring x reverses the
+    // corners' turn, so the face's corners are swapped to keep it facing the same way.
+    const char* nodes = R"([{"mesh": 0, "rotation": [0, 0, 0.70710678118654752, 0.70710678118654752]},
+      {"mesh": 0, "scale": [-1, 1, 1]}])";
+    const Bytes file = text_bytes(document(embedded_buffer(), nodes, R"([{"nodes": [0, 1]}])"));
+    const MeshReadResult r = read_gltf(file.data(), file.size(), "");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NEAR(r.mesh.vertices[1].x, 0, 1e-7);
+    EXPECT_NEAR(r.mesh.vertices[1].y, 1, 1e-7);
+    EXPECT_NEAR(r.mesh.vertices[2].x, -1, 1e-7);
+    EXPECT_EQ(r.mesh.vertices[4].x, -1);
+    EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 1, 2}, {3, 5, 4}}));
+}
+
+TEST(GltfReader, OutsideBufferFilesOnlyByPlainNamesInTheFilesFolder) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/triangle.bin", triangle_buffer());
+    const std::string inside = document(R"({"byteLength": 44, "uri": "triangle.bin"})", TWO_NODES, TWO_SCENES);
+    const Bytes file = text_bytes(inside);
+    expect_two_nodes(read_gltf(file.data(), file.size(), dir));
+    // Without a folder no outside file is read.
+    EXPECT_FALSE(read_gltf(file.data(), file.size(), "").ok);
+
+    const std::string sub = dir + "/models";
+    ASSERT_EQ(system(("mkdir -p '" + sub + "'").c_str()), 0);
+    for (const std::string& uri : std::vector<std::string>{"../triangle.bin", "%2E%2E/triangle.bin", "models/../../triangle.bin",
+                                  dir + "/triangle.bin"}) {
+        const Bytes outside = text_bytes(
+            document(R"({"byteLength": 44, "uri": ")" + uri + "\"}", TWO_NODES, TWO_SCENES));
+        const MeshReadResult r = read_gltf(outside.data(), outside.size(), sub);
+        EXPECT_FALSE(r.ok) << uri;
+        EXPECT_NE(r.error.find("Not a glTF file"), std::string::npos) << r.error;
+    }
+}
