@@ -98,7 +98,9 @@ TEST(MeshRoundTrip, EveryModelInEveryFormatReadsBackBitForBit) {
         for (const Face& face : m.faces)
             for (uint32_t i : {face.a, face.b, face.c}) corners.push_back(m.vertices[i]);
         expect_same_mesh(r.mesh, weld_positions(corners));
-        if (path.find("/assets/") != std::string::npos) EXPECT_EQ(r.mesh.vertices.size(), m.vertices.size());
+        if (path.find("/assets/") != std::string::npos) {
+            EXPECT_EQ(r.mesh.vertices.size(), m.vertices.size());
+        }
     }
 }
 
