@@ -6,6 +6,7 @@
 // read the object run (under AddressSanitizer a write through a missing array is a
 // report; in every build it is a crash).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "maps/maps.h"
+#include "objfiles/objfiles.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/frame_loop.h"
@@ -283,4 +285,81 @@ TEST(MemoryFail, PreparationWithoutAnEdgeTableGoesOn) {
     p.key('T');   // triangulation: splits along the edges
     p.draw_every_model();
     EXPECT_EQ(p.memory_fails(), 1);
+}
+
+namespace {
+
+// Runs the test body's saves in the program's temporary folder.
+struct InFolder {
+    char old[4096];
+    explicit InFolder(const std::string& dir) {
+        EXPECT_NE(getcwd(old, sizeof old), nullptr);
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~InFolder() { EXPECT_EQ(chdir(old), 0); }
+};
+
+std::vector<uint8_t> bytes_of(const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+}  // namespace
+
+TEST(MemoryFail, TriangulationThatCannotFinishLeavesTheObjectAsItWas) {
+    // The subdivision's own blocks fit under the limit, the new edge table (24 F + 65536
+    // bytes for four times the faces) does not: the object must come back whole, and a
+    // save afterwards writes it, not an empty one.
+    Program p;
+    InFolder folder(p.dir);
+    ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
+    const MeshObject& o = p.app.object;
+    const uint32_t vertices = o.vertex_count, faces = o.face_count, edges = o.edge_count;
+    ASSERT_EQ(faces, 4096u);
+    const std::vector<uint8_t> vertex_bytes = bytes_of(o.vertices, 12 * size_t(vertices));
+    const std::vector<uint8_t> face_bytes = bytes_of(o.faces, 12 * size_t(faces));
+    const std::vector<uint8_t> edge_bytes = bytes_of(o.edges, 8 * size_t(edges));
+
+    platform::set_block_size_limit(300000);
+    p.key('T');
+    platform::set_block_size_limit(0);
+    EXPECT_EQ(p.memory_fails(), 1);
+    ASSERT_EQ(o.vertex_count, vertices);
+    ASSERT_EQ(o.face_count, faces);
+    ASSERT_EQ(o.edge_count, edges);
+    ASSERT_TRUE(object_arrays_complete(o));
+    EXPECT_EQ(bytes_of(o.vertices, 12 * size_t(vertices)), vertex_bytes);
+    EXPECT_EQ(bytes_of(o.faces, 12 * size_t(faces)), face_bytes);
+    EXPECT_EQ(bytes_of(o.edges, 8 * size_t(edges)), edge_bytes);
+    p.draw_every_model();
+
+    p.key(KEY_SAVE);
+    const auto saved = platform::read_whole_file("object.3ds");
+    ASSERT_TRUE(saved);
+    const ObjectCounts counts = count_3ds(saved->data(), saved->size());
+    EXPECT_EQ(counts.vertices, vertices);
+    EXPECT_EQ(counts.faces, faces);
+
+    // With memory back the command does its work.
+    p.key('T');
+    EXPECT_GT(o.face_count, 2 * faces);
+    EXPECT_EQ(p.memory_fails(), 1);
+}
+
+TEST(MemoryFail, SavingAnEmptyObjectKeepsTheFilesAndSaysSo) {
+    Program p;
+    InFolder folder(p.dir);
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(platform::write_whole_file("object.asc", old.data(), old.size()));
+    ASSERT_TRUE(platform::write_whole_file("object.3ds", old.data(), old.size()));
+    const std::string big = write_file(p.dir, "many_faces.3ds", make_3ds(4, 3, 65535));
+    platform::set_block_size_limit(EDGES_FAIL);
+    ASSERT_TRUE(p.start(big));
+    platform::set_block_size_limit(0);
+    ASSERT_EQ(p.app.object.vertex_count, 0u);
+
+    p.key(KEY_SAVE);
+    EXPECT_EQ(p.backend.messages.back(), "Nothing to save: the object is empty; object.asc and object.3ds kept.");
+    EXPECT_EQ(platform::read_whole_file("object.asc"), old);
+    EXPECT_EQ(platform::read_whole_file("object.3ds"), old);
 }

@@ -91,8 +91,14 @@ struct TriangulationView {
 // faces; a face whose side is not in the table is kept whole. Runs on four workers.
 // Shows "Do triangulation ..". Returns false (object unchanged) without memory.
 // The derived arrays are too small afterwards: the caller obtains fresh ones.
+// With `replaced` given, the old vertex and face blocks are handed to the caller instead
+// of being released (so that it can go back to them).
+struct ReplacedGeometry {
+    Float3* vertices = nullptr;
+    Face* faces = nullptr;
+};
 bool subdivide_faces(MeshObject& object, const TriangulationView& view,
-                     const Feedback& feedback);
+                     const Feedback& feedback, ReplacedGeometry* replaced = nullptr);
 
 // Moves every vertex along its vertex normal by (blue + green + red) * approx(1 / divisor)
 // of the TextureMap texel at its texture coordinates, except vertices whose texel colour

@@ -1,6 +1,9 @@
 // The repair commands: the passes of mesh/repair.h in the order each control runs them.
 #include "mesh/repair_commands.h"
 
+#include <cstring>
+#include <new>
+
 #include "mesh/normals.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
@@ -12,6 +15,20 @@ namespace {
 
 void prepare(App& app, bool keep_edges) {
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), keep_edges, app.feedback);
+}
+
+constexpr const char* MEMORY_FAIL = "Memory fail.";
+
+// Forgets the derived arrays without releasing them (another holder keeps them).
+void detach_derived_arrays(MeshObject& object) {
+    object.edges = nullptr;
+    object.edge_count = 0;
+    object.face_normals = nullptr;
+    object.view_face_normals = nullptr;
+    object.vertex_normals = nullptr;
+    object.view_vertex_normals = nullptr;
+    object.view_vertices = nullptr;
+    object.tex_coords = nullptr;
 }
 
 bool facing_only(const App& app) { return app.controls.value(CTRL_TD_WH_POS) == 1; }
@@ -63,22 +80,51 @@ void triangulation_command(App& app) {
     view.centre[0] = float(app.geometry.view_centre[0]);
     view.centre[1] = float(app.geometry.view_centre[1]);
     view.facing_only = facing_only(app);
-    if (!subdivide_faces(object, view, app.feedback)) return;
 
-    drop_unused_vertices(object, app.feedback);
-    allocate_object_arrays(object, true, app.feedback);
-    prepare(app, false);
+    // The command either completes or leaves the object exactly as it was: every block of
+    // the object before it is kept until the new set is complete and prepared, and any
+    // "Memory fail." on the way puts the old set back.
+    bool failed = false;
+    Feedback watched = app.feedback;
+    watched.message = [&app, &failed](const char* text) {
+        if (std::strcmp(text, MEMORY_FAIL) == 0) failed = true;
+        app.feedback.message_box(text);
+    };
+    const MeshObject before = object;
+    ReplacedGeometry old_geometry;
+    if (!subdivide_faces(object, view, watched, &old_geometry)) return;
+    detach_derived_arrays(object);  // still held by `before`
+    try {
+        drop_unused_vertices(object, watched);
+        allocate_object_arrays(object, true, watched);
+        if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
 
-    const uint32_t before = object.face_count;
-    if (object.faces) object.face_count = remove_degenerate_faces(object.faces, object.face_count);
-    // The cracks are oriented by the face normals of their faces; a dropped face would
-    // shift every later face against its normal.
-    if (object.face_count != before) refresh_face_normals(object, app.feedback);
-    remove_cracks(object, app.feedback);
-    if (object.faces) object.face_count = remove_degenerate_faces(object.faces, object.face_count);
+        if (!failed) {
+            const uint32_t count = object.face_count;
+            object.face_count = remove_degenerate_faces(object.faces, object.face_count);
+            // The cracks are oriented by the face normals of their faces; a dropped face
+            // would shift every later face against its normal.
+            if (object.face_count != count) refresh_face_normals(object, watched);
+            remove_cracks(object, watched);
+            object.face_count = remove_degenerate_faces(object.faces, object.face_count);
+        }
+        if (!failed) allocate_object_arrays(object, true, watched);
+        if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
+    } catch (const std::bad_alloc&) {
+        watched.message_box(MEMORY_FAIL);
+    }
 
-    allocate_object_arrays(object, true, app.feedback);
-    prepare(app, false);
+    if (failed) {
+        release_object_arrays(object, false);
+        object = before;
+        return;
+    }
+    release_object_block(old_geometry.vertices);
+    release_object_block(old_geometry.faces);
+    MeshObject old_derived = before;
+    old_derived.vertices = nullptr;
+    old_derived.faces = nullptr;
+    release_object_arrays(old_derived, true);
 }
 
 void displacement_command(App& app) {

@@ -93,7 +93,7 @@ struct SplitJob {
 }  // namespace
 
 bool subdivide_faces(MeshObject& object, const TriangulationView& view,
-                     const Feedback& feedback) {
+                     const Feedback& feedback, ReplacedGeometry* replaced) {
     feedback.status("Do triangulation ..");
     const uint32_t vertex_count = object.vertex_count, face_count = object.face_count;
     const uint32_t edge_count = object.edges ? object.edge_count : 0;
@@ -134,8 +134,12 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view,
     for (int i = 0; i < 9; ++i) job.matrix[i] = view.rotation[i] * view.zoom;
     run_worker_group(4, [&job](int part) { job.run(part); });
 
-    release_object_block(object.vertices);
-    release_object_block(object.faces);
+    if (replaced) {
+        *replaced = ReplacedGeometry{object.vertices, object.faces};
+    } else {
+        release_object_block(object.vertices);
+        release_object_block(object.faces);
+    }
     object.vertices = vertices;
     uint32_t kept = 0;
     for (uint64_t f = 0; f < 4ull * face_count; ++f) {

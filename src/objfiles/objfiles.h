@@ -83,10 +83,12 @@ bool fits_3ds_limits(const MeshObject& object);
 // (fits_3ds_limits), since counts and indices would wrap. Missing blocks as for ASC.
 std::vector<uint8_t> build_3ds_image(const MeshObject& object);
 
-// The "save obj." command: writes "object.asc", then "object.3ds", in the current
-// directory, replacing earlier files. An object beyond the 3DS limits gets the ASC file
-// only and a message saying so. A file that can't be written is skipped silently; text
-// that can't be built (out of memory) shows "Memory fail." and writes nothing.
+// The "save obj." command: writes "object.asc" and "object.3ds" in the current directory,
+// replacing earlier files; both are put in place together or not at all, and a failure
+// keeps both old files and shows a message with its reason. An object beyond the 3DS
+// limits gets the ASC file only and a message saying so. An empty object writes nothing
+// and says so. Text that can't be built (out of memory) shows "Memory fail." and writes
+// nothing.
 void save_object(App& app);
 
 // ---- Loading --------------------------------------------------------------------------

@@ -9,11 +9,17 @@
 
 namespace {
 
+constexpr const char* NOTHING_TO_SAVE = "Nothing to save: the object is empty; object.asc and object.3ds kept.";
 constexpr const char* TOO_LARGE_FOR_3DS = "Object too large for 3DS: only object.asc written.";
 
 }  // namespace
 
 void save_object(App& app) {
+    // An empty object (after a failed load, say) would replace good files with nothing.
+    if (app.object.vertex_count == 0 || !app.object.view_vertices) {
+        app.feedback.message_box(NOTHING_TO_SAVE);
+        return;
+    }
     std::vector<uint8_t> asc, image;
     // Counts and indices of the 3DS format are 16-bit: a larger object would be written
     // with wrapped numbers, so it gets the ASC file alone.
