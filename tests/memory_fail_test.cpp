@@ -363,3 +363,26 @@ TEST(MemoryFail, SavingAnEmptyObjectKeepsTheFilesAndSaysSo) {
     EXPECT_EQ(platform::read_whole_file("object.asc"), old);
     EXPECT_EQ(platform::read_whole_file("object.3ds"), old);
 }
+
+TEST(MemoryFail, BezierSurfaceWithoutItsBlocksReportsAndLeavesAnEmptyObject) {
+    // The full build asks for blocks of 1,048,576 faces (the faces block alone is
+    // 12,648,448 bytes): with the limit the four face-sized blocks fail, each with its
+    // message, and the object is left without any block.
+    Program p;
+    ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
+    platform::set_block_size_limit(START_BUFFERS_FIT);
+    p.key('B');  // "pot "
+    EXPECT_EQ(p.memory_fails(), 4);
+    EXPECT_EQ(p.app.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.object.face_count, 0u);
+    p.key('E');  // "b.der.edit" on: the net of the unbuilt set is drawn over an empty view
+    p.draw_every_model();
+
+    platform::set_block_size_limit(0);
+    p.key('B');  // "cup "
+    EXPECT_EQ(p.app.object.vertex_count, 1711u);
+    EXPECT_EQ(p.app.object.face_count, 3328u);
+    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    p.draw_every_model();
+    EXPECT_EQ(p.memory_fails(), 4);
+}
