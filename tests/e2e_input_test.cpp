@@ -134,6 +134,44 @@ TEST(EndToEndInput, AFailedSaveIsAMessageLine) {
     EXPECT_FALSE(platform::read_whole_file(dir + "/object.3ds"));
 }
 
+TEST(EndToEndInput, SaveReportsOnTheStatusLineWhereTheFilesWentUntilTheNextKey) {
+    const std::string dir = make_temp_dir();
+    const std::string snapshots = make_temp_dir();
+    const RunResult r = run_headless("frames 1\nsnapshot " + snapshots + "/before.png\nkey F8\nframes 2\n"
+                                     "snapshot " + snapshots + "/kept.png\nkey Subtract\nframes 1\n"
+                                     "snapshot " + snapshots + "/after.png\n",
+                                     model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "status: Saved "),
+              std::vector<std::string>{"object.asc and object.3ds in " + dir})
+        << r.out;
+    // The draw-model name (black on white over the status line's place) gives way to the
+    // report until the next key.
+    const auto white_in_name_box = [](const Image& image) {
+        return image.width == 0 ? -1 : 288 * 16 - image.count_not(0xFFFFFF, 10, 10, 298, 26);
+    };
+    const int before = white_in_name_box(load_png(snapshots + "/before.png"));
+    EXPECT_GT(before, 288 * 16 / 2);
+    EXPECT_LT(white_in_name_box(load_png(snapshots + "/kept.png")), 288 * 16 / 2);
+    EXPECT_EQ(white_in_name_box(load_png(snapshots + "/after.png")), before);
+
+    // A folder name too long for the line keeps its end; a failure gives the reason.
+    const std::string deep = dir + "/" + std::string(70, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    const RunResult long_run = run_headless("key F8\n", model(), deep);
+    const std::vector<std::string> saved = lines_after(long_run.out, "status: Saved ");
+    ASSERT_EQ(saved.size(), 1u) << long_run.out;
+    EXPECT_EQ(saved[0].size(), 61u - 6u);
+    EXPECT_EQ(saved[0].rfind("object.asc and object.3ds in ...", 0), 0u) << saved[0];
+    EXPECT_EQ(saved[0].substr(32), deep.substr(deep.size() - 23));
+    const std::string blocked = make_temp_dir();
+    ASSERT_EQ(mkdir((blocked + "/object.3ds").c_str(), 0755), 0);
+    const RunResult failed = run_headless("key F8\n", model(), blocked);
+    EXPECT_EQ(lines_after(failed.out, "status: Save"),
+              std::vector<std::string>{" failed: object.3ds: Is a directory"})
+        << failed.out;
+}
+
 TEST(EndToEndInput, SaveWritesBothFilesFromTheViewPositions) {
     const std::string dir = make_temp_dir();
     RunResult r = run_headless("frames 2\nkey F8\n", model(), dir);

@@ -1,6 +1,7 @@
 // The "save obj." command: the object as shown, as "object.asc" and "object.3ds" in the
 // current directory. Both files are put in place together or not at all, so the two
 // never describe different objects.
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -11,6 +12,24 @@ namespace {
 
 constexpr const char* NOTHING_TO_SAVE = "Nothing to save: the object is empty; object.asc and object.3ds kept.";
 constexpr const char* TOO_LARGE_FOR_3DS = "Object too large for 3DS: only object.asc written.";
+
+// "Saved <what> in <folder>", the folder shortened from the left to "..." and its last
+// characters when the whole line would not fit on the status line.
+std::string saved_text(const std::string& what) {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error) folder = "the current folder";
+    const std::string head = "Saved " + what + " in ";
+    const size_t room = STATUS_LINE_CHARS - head.size();
+    if (folder.size() > room) folder = "..." + folder.substr(folder.size() - (room - 3));
+    return head + folder;
+}
+
+// The report stays on the status line until the next key or click.
+void report(App& app, const std::string& text) {
+    app.feedback.status(text.c_str());
+    app.status_note_shown = true;
+}
 
 }  // namespace
 
@@ -37,7 +56,9 @@ void save_object(App& app) {
     if (!platform::write_files_together(files, reason)) {
         const std::string text = "Save failed, object.asc and object.3ds kept: " + reason;
         app.feedback.message_box(text.c_str());
+        report(app, "Save failed: " + reason);
         return;
     }
     if (!with_3ds) app.feedback.message_box(TOO_LARGE_FOR_3DS);
+    report(app, saved_text(with_3ds ? "object.asc and object.3ds" : "object.asc"));
 }

@@ -108,7 +108,8 @@ std::string statistics_text(const App& app) {
 
 void show_status(App& app, const char* text) {
     // Cut the text where the 500-pixel bitmap ends instead of writing past it.
-    constexpr size_t MAX_CHARS = (STATUS_WIDTH - 5) / 8;  // 61 characters from x = 5
+    constexpr size_t MAX_CHARS = STATUS_LINE_CHARS;
+    static_assert(STATUS_LINE_CHARS == (STATUS_WIDTH - 5) / 8, "the status bitmap's width");
     char line[MAX_CHARS + 1];
     const size_t n = std::min(std::strlen(text), MAX_CHARS);
     std::memcpy(line, text, n);

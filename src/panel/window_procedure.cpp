@@ -159,6 +159,12 @@ void window_procedure(App& app, const platform::Message& message) {
     using platform::MessageKind;
     const ScreenGeometry& g = app.geometry;
     InputState& in = app.input;
+    const bool user_action = message.kind == MessageKind::KeyDown || message.kind == MessageKind::LButtonDown ||
+                             message.kind == MessageKind::RButtonDown;
+    if (user_action && app.status_note_shown) {
+        app.status_note_shown = false;
+        clear_top_strip(app);
+    }
     switch (message.kind) {
         case MessageKind::KeyDown:
             key_down(app, message.key);

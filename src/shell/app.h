@@ -50,5 +50,8 @@ struct App {
     uint32_t transparent_colour = 0xFFFFFF;
 
     Feedback feedback;
+    // A command's closing report on the status line, kept there (instead of the
+    // draw-model name) until the next key press or mouse click.
+    bool status_note_shown = false;
     bool quit_posted = false;
 };

@@ -4,7 +4,12 @@
 // and clears it after the join.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+
+// Characters that fit on the status line (from x = 5 in its 500-pixel bitmap); a longer
+// text is cut there.
+constexpr size_t STATUS_LINE_CHARS = 61;
 
 struct Feedback {
     std::function<void(const char*)> show_status;  // show one line on the status line

@@ -120,7 +120,7 @@ bool run_turn(App& app, int& exit_code) {
     present_panel_window(app);
     backend.present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
                     g.screen_width - 30, 0);
-    present_draw_model_name(app);
+    if (!app.status_note_shown) present_draw_model_name(app);
     backend.show();
 
     if (app.controls.value(CTRL_EDIT_MESH) == 0 && app.controls.value(CTRL_SPEED) == 0) backend.sleep_ms(3);
