@@ -104,3 +104,20 @@ TEST(EndToEndOverlays, DraggingAHandleMovesItsCorner) {
     EXPECT_TRUE(handle_drawn(s[3], 6, 6));
     EXPECT_TRUE(handle_drawn(s[3], 400, 500));
 }
+
+TEST(EndToEndOverlays, SrchChunkDrawsEachChunkInItsOwnColour) {
+    // The sample of three separate shapes has chunks 1, 2 and 3: 0xF0 rotated by 3, 6, 9.
+    // "Srch Chunk" is the button at panel y 242..260 (client x 890 is inside it).
+    const std::string dir = make_temp_dir();
+    RunResult run = run_headless("key F11\nframes 1\nsnapshot " + dir + "/off.png\nclick 890 246\nframes 1\nsnapshot " +
+                                     dir + "/on.png\nclick 890 246\nframes 1\nsnapshot " + dir + "/again.png\n",
+                                 "'" + source_path("assets/three_shapes.3ds") + "'");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Image off = load_png(dir + "/off.png"), on = load_png(dir + "/on.png"), again = load_png(dir + "/again.png");
+    ASSERT_GT(on.width, 0);
+    for (uint32_t colour : {0x000780u, 0x003C00u, 0x01E000u}) {
+        EXPECT_EQ(count_in_view(off, colour), 0) << std::hex << colour;
+        EXPECT_GT(count_in_view(on, colour), 100) << std::hex << colour;
+        EXPECT_EQ(count_in_view(again, colour), 0) << std::hex << colour << ": switched off";
+    }
+}
