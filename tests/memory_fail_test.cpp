@@ -17,6 +17,7 @@
 
 #include "maps/maps.h"
 #include "objfiles/objfiles.h"
+#include "panel/panel_display.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/frame_loop.h"
@@ -385,4 +386,39 @@ TEST(MemoryFail, BezierSurfaceWithoutItsBlocksReportsAndLeavesAnEmptyObject) {
     EXPECT_TRUE(object_arrays_complete(p.app.object));
     p.draw_every_model();
     EXPECT_EQ(p.memory_fails(), 4);
+}
+
+TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
+    Program p;
+    ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
+    const std::vector<Float3> before(p.app.object.vertices,
+                                     p.app.object.vertices + p.app.object.vertex_count);
+    // The collision bits (edge_count / 8 + 32 bytes) fit; the work blocks of the passes
+    // (four bytes per edge, per face and per vertex) do not.
+    platform::set_block_size_limit(1000);
+    p.key('L');
+    EXPECT_EQ(p.memory_fails(), 1);
+    EXPECT_EQ(p.app.controls.value(CTRL_MA_COLL_ED), 0);
+    EXPECT_EQ(p.app.object.collided_edge_bits, nullptr);
+
+    // "Srch Chunk", clicked on the 640-wide screen: the panel starts at x = 210.
+    for (platform::MessageKind kind : {platform::MessageKind::LButtonDown, platform::MessageKind::LButtonUp}) {
+        platform::Message m;
+        m.kind = kind;
+        m.x = 250;
+        m.y = 246;
+        p.backend.queue.push_back(m);
+    }
+    p.turns_until_handled();
+    EXPECT_EQ(p.memory_fails(), 2);
+    EXPECT_EQ(p.app.controls.value(CTRL_SRCH_CHUNK), 0);
+    EXPECT_EQ(p.app.object.chunk_ids, nullptr);
+    EXPECT_EQ(statistics_text(p.app).find("Collided"), std::string::npos);
+    EXPECT_EQ(statistics_text(p.app).find("chunks"), std::string::npos);
+
+    platform::set_block_size_limit(0);
+    p.key('L');
+    EXPECT_EQ(p.app.controls.value(CTRL_MA_COLL_ED), 1);
+    EXPECT_NE(statistics_text(p.app).find("Collided edges: 0\n"), std::string::npos);
+    EXPECT_EQ(std::memcmp(before.data(), p.app.object.vertices, 12 * before.size()), 0);
 }

@@ -131,7 +131,7 @@ void prepare_without_fit(MeshObject& o) { prepare_derived_arrays(o, 0, false, Fe
 std::vector<uint32_t> fast_first_hits(MeshObject& o) {
     std::vector<uint32_t> hits(o.edge_count);
     FaceBoxTree tree(o.face_count, Feedback{});
-    EXPECT_TRUE(build_face_box_tree(o, tree, Feedback{}));
+    EXPECT_TRUE(build_face_box_tree(o, tree));
     find_first_hits(o, tree, ALL_PARTS, hits.data());
     return hits;
 }

@@ -18,19 +18,46 @@ struct Range {
 
 }  // namespace
 
-FaceBoxTree::FaceBoxTree(uint32_t face_count, const Feedback& feedback)
-    // Median splits of more than LEAF_FACES faces leave leaves of at least two faces, so
-    // there are fewer than face_count + 2 nodes.
-    : nodes(uint64_t(face_count) + 2, feedback),
-      face_order(face_count, feedback),
-      face_boxes(6 * uint64_t(face_count), feedback),
-      unboxed(face_count, feedback) {}
+namespace {
 
-bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree, const Feedback& feedback) {
+// Bytes of the tree's parts for f faces, each part starting on a 16-byte boundary.
+struct TreeLayout {
+    uint64_t nodes, face_order, face_boxes, unboxed, boxes_by_face, centres, total;
+    explicit TreeLayout(uint64_t f) {
+        auto round = [](uint64_t b) { return (b + 15) & ~uint64_t(15); };
+        // Median splits of more than LEAF_FACES faces leave leaves of at least two faces,
+        // so there are fewer than f + 2 nodes.
+        nodes = 0;
+        face_order = nodes + round((f + 2) * sizeof(FaceBoxNode));
+        face_boxes = face_order + round(4 * f);
+        unboxed = face_boxes + round(24 * f);
+        boxes_by_face = unboxed + round(4 * f);
+        centres = boxes_by_face + round(24 * f);
+        total = centres + round(12 * f);
+    }
+};
+
+}  // namespace
+
+FaceBoxTree::FaceBoxTree(uint32_t face_count, const Feedback& feedback)
+    : storage_(TreeLayout(face_count).total, feedback) {
+    if (!storage_) return;
+    const TreeLayout layout(face_count);
+    uint8_t* base = storage_.data();
+    nodes = reinterpret_cast<FaceBoxNode*>(base + layout.nodes);
+    face_order = reinterpret_cast<uint32_t*>(base + layout.face_order);
+    face_boxes = reinterpret_cast<float*>(base + layout.face_boxes);
+    unboxed = reinterpret_cast<uint32_t*>(base + layout.unboxed);
+    boxes_by_face = reinterpret_cast<float*>(base + layout.boxes_by_face);
+    centres = reinterpret_cast<Float3*>(base + layout.centres);
+}
+
+bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree) {
     tree.node_count = tree.boxed_count = tree.unboxed_count = 0;
     const uint32_t face_count = object.faces && object.vertices ? object.face_count : 0;
-    WorkBlock<Float3> centres(face_count, feedback);
-    if (!centres || !tree.ready()) return false;
+    if (!tree.ready()) return false;
+    float* boxes = tree.boxes_by_face;
+    Float3* centres = tree.centres;
 
     float scale = 0.0f;
     for (uint32_t v = 0; v < object.vertex_count; ++v) {
@@ -41,8 +68,6 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree, const Feed
     const float margin = std::ldexp(scale, -20);
 
     // Face boxes, first by face index (moved into leaf order below) and the centres.
-    WorkBlock<float> boxes(6 * uint64_t(face_count), feedback);
-    if (!boxes) return false;
     for (uint32_t f = 0; f < face_count; ++f) {
         const Face& face = object.faces[f];
         const uint32_t n = object.vertex_count;
@@ -108,7 +133,7 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree, const Feed
         if (chi[1] - clo[1] > chi[axis] - clo[axis]) axis = 1;
         if (chi[2] - clo[2] > chi[axis] - clo[axis]) axis = 2;
         const uint32_t mid = r.begin + n / 2;
-        uint32_t* order = tree.face_order.data();
+        uint32_t* order = tree.face_order;
         std::nth_element(order + r.begin, order + mid, order + r.end,
                          [&](uint32_t x, uint32_t y) {
                              const float cx = coordinate(centres[x], axis),

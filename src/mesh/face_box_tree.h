@@ -28,23 +28,29 @@ struct FaceBoxTree {
     uint32_t node_count = 0;
     uint32_t boxed_count = 0;     // faces in the tree
     uint32_t unboxed_count = 0;   // faces in unboxed, ascending
-    WorkBlock<FaceBoxNode> nodes;
-    WorkBlock<uint32_t> face_order;  // boxed faces, leaf by leaf
-    WorkBlock<float> face_boxes;     // 6 floats per position of face_order: lo xyz, hi xyz
-    WorkBlock<uint32_t> unboxed;
+    FaceBoxNode* nodes = nullptr;
+    uint32_t* face_order = nullptr;  // boxed faces, leaf by leaf
+    float* face_boxes = nullptr;     // 6 floats per position of face_order: lo xyz, hi xyz
+    uint32_t* unboxed = nullptr;
+    // Build scratch: the box and the centre of every face by face index.
+    float* boxes_by_face = nullptr;
+    Float3* centres = nullptr;
 
-    // Obtains the blocks for face_count faces; false (after "Memory fail.") when one is
-    // missing.
+    // Obtains one block for face_count faces (about 104 bytes a face); without it
+    // ("Memory fail." shown) ready() is false.
     FaceBoxTree(uint32_t face_count, const Feedback& feedback);
-    bool ready() const { return nodes && face_order && face_boxes && unboxed; }
+    bool ready() const { return bool(storage_); }
+
+private:
+    WorkBlock<uint8_t> storage_;
 };
 
 // Fills the tree for the object's vertices and faces. Each box is widened on every side by
 // 2^-20 times the largest finite coordinate magnitude of the object, so that a face that
 // the volume test finds crossed by a segment always has a box that the segment's box
-// meets, rounding included. Needs a tree obtained for at least face_count faces and work
-// memory for the build (12 bytes per face); false (after "Memory fail.") without it.
-bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree, const Feedback& feedback);
+// meets, rounding included. Needs a tree obtained for at least face_count faces; false
+// when its block is missing.
+bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree);
 
 // Calls visit(face) for the faces whose boxes meet the box [lo, hi], in no particular
 // order, skipping the subtrees whose lowest face index is not below *bound; visit may lower

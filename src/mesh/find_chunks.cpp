@@ -58,19 +58,22 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
     feedback.status("Chunks detecting ..");
     const uint32_t face_count = object.faces ? object.face_count : 0;
     const uint32_t vertex_count = object.vertex_count;
-    WorkBlock<uint32_t> first_face(vertex_count, feedback);
-    WorkBlock<uint8_t> mixed(vertex_count, feedback);
-    WorkBlock<uint32_t> parent(face_count, feedback);
+    // One block for the work arrays, so that a failure is one message: the first face of
+    // every vertex, the parent of every face, and a flag per vertex.
+    const uint64_t parent_at = 4 * uint64_t(vertex_count);
+    const uint64_t mixed_at = parent_at + 4 * uint64_t(face_count);
+    WorkBlock<uint8_t> work(mixed_at + vertex_count, feedback);
     uint16_t* ids = nullptr;
-    if (first_face && mixed && parent) {
-        ids = static_cast<uint16_t*>(obtain_object_block(2 * uint64_t(face_count) + 64, feedback));
-    }
+    if (work) ids = static_cast<uint16_t*>(obtain_object_block(2 * uint64_t(face_count) + 64, feedback));
     if (!ids) {
         feedback.clear();
         return false;
     }
+    uint32_t* first_face = reinterpret_cast<uint32_t*>(work.data());
+    uint32_t* parent = reinterpret_cast<uint32_t*>(work.data() + parent_at);
+    uint8_t* mixed = work.data() + mixed_at;
 
-    std::fill(first_face.data(), first_face.data() + vertex_count, NONE);
+    std::fill(first_face, first_face + vertex_count, NONE);
     for (uint32_t f = 0; f < face_count; ++f) {
         parent[f] = f;
         const Face& face = object.faces[f];
@@ -83,7 +86,7 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
     for (uint32_t f = 0; f < face_count; ++f) {
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
-            if (v < vertex_count && mixed[v]) join(parent.data(), f, first_face[v]);
+            if (v < vertex_count && mixed[v]) join(parent, f, first_face[v]);
         }
     }
 
@@ -91,7 +94,7 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
     // face of the component, which then takes the root's stored number.
     uint32_t counter = 0;
     for (uint32_t f = 0; f < face_count; ++f) {
-        const uint32_t root = find_root(parent.data(), f);
+        const uint32_t root = find_root(parent, f);
         ids[f] = root == f ? uint16_t(++counter) : ids[root];
     }
 

@@ -77,7 +77,7 @@ uint32_t first_pierced_face(const MeshObject& object, const FaceBoxTree& tree,
 // The shared pass: first_hit for every edge, on four workers. False without memory.
 bool run_first_hits(const MeshObject& object, uint32_t* first_hit, const Feedback& feedback) {
     FaceBoxTree tree(object.face_count, feedback);
-    if (!build_face_box_tree(object, tree, feedback)) return false;
+    if (!build_face_box_tree(object, tree)) return false;
     run_worker_group(4, [&](int part) { find_first_hits(object, tree, part, first_hit); });
     return true;
 }
@@ -130,10 +130,16 @@ bool find_collided_edges(MeshObject& object, const Feedback& feedback) {
 uint32_t smooth_inside_edges(MeshObject& object, const Feedback& feedback) {
     feedback.status("Smooth inside edges..");
     const uint32_t edge_count = has_pass_inputs(object) ? object.edge_count : 0;
+    // Each block is asked for only when the one before it was had, so that one failure
+    // is one message.
     WorkBlock<uint32_t> first_hit(edge_count, feedback);
+    if (!first_hit) {
+        feedback.clear();
+        return 0;
+    }
     // New positions, one per vertex (and some spare); all-ones bits mean "unchanged".
     WorkBlock<Float3> moved(uint64_t(object.vertex_count) + 80, feedback);
-    if (!first_hit || !moved || !run_first_hits(object, first_hit.data(), feedback)) {
+    if (!moved || !run_first_hits(object, first_hit.data(), feedback)) {
         feedback.clear();
         return 0;
     }
