@@ -2,6 +2,7 @@
 // depth tests and the fixed-point details that decide single pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "render/fillers.h"
@@ -294,6 +295,31 @@ TEST(FloatFlatTriangle, RejectsOnlyWhenAllXOrAllYAreNegative) {
     EXPECT_NE(c.at(0, 0), 0u);
     EXPECT_NE(c.at(0, 19), 0u);
     EXPECT_EQ(c.at(0, 20), 0u);
+}
+
+TEST(FloatFlatTriangle, ReportsWhetherItHasAPixelThatKeepsTheColourUnmarked) {
+    // On a far buffer every covered pixel is written: the triangle reports a group of
+    // four exactly when some written pixel has byte 3 clear. Random triangles of every
+    // size, partly off the view too.
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> xs(-20, 84), small(-4, 4);
+    int grouped = 0, ungrouped = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Canvas c;
+        float* z = reinterpret_cast<float*>(c.depth.data());
+        for (size_t k = 0; k < c.depth.size(); ++k) z[k] = 6000.1f;
+        const int x = xs(rng), y = xs(rng);
+        const bool tiny = i % 2 == 0;
+        auto corner = [&] { return tiny ? sp(x + small(rng), y + small(rng)) : sp(xs(rng), xs(rng)); };
+        const ScreenPoint p[3] = {corner(), corner(), corner()};
+        const float d[3] = {1, 2, 3};
+        const bool reported = fill_flat_float_triangle(p, d, 7, 64, 64, c.frame.data(), z);
+        const bool unmarked = std::count(c.frame.begin(), c.frame.end(), 7u) > 0;
+        EXPECT_EQ(reported, unmarked) << i;
+        (reported ? grouped : ungrouped)++;
+    }
+    EXPECT_GT(grouped, 500);
+    EXPECT_GT(ungrouped, 500);
 }
 
 // The four-lane spans against their plain twins over random spans, overlapping each

@@ -69,19 +69,46 @@ TEST(RemoveInsideFaces, AnOpenSurfaceOfLargeFacesKeepsThemAll) {
     EXPECT_EQ(o.object.face_count, 4u);
 }
 
-TEST(RemoveInsideFaces, AFaceOnlyEverDrawnInTheLastPixelsOfARowIsDropped) {
+TEST(RemoveInsideFaces, AFaceThatNeverCoversAReadablePixelIsKept) {
     // Under two pixels across from every direction: each of its spans is shorter than four
-    // pixels, so the filler writes it with bits 24 to 31 set, and such entries flag nothing.
-    TestMesh mesh;
-    add_cube(mesh, 0.5f);
-    const uint32_t t = uint32_t(mesh.vertices.size());
-    mesh.vertices.push_back({0.8f, 0.8f, 0.8f});
-    mesh.vertices.push_back({0.803f, 0.8f, 0.8f});
-    mesh.vertices.push_back({0.8f, 0.803f, 0.8f});
-    mesh.faces.push_back({t, t + 1, t + 2});
-    TestObject o(mesh.vertices, mesh.faces);
-    ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
-    EXPECT_EQ(o.object.face_count, 12u);
+    // pixels, so the filler only ever writes it with bits 24 to 31 set and the probe never
+    // sees it. Nothing says it is hidden: it stays, outside the cube and inside it alike.
+    for (float at : {0.8f, 0.1f}) {
+        TestMesh mesh;
+        add_cube(mesh, 0.5f);
+        const uint32_t t = uint32_t(mesh.vertices.size());
+        mesh.vertices.push_back({at, at, at});
+        mesh.vertices.push_back({at + 0.003f, at, at});
+        mesh.vertices.push_back({at, at + 0.003f, at});
+        mesh.faces.push_back({t, t + 1, t + 2});
+        TestObject o(mesh.vertices, mesh.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+        EXPECT_TRUE(same_faces(faces_of(o.object), mesh.faces)) << at;
+    }
+}
+
+TEST(RemoveInsideFaces, AFlatGridFinerThanTheProbeKeepsEveryFace) {
+    // Cells of about 2 and 1.5 buffer pixels (490 pixels per unit): every face is in plain
+    // view, most too small ever to show their number.
+    struct Grid {
+        int n;
+        float half;
+    };
+    for (const Grid g : {Grid{100, 0.2f}, Grid{60, 0.1f}}) {
+        TestMesh mesh;
+        for (int i = 0; i <= g.n; ++i)
+            for (int j = 0; j <= g.n; ++j)
+                mesh.vertices.push_back({-g.half + 2 * g.half * i / g.n, -g.half + 2 * g.half * j / g.n, 0});
+        for (uint32_t i = 0; i < uint32_t(g.n); ++i)
+            for (uint32_t j = 0; j < uint32_t(g.n); ++j) {
+                const uint32_t a = i * (g.n + 1) + j, b = a + 1, c = a + g.n + 1, d = c + 1;
+                mesh.faces.push_back({a, b, d});
+                mesh.faces.push_back({a, d, c});
+            }
+        TestObject o(mesh.vertices, mesh.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+        EXPECT_EQ(o.object.face_count, mesh.faces.size()) << g.n;
+    }
 }
 
 TEST(RemoveInsideFaces, AnyNumberOfWorkersGivesTheSameFaces) {

@@ -1,5 +1,6 @@
 // Inside-face removal by visibility probing: the object is drawn into a face-number
-// buffer from 729 directions, and a face that never keeps a pixel is dropped.
+// buffer from 729 directions, and a face that covers pixels but never keeps one is
+// dropped.
 //
 // The directions are independent, so each worker draws its own share of them into its
 // own buffers and sets its own flags; the flags are merged after the join. A flag is only
@@ -52,13 +53,15 @@ struct ProbeWork {
     WorkBlock<uint32_t> numbers;
     WorkBlock<float> depths;
     WorkBlock<Float3> rotated;
-    WorkBlock<uint8_t> flags;
+    WorkBlock<uint8_t> flags;    // the face's number was left in the buffer
+    WorkBlock<uint8_t> covered;  // the face had a pixel where its number would be readable
     ProbeWork(uint32_t vertex_count, uint32_t face_count, const Feedback& feedback)
         : numbers(0, feedback, BUFFER_BYTES),
           depths(0, feedback, BUFFER_BYTES),
           rotated(vertex_count, feedback, 16),
-          flags(face_count, feedback, 65536) {}
-    explicit operator bool() const { return numbers && depths && rotated && flags; }
+          flags(face_count, feedback, 65536),
+          covered(face_count, feedback, 64) {}
+    explicit operator bool() const { return numbers && depths && rotated && flags && covered; }
 };
 
 void probe_direction(const MeshObject& object, int d, ProbeWork& work) {
@@ -76,8 +79,10 @@ void probe_direction(const MeshObject& object, int d, ProbeWork& work) {
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count ||
-            face.c >= object.vertex_count)
+            face.c >= object.vertex_count) {
+            work.covered[f] = 1;  // a face naming a missing vertex is dropped, never drawn
             continue;
+        }
         const uint32_t corners[3] = {face.a, face.b, face.c};
         ScreenPoint points[3];
         float depths[3];
@@ -87,8 +92,9 @@ void probe_direction(const MeshObject& object, int d, ProbeWork& work) {
                                           round_to_int16(to_buffer(p.y)));
             depths[i] = to_buffer(p.z);
         }
-        fill_flat_float_triangle(points, depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE,
-                                 work.numbers.data(), work.depths.data());
+        if (fill_flat_float_triangle(points, depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE,
+                                     work.numbers.data(), work.depths.data()))
+            work.covered[f] = 1;
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below
     // face_count: they flag nothing. Without a branch, every other entry marks the spare
@@ -130,9 +136,18 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
         run_worker_group(workers, job);
     }
 
+    // A face is inside when the probe saw where it lies (it covered a pixel that could
+    // show its number) and never showed it. A face the probe never saw at all (smaller
+    // than its pixels, or only in the marked last pixels of rows) has no evidence against
+    // it and stays.
     uint8_t* flags = work[0]->flags.data();
+    uint8_t* covered = work[0]->covered.data();
     for (int k = 1; k < workers; ++k)
-        for (uint32_t f = 0; f < object.face_count; ++f) flags[f] |= work[k]->flags[f];
+        for (uint32_t f = 0; f < object.face_count; ++f) {
+            flags[f] |= work[k]->flags[f];
+            covered[f] |= work[k]->covered[f];
+        }
+    for (uint32_t f = 0; f < object.face_count; ++f) flags[f] |= !covered[f];
     uint32_t kept = 0;
     for (uint32_t f = 0; f < object.face_count; ++f) kept += flags[f];
     Face* faces = static_cast<Face*>(obtain_object_block(12ull * kept + 1024, feedback));

@@ -48,10 +48,13 @@ void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful
 // Renders the object into a 1000 x 1000 face-number buffer with fill_flat_float_triangle
 // from the 729 directions of three angle steps 0, 32, ... 256 and keeps, in order, the
 // faces whose number is left in some buffer entry (an entry written by the last
-// (right - left) mod 4 pixels of a row has bits 24 to 31 set and keeps nothing). The
-// faces go into a new block of 12 * kept + 1024 bytes. The directions are spread over
-// `workers` threads (1: the calling thread), each with its own buffers; the result is the
-// same for any number. Faces naming a vertex at or beyond vertex_count are never drawn.
+// (right - left) mod 4 pixels of a row has bits 24 to 31 set and keeps nothing), and the
+// faces that never covered a pixel able to hold their number in any direction (smaller
+// than the buffer's pixels, or only ever in those last pixels of rows): the probe never
+// saw them, so nothing says they are hidden. The faces go into a new block of
+// 12 * kept + 1024 bytes. The directions are spread over `workers` threads (1: the
+// calling thread), each with its own buffers; the result is the same for any number.
+// Faces naming a vertex at or beyond vertex_count are never drawn and are dropped.
 // Shows "Remove inside faces ..". Returns false (object unchanged) without memory.
 bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int workers = 4);
 

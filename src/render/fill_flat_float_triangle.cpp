@@ -23,12 +23,12 @@ FloatWalker edge_slopes(const ScreenPoint& p, float zp, const ScreenPoint& q, fl
 // the view are walked without drawing.
 bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
                FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
-               uint32_t* frame, float* zbuffer) {
+               uint32_t* frame, float* zbuffer, bool& grouped) {
     for (; y < y_end; ++y) {
         if (y >= height) return false;
         if (y >= 0)
-            fill_flat_float_span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame,
-                                 zbuffer);
+            grouped |= fill_flat_float_span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width,
+                                            height, frame, zbuffer);
         lw.x = wrap_add(lw.x, ls.x);
         lw.z += ls.z;
         sw.x = wrap_add(sw.x, ss.x);
@@ -39,15 +39,15 @@ bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls
 
 }  // namespace
 
-void fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
+bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
                           int width, int height, uint32_t* frame, float* zbuffer) {
-    if (y < 0 || y >= height) return;
-    if (x0 == x1) return;
+    if (y < 0 || y >= height) return false;
+    if (x0 == x1) return false;
     if (x0 > x1) {
         std::swap(x0, x1);
         std::swap(z0, z1);
     }
-    if (x0 >= width || x1 <= 0) return;
+    if (x0 >= width || x1 <= 0) return false;
     const float z_step = (z1 - z0) / static_cast<float>(x1 - x0);
     float z = z0;
     if (x0 < 0) {
@@ -77,13 +77,14 @@ void fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
         }
         z += z_step;
     }
+    return group_end > x0;
 }
 
-void fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
+bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
                               uint32_t colour, int width, int height, uint32_t* frame,
                               float* zbuffer) {
-    if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return;
-    if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return;
+    if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return false;
+    if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return false;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
@@ -93,10 +94,12 @@ void fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3]
     FloatWalker short_walker = long_walker;
     const FloatWalker long_slopes = edge_slopes(pa, za, pc, zc);
     int32_t y = pa.y;
+    bool grouped = false;
     if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb),
-                   colour, width, height, frame, zbuffer))
-        return;
+                   colour, width, height, frame, zbuffer, grouped))
+        return grouped;
     short_walker = FloatWalker{wrap_shl(pb.x, 8), zb};
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), colour,
-              width, height, frame, zbuffer);
+              width, height, frame, zbuffer, grouped);
+    return grouped;
 }

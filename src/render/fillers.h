@@ -64,8 +64,10 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
 // Flat colour over a float depth buffer, rows 0 <= y < H (no band: single-threaded use
 // only). Not drawn if all three x or all three y are negative. In the last
 // (right - left) mod 4 pixels of a span the depth test also passes on equal depth and the
-// colour is written with byte 3 set to 0xFF.
-void fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
+// colour is written with byte 3 set to 0xFF. Returns whether some span of the triangle
+// holds a whole group of four pixels inside the view: a pixel where the colour, should it
+// win the depth test, is written unmarked (whether any did win is not part of it).
+bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
                               uint32_t colour, int width, int height, uint32_t* frame,
                               float* zbuffer);
 
@@ -81,7 +83,9 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
 void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
                        int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
                        uint32_t* frame, int32_t* zbuffer, int width);
-void fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
+// The float span returns whether it holds a whole group of four pixels (see
+// fill_flat_float_triangle).
+bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
                           int width, int height, uint32_t* frame, float* zbuffer);
 
 // The four-lane spans (fill_flat_span, fill_gouraud_span) may read and rewrite, unchanged,
