@@ -96,3 +96,17 @@ TEST(CommandLine, UsageErrorNamesTheUsage) {
     EXPECT_NE(err.find("usage: polyvu_sse2"), std::string::npos) << err;
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
+
+TEST(CommandLine, ScreenSidesOfManyDigitsAreOutOfRangeNotMalformed) {
+    std::string a0 = "polyvu_sse2", a1 = "--headless", a2 = "--screen";
+    for (std::string size : {"99999x768", "123456x768", "1024x99999999999999999999", "9000x768"}) {
+        char* argv[] = {&a0[0], &a1[0], &a2[0], &size[0], nullptr};
+        int code = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::parse_command_line(4, argv, code));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << size;
+        EXPECT_NE(err.find("out of range"), std::string::npos) << size << ": " << err;
+        EXPECT_EQ(err.find("not WxH"), std::string::npos) << size << ": " << err;
+    }
+}

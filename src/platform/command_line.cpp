@@ -28,12 +28,14 @@ void print_usage(FILE* to, const char* name) {
                  name, name);
 }
 
+// Any run of digits is a side; one beyond every allowed size is held as a value above
+// them (so it is reported as out of range, not as malformed).
 bool parse_side(const char* text, const char* end, int& value) {
-    if (text == end || end - text > 5) return false;
+    if (text == end) return false;
     int v = 0;
     for (const char* p = text; p != end; ++p) {
         if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (*p - '0');
+        v = v > kMaxScreenSide ? v : v * 10 + (*p - '0');
     }
     value = v;
     return true;
