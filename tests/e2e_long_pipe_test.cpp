@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -72,7 +73,7 @@ TEST(EndToEndLongPipe, SavedTubeReadsBack) {
     }
 }
 
-TEST(EndToEndLongPipe, TubeFollowsTheCurveAtOnce) {
+TEST(EndToEndLongPipe, TubeLiesAlongTheCurve) {
     // "calc" right after "edit": the tube lies along the curve, not collapsed to a point.
     const std::string dir = make_temp_dir();
     const RunResult r = run_headless(EDIT_THEN_CALC + "snapshot " + dir + "/tube.png\n", model());
@@ -80,4 +81,99 @@ TEST(EndToEndLongPipe, TubeFollowsTheCurveAtOnce) {
     const Image image = load_png(dir + "/tube.png");
     ASSERT_GT(image.width, 0);
     EXPECT_GT(image.count_not(0, 0, 30, 848, 30 + 924), 20000);
+}
+
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFF, GREEN = 0x00FF00, YELLOW = 0xFFFF00;
+
+struct EditorRun {
+    RunResult run;
+    std::vector<Image> shots;
+};
+
+// Runs the script with "SHOT" lines turned into snapshots.
+EditorRun run_editor(const std::string& script) {
+    const std::string dir = make_temp_dir();
+    std::string text;
+    int n = 0;
+    size_t at = 0;
+    while (at < script.size()) {
+        size_t end = script.find('\n', at);
+        const std::string line = script.substr(at, end - at);
+        text += (line == "SHOT" ? "snapshot " + dir + "/" + std::to_string(n++) + ".png" : line) + "\n";
+        at = end + 1;
+    }
+    EditorRun r{run_headless(text, model()), {}};
+    for (int i = 0; i < n; ++i) r.shots.push_back(load_png(dir + "/" + std::to_string(i) + ".png"));
+    return r;
+}
+
+int count_colour(const Image& image, uint32_t colour) {
+    int n = 0;
+    for (int y = 30; y < 30 + 924; ++y)
+        for (int x = 0; x < 848; ++x) n += image.at(x, y) == colour;
+    return n;
+}
+
+}  // namespace
+
+TEST(EndToEndLongPipe, EditorShowsTheCurveInPlaceOfTheObject) {
+    const EditorRun r = run_editor("key P\nframes 2\nSHOT\nstats\n" + LP_BEZ_BSP + "frames 1\nstats\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 1u);
+    const Image& shot = r.shots[0];
+    // Only the curve's colours on black: white samples, the green polygon, yellow markers.
+    const int white = count_colour(shot, WHITE), green = count_colour(shot, GREEN), yellow = count_colour(shot, YELLOW);
+    EXPECT_GT(white, 50);
+    EXPECT_GT(green, 1000);
+    EXPECT_EQ(yellow % 36, 0);
+    EXPECT_GE(yellow, 36 * 10);
+    EXPECT_EQ(white + green + yellow + count_colour(shot, 0), 848 * 924);
+    // P0 sits at the view centre (424, 462) after the fit of the starting ring.
+    EXPECT_EQ(shot.at(424, 30 + 462), YELLOW);
+    // The statistics describe the curve: S N samples and 3 faces (8 Bezier segments, then
+    // 22 B-spline spans, of 12 samples).
+    EXPECT_NE(r.run.out.find("Faces: 3\nVertices: 96\n"), std::string::npos) << r.run.out;
+    EXPECT_NE(r.run.out.find("Faces: 3\nVertices: 264\n"), std::string::npos) << r.run.out;
+}
+
+TEST(EndToEndLongPipe, DraggedControlPointMovesTheCurveAndSurvivesANewSegmentCount) {
+    // P0 from the view centre (client (424, 492)) 100 pixels right and up.
+    const EditorRun r = run_editor(
+        "key P\nframes 2\nSHOT\nldown 424 492\nmove 524 392\nframes 1\nSHOT\nlup 524 392\nkey I\nframes 1\nSHOT\n"
+        "key P\nstats\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 3u);
+    EXPECT_EQ(r.shots[0].at(524, 392), 0u);
+    // While the button is held the marker follows the mouse.
+    EXPECT_EQ(r.shots[1].at(524, 392), YELLOW);
+    EXPECT_NE(r.shots[1].at(424, 492), YELLOW);
+    // Released: the point is written back; "Lp segs cn" (now 11) rebuilds the ring around it.
+    EXPECT_EQ(r.shots[2].at(524, 392), YELLOW);
+    EXPECT_NE(r.shots[2].at(424, 492), YELLOW);
+    EXPECT_GE(count_colour(r.shots[2], YELLOW), count_colour(r.shots[1], YELLOW));
+    // "calc" on 11 Bezier segments, 10 swept: 120 rings.
+    EXPECT_EQ(last_counts(r.run.out), "Faces: 944\nVertices: 480");
+}
+
+TEST(EndToEndLongPipe, ReleaseAwayFromTheMovedMarkerDropsTheDrag) {
+    const EditorRun r = run_editor("key P\nframes 2\nldown 424 492\nmove 524 392\nframes 1\nlup 700 392\nframes 1\nSHOT\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(r.shots[0].at(424, 492), YELLOW);
+    EXPECT_EQ(r.shots[0].at(524, 392), 0u);
+}
+
+TEST(EndToEndLongPipe, RightDragTurnsTheCurve) {
+    const EditorRun r = run_editor("key P\nframes 2\nSHOT\nrdown 600 600\nmove 640 680\nframes 2\nSHOT\nrup 640 680\nframes 2\nSHOT\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 3u);
+    int changed = 0;
+    for (int y = 30; y < 30 + 924; ++y)
+        for (int x = 0; x < 848; ++x) changed += r.shots[0].at(x, y) != r.shots[1].at(x, y);
+    EXPECT_GT(changed, 1000);
+    // The view stays turned after the release; P0 stays at the centre it turns about.
+    EXPECT_EQ(r.shots[2].pixels, r.shots[1].pixels);
+    EXPECT_EQ(r.shots[1].at(424, 492), YELLOW);
 }

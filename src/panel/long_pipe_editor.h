@@ -54,3 +54,15 @@ void build_long_pipe(App& app);
 // While the editor runs the statistics describe the curve: S N vertices and 3 faces.
 // The object keeps its own counts (commands still work on it); only what is shown changes.
 void show_pipe_editor_counts(const App& app, MeshObject& shown);
+
+// One turn of the curve editor in place of the frame render: the view points from the
+// view angles and zoom, the dragged point moved by the drag vector, the curve sampled into
+// CurvePoints, then FrameBuffer black with the samples in white, the control polygon in
+// green and the markers of P0 .. P3n in yellow (ItemBuffer cleared to NO_ITEM first, id i
+// on Pi). view_rotation is rebuilt from the angles as the frame render does.
+void pipe_editor_frame(App& app);
+
+// Green lines from Pi to Pi+1 for i < 3n, both ends rounded to the nearest integers, each
+// drawn only when both ends lie in the W x H view.
+void draw_control_polygon(const Float3* view_points, uint32_t segments, uint32_t* frame, int width,
+                          int height);

@@ -7,6 +7,7 @@
 #include "objfiles/read_raw_texture.h"
 #include "mesh/prepare_object.h"
 #include "panel/bezier_commands.h"
+#include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/panel_drawing.h"
 #include "panel/scroll_texture.h"
@@ -82,6 +83,8 @@ void left_button_down(App& app, const platform::Message& m) {
         else if (bit(2 * k + 2))
             in.grabbed_corner = GrabbedCorner::Lower;
     }
+    if (pipe_edit && in.grabbed_corner == GrabbedCorner::None && in_view(app, m.x, m.y))
+        press_pipe_point(app, m.x, m.y);
     if (in_panel(app, m.x, m.y, 250)) {
         const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
         if (ControlRecord* control = hit_test_controls(app.controls, px, py)) {
@@ -129,6 +132,7 @@ void mouse_move(App& app, const platform::Message& m) {
         in.pan_previous = pos;
         scroll_texture(app.maps->texture_map, dx, dy);
     }
+    move_edit_drag(app, m.x, m.y);
 }
 
 void left_button_up(App& app, const platform::Message& m) {
@@ -142,6 +146,7 @@ void left_button_up(App& app, const platform::Message& m) {
     in.grabbed_placement_handle = 0;
     if (app.controls.value(CTRL_LONG_PIPE) != 1) in.drag_origin_x = 0;
     in.grabbed_corner = GrabbedCorner::None;
+    release_edit_drag(app, m.x, m.y);
     if (in_panel(app, m.x, m.y, 450)) {
         const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
         ControlRecord* control = hit_test_controls(app.controls, px, py);

@@ -11,6 +11,7 @@
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
+#include "panel/edit_selection.h"
 #include "panel/input_state.h"
 #include "panel/long_pipe_editor.h"
 #include "panel/panel_bitmaps.h"
@@ -40,6 +41,7 @@ struct App {
     std::unique_ptr<Maps> maps;
     std::unique_ptr<PanelBitmaps> panel;
     InputState input;
+    EditSelection edit;
     LongPipe pipe;
     ObjectFile object_file;
     std::string object_dialog_path;   // the 260-character proposal of the object dialog

@@ -111,9 +111,14 @@ bool run_turn(App& app, int& exit_code) {
     platform::Backend& backend = *app.backend;
     const ScreenGeometry& g = app.geometry;
 
-    FrameContext frame = frame_context(app);
-    render_frame(frame);
-    draw_statistics(app);
+    if (pipe_editor_active(app.controls)) {
+        // The editor draws the curve in place of the object; the statistics stay as drawn.
+        pipe_editor_frame(app);
+    } else {
+        FrameContext frame = frame_context(app);
+        render_frame(frame);
+        draw_statistics(app);
+    }
     advance_rotation(app.view, app.controls);
 
     backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);

@@ -1,0 +1,60 @@
+// Picking and dragging of points in the view: whoever draws a marker writes the marker's
+// id into the same pixels of ItemBuffer, so a press reads one pixel to know what it hit;
+// the drag moves the element's view position, and the release writes the element back
+// through the inverse of the zoomed view matrix.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+
+constexpr uint32_t NO_ITEM = 0xFFFFFFFF;  // ItemBuffer pixel without a marker; no selection
+
+// "edit mesh." values.
+enum EditMeshMode : uint8_t { EDIT_OFF = 0, EDIT_VERTICES = 1, EDIT_FACES = 2, EDIT_EDGES = 3 };
+
+struct EditSelection {
+    // At most one is set (NO_ITEM = none): vertex and edge hold the index plus 1, face the
+    // index itself.
+    uint32_t selected_vertex = NO_ITEM;
+    uint32_t selected_face = NO_ITEM;
+    uint32_t selected_edge = NO_ITEM;
+    // The selection names long-pipe control points rather than mesh elements.
+    bool on_pipe = false;
+    // View positions of the press and of the latest move; both (0, 0) while no drag runs.
+    int16_t edit_drag_start[2] = {0, 0};
+    int16_t edit_drag_current[2] = {0, 0};
+};
+
+inline bool edit_selection_active(const EditSelection& s) {
+    return s.selected_vertex != NO_ITEM || s.selected_face != NO_ITEM || s.selected_edge != NO_ITEM;
+}
+// No selection and both drag positions 0.
+void clear_edit_selection(EditSelection& selection);
+
+// The drag vector current - start, in pixels.
+inline float edit_drag_dx(const EditSelection& s) { return float(s.edit_drag_current[0] - s.edit_drag_start[0]); }
+inline float edit_drag_dy(const EditSelection& s) { return float(s.edit_drag_current[1] - s.edit_drag_start[1]); }
+
+// One marker per point: a 6 x 6 square over columns x - 3 .. x + 2 and rows y - 3 .. y + 2
+// around the point rounded to the nearest integers (ties to even), yellow 0xFFFF00 in the
+// frame and id i in the item buffer, drawn only when 4 <= x < W - 4 and 4 <= y < H - 4. A
+// later marker overwrites an earlier one where they overlap.
+void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item,
+                        int width, int height);
+
+// A press at view position (x, y): the marker id there selects, by "edit mesh.", a face
+// ("face"), an edge ("edge") or else a vertex; the drag starts and ends at (x, y). A
+// position without a marker, or outside the W x H view, selects nothing. Returns whether
+// something was selected.
+bool edit_press(EditSelection& selection, const uint32_t* item, int width, int height, int x, int y,
+                uint8_t edit_mesh_mode, bool on_pipe);
+
+// The release at view position (x, y) of a selected point among points[0 .. count-1]:
+// unless the position shows no marker (or lies outside the view), the point becomes
+// (its view position - view centre) times the inverse of zoomed_view (row vectors, as
+// the view transform), so it lands where it was last drawn. Returns whether it wrote.
+// The selection itself is left for the caller to clear.
+bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height,
+                         int x, int y, Float3* points, const Float3* view_points, uint32_t count,
+                         const float zoomed_view[9], const int32_t view_centre[2]);
