@@ -177,3 +177,15 @@ TEST(EndToEndLongPipe, RightDragTurnsTheCurve) {
     EXPECT_EQ(r.shots[2].pixels, r.shots[1].pixels);
     EXPECT_EQ(r.shots[1].at(424, 492), YELLOW);
 }
+
+TEST(EndToEndLongPipe, CommandsWhileTheEditorRunsWorkOnTheObjectItself) {
+    // The editor's statistics describe the curve (96 vertices), but the object keeps its own
+    // counts: the tetrahedron chosen, cleaned and saved meanwhile is the whole tetrahedron.
+    const std::string dir = make_temp_dir();
+    const RunResult r = run_headless("key P\nframes 1\nkey F2\nkey F2\nkey H\nkey F8\nstats\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(last_counts(r.out), "Faces: 3\nVertices: 96");
+    const RunResult back = run_headless("stats\n", "'" + dir + "/object.asc'");
+    ASSERT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(counts(back.out), "Faces: 4\nVertices: 4");
+}
