@@ -31,6 +31,7 @@
 #include "shell/feedback.h"
 #include "shell/object_storage.h"
 #include "shell/pixel_buffers.h"
+#include "shell/render_settings_from_controls.h"
 #include "shell/screen_geometry.h"
 #include "shell/view_state.h"
 #include "shell/worker_group.h"
@@ -107,7 +108,11 @@ struct Bench {
         controls[CTRL_ROTARY].value = 0;
         controls[CTRL_MOT_BLUR].value = 1;
     }
-    FrameContext context() { return FrameContext{object, controls, view, geometry, buffers, *maps, feedback}; }
+    RenderSettings settings;
+    FrameContext context() {
+        settings = render_settings_from_controls(controls);
+        return FrameContext{object, settings, view, geometry, buffers, *maps, feedback};
+    }
 };
 
 double frames_per_second(Bench& bench, int model, int frames, int runs) {
@@ -120,7 +125,7 @@ double frames_per_second(Bench& bench, int model, int frames, int runs) {
         for (int i = 0; i < frames; ++i) {
             bench.affinity.check();
             render_frame(frame);
-            advance_rotation(bench.view, bench.controls);
+            advance_rotation(bench.view, bench.settings);
         }
         best = std::min(best, seconds_since(start));
     }
@@ -160,7 +165,7 @@ void phases(Bench& bench, int frames, int runs) {
             s = Clock::now();
             run_worker_group(2, [](int) {});
             t[4] += seconds_since(s);
-            advance_rotation(bench.view, bench.controls);
+            advance_rotation(bench.view, bench.settings);
         }
         for (int p = 0; p < 5; ++p) best[p] = std::min(best[p], t[p] / frames);
     }

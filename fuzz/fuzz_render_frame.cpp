@@ -24,6 +24,7 @@
 #include "shell/feedback.h"
 #include "shell/object_storage.h"
 #include "shell/pixel_buffers.h"
+#include "shell/render_settings_from_controls.h"
 #include "shell/screen_geometry.h"
 #include "shell/view_state.h"
 
@@ -140,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object.edges = nullptr;
     prepare_object(object, controls.value(CTRL_TEX_MAPP), false, quiet);
 
-    FrameContext frame{object, controls, view, st.geometry, st.buffers, *st.maps, quiet};
+    const RenderSettings settings = render_settings_from_controls(controls);
+    FrameContext frame{object, settings, view, st.geometry, st.buffers, *st.maps, quiet};
     render_frame(frame);
-    advance_rotation(view, controls);
+    advance_rotation(view, settings);
     render_frame(frame);  // a second frame: the blur reads the first
 
     release_object_block(object.edges);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objfiles/objfiles.h"
+#include "panel/commands/load_object_file.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"

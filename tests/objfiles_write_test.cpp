@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "objfiles/objfiles.h"
+#include "panel/commands/save_object.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "test_support.h"

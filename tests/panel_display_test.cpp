@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "panel/panel_display.h"
-#include "panel/panel_drawing.h"
+#include "platform/draw_text.h"
+#include "render/line_drawing.h"
 #include "shell/app.h"
 
 namespace {
@@ -84,9 +85,9 @@ TEST_F(PanelFixture, LabelsSitAtX1Plus3AndOptionsAtX1Plus93) {
     for (const ControlRecord& c : app.controls.records) {
         // The text this button should show, drawn alone into a clean bitmap.
         std::vector<uint32_t> expected(PANEL_WIDTH * PANEL_HEIGHT, 0);
-        draw_text(c.x1 + 3, c.y1, expected.data(), PANEL_WIDTH, c.label);
+        platform::draw_text(c.x1 + 3, c.y1, expected.data(), PANEL_WIDTH, c.label);
         if (const char* option = current_option_text(c)) {
-            draw_text(c.x1 + 93, c.y1, expected.data(), PANEL_WIDTH, option);
+            platform::draw_text(c.x1 + 93, c.y1, expected.data(), PANEL_WIDTH, option);
         }
         for (int y = c.y1; y < c.y1 + 16; ++y)
             for (int x = c.x1; x < c.x1 + 125; ++x) {
@@ -126,7 +127,7 @@ TEST_F(PanelFixture, RedrawShowsTheSteppedValueAndClearsThePressedFrame) {
     step_control(c);
     draw_panel(app);
     std::vector<uint32_t> expected(PANEL_WIDTH * PANEL_HEIGHT, 0);
-    draw_text(c.x1 + 93, c.y1, expected.data(), PANEL_WIDTH, "3   ");
+    platform::draw_text(c.x1 + 93, c.y1, expected.data(), PANEL_WIDTH, "3   ");
     for (int y = c.y1; y < c.y1 + 16; ++y)
         for (int x = c.x1 + 93; x < c.x1 + 125; ++x)
             ASSERT_EQ(panel_at(x, y) == WHITE, expected[y * PANEL_WIDTH + x] == WHITE);
@@ -174,7 +175,7 @@ TEST_F(PanelFixture, PanelWindowShowsRowsFromTheOffsetClampedInsideTheBitmap) {
 std::vector<uint32_t> expected_statistics(const MeshObject& o, bool collided, bool chunks) {
     std::vector<uint32_t> b(STATS_WIDTH * STATS_HEIGHT, 0);
     const auto put = [&](int x, int y, const std::string& s) {
-        draw_text(x, y, b.data(), STATS_WIDTH, s.c_str());
+        platform::draw_text(x, y, b.data(), STATS_WIDTH, s.c_str());
     };
     put(5, 2, "Unique edges:");
     put(5, 19, std::to_string(o.edge_count));
@@ -263,7 +264,7 @@ TEST_F(PanelFixture, StatisticsTextListsTheShownLines) {
 TEST_F(PanelFixture, StatusLineAppearsAtOnceAtFiveFive) {
     show_status(app, "Calculating edges ..");
     std::vector<uint32_t> expected(STATUS_WIDTH * STATUS_HEIGHT, 0);
-    draw_text(5, 5, expected.data(), STATUS_WIDTH, "Calculating edges ..");
+    platform::draw_text(5, 5, expected.data(), STATUS_WIDTH, "Calculating edges ..");
     EXPECT_EQ(std::vector<uint32_t>(app.panel->status,
                                     app.panel->status + STATUS_WIDTH * STATUS_HEIGHT),
               expected);

@@ -7,7 +7,7 @@
 
 #include "mesh/vector_math.h"
 #include "panel/edit_selection.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/long_pipe_editor.h"
 
 namespace {
 

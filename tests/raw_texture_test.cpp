@@ -7,6 +7,7 @@
 
 #include "maps/map_generators.h"
 #include "objfiles/read_raw_texture.h"
+#include "panel/commands/load_raw_texture.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "test_support.h"

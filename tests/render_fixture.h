@@ -10,6 +10,7 @@
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
 #include "render/render_frame.h"
+#include "shell/render_settings_from_controls.h"
 #include "shell/feedback.h"
 #include "shell/pixel_buffers.h"
 #include "shell/screen_geometry.h"
@@ -89,6 +90,7 @@ struct TestMesh {
 struct FrameFixture {
     int width, height;
     ControlTable controls = make_control_table();
+    RenderSettings settings;  // from controls, by context()
     ScreenGeometry geometry;
     ViewState view;
     std::vector<uint32_t> frame, zbuffer, aux;
@@ -129,7 +131,8 @@ struct FrameFixture {
         controls[CTRL_CULLING].value = 1;   // off
     }
     FrameContext context() {
-        return FrameContext{mesh.object, controls, view, geometry, buffers, *maps, feedback};
+        settings = render_settings_from_controls(controls);
+        return FrameContext{mesh.object, settings, view, geometry, buffers, *maps, feedback};
     }
     void set_model(int model) { controls[CTRL_DR_MODEL].value = uint8_t(model); }
     void clear_depth(uint32_t value) { std::fill(zbuffer.begin(), zbuffer.end(), value); }

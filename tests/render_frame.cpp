@@ -67,24 +67,24 @@ TEST(AdvanceRotation, RunTurnsTheChosenAxisAndWraps) {
     controls[CTRL_EDIT_MESH].value = 0;
     controls[CTRL_LONG_PIPE].value = 0;
     view.angle_y = 254;
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_y, 255u);
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_y, 0u);
     EXPECT_EQ(view.angle_x, 0u);
     controls[CTRL_EDIT_MESH].value = 1;  // editing freezes the view
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_y, 0u);
     controls[CTRL_EDIT_MESH].value = 0;
     controls[CTRL_RUN_STOP].value = 0;
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_y, 0u);
     controls[CTRL_RUN_STOP].value = 1;
     controls[CTRL_ROTARY].value = 1;
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     controls[CTRL_ROTARY].value = 2;
-    advance_rotation(view, controls);
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_x, 1u);
     EXPECT_EQ(view.angle_z, 2u);
 }
@@ -102,7 +102,7 @@ TEST(AdvanceRotation, CustomAnglesFollowTheDrag) {
     } cases[] = {{4, 0, 1, 0}, {-1, 0, 255, 0}, {0, 40, 0, 10}, {40, -4, 10, 255}};
     for (const Case& k : cases) {
         view.custom_angles = (uint32_t(uint16_t(k.dy) >> 2) << 16) | uint32_t(uint16_t(k.dx) >> 2);
-        advance_rotation(view, controls);
+        advance_rotation(view, render_settings_from_controls(controls));
         EXPECT_EQ(view.angle_x, k.angle_x) << k.dx;
         EXPECT_EQ(view.angle_y, k.angle_y) << k.dy;
         EXPECT_EQ(view.angle_z, 9u);
@@ -111,7 +111,7 @@ TEST(AdvanceRotation, CustomAnglesFollowTheDrag) {
     controls[CTRL_ROTARY].value = 0;
     controls[CTRL_LONG_PIPE].value = 1;
     view.custom_angles = 5;
-    advance_rotation(view, controls);
+    advance_rotation(view, render_settings_from_controls(controls));
     EXPECT_EQ(view.angle_x, 5u);
     EXPECT_EQ(view.angle_y, 0u);
 }

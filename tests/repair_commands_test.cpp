@@ -14,7 +14,7 @@
 #include "mesh/build_edges.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "mesh/repair_commands.h"
+#include "panel/commands/repair_commands.h"
 #include "mesh_test_meshes.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"

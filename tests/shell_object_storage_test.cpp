@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "panel/commands/release_analysis_results.h"
 #include "platform/platform.h"
+#include "shell/app.h"
 #include "shell/object_storage.h"
 
 TEST(FillDwords, WritesExactlyTheRequestedWords) {
@@ -58,18 +60,21 @@ TEST(ObjectStorage, MemoryFailIsReportedAndLeavesAnEmptyObject) {
 }
 
 TEST(ObjectStorage, ReleasingAnalysisArraysSwitchesTheirControlsOff) {
-    ControlTable controls = make_control_table();
-    MeshObject object;
-    release_analysis_arrays(object, controls);  // both off: nothing happens
+    App app;
+    app.controls = make_control_table();
+    ControlTable& controls = app.controls;
+    MeshObject& object = app.object;
+    release_analysis_results(app);  // both off: nothing happens
     EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
     controls[CTRL_SRCH_CHUNK].value = 1;
     controls[CTRL_MA_COLL_ED].value = 1;
     object.chunk_ids = static_cast<uint16_t*>(platform::obtain_block(64));
     object.chunk_count = 3;
     object.collided_edge_bits = static_cast<uint8_t*>(platform::obtain_block(64));
-    release_analysis_arrays(object, controls);
+    release_analysis_results(app);
     EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
     EXPECT_EQ(controls.value(CTRL_MA_COLL_ED), 0);
     EXPECT_EQ(object.chunk_ids, nullptr);
     EXPECT_EQ(object.collided_edge_bits, nullptr);
+    EXPECT_EQ(object.chunk_count, 0u);
 }

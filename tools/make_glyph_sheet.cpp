@@ -1,5 +1,5 @@
 // Font converter: turns an 8 x 16 PSF console font (version 1 or 2, with or without a
-// Unicode table) into src/panel/glyph_sheet.cpp, the program's built-in glyph sheet.
+// Unicode table) into src/platform/glyph_sheet.cpp, the program's built-in glyph sheet.
 //
 // Usage: make_glyph_sheet FONT.psf NOTICE.txt [OUTPUT.cpp]
 //   FONT.psf    the font, uncompressed ("-" reads standard input, so a gzipped font can
@@ -12,7 +12,7 @@
 //   zcat /usr/share/doc/console-setup-linux/copyright.fonts.gz |
 //     sed -n '/^Terminus Font is licensed/,/OTHER DEALINGS IN THE FONT SOFTWARE\./p' >notice.txt
 //   zcat /usr/share/consolefonts/Uni2-Terminus16.psf.gz |
-//     make_glyph_sheet - notice.txt src/panel/glyph_sheet.cpp
+//     make_glyph_sheet - notice.txt src/platform/glyph_sheet.cpp
 //
 // Codes 32 .. 126 get the glyphs the font maps to those ASCII characters (through its
 // Unicode table when it has one, else glyph index = code); every other code is blank.
@@ -189,7 +189,8 @@ void write_sheet(std::ostream& out, const Font& font, const std::string& notice)
         while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
         out << (line.empty() ? "//" : "// " + line) << "\n";
     }
-    out << "\n#include \"panel/glyph_sheet.h\"\n\n"
+    out << "\n#include \"platform/glyph_sheet.h\"\n\n"
+           "namespace platform {\n\n"
            "const uint8_t GLYPH_SHEET[GLYPH_COUNT][GLYPH_HEIGHT] = {\n";
     char hex[8];
     for (int code = 0; code < CODES; ++code) {
@@ -206,7 +207,7 @@ void write_sheet(std::ostream& out, const Font& font, const std::string& notice)
         }
         out << "},  // " << code << " " << describe(code) << "\n";
     }
-    out << "};\n";
+    out << "};\n\n}  // namespace platform\n";
 }
 
 bool read_all(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -1,5 +1,6 @@
-// Object files: the 3DS chunk reader, the ASC text reader, the two writers of "save obj."
-// and the loads that fill the current object from a file.
+// Object files: the 3DS chunk reader, the ASC text reader and the two writers of
+// "save obj.". The commands that read and save the current object are in
+// panel/commands/.
 //
 // Every file is outside input. The readers never read outside [data, data + size), never
 // hang, and never deliver a face whose index is not below the vertex count they report:
@@ -11,9 +12,6 @@
 #include <vector>
 
 #include "mesh/mesh_object.h"
-#include "platform/platform.h"
-
-struct App;
 
 struct ObjectCounts {
     uint32_t vertices;
@@ -82,48 +80,3 @@ bool fits_3ds_limits(const MeshObject& object);
 // face list (u16 indices, flags 0). Empty when the object does not fit the format
 // (fits_3ds_limits), since counts and indices would wrap. Missing blocks as for ASC.
 std::vector<uint8_t> build_3ds_image(const MeshObject& object);
-
-// The "save obj." command: writes "object.asc" and "object.3ds" in the current directory,
-// replacing earlier files; both are put in place together or not at all, and a failure
-// keeps both old files and shows a message with its reason. An object beyond the 3DS
-// limits gets the ASC file only and a message saying so. An empty object writes nothing
-// and says so. Text that can't be built (out of memory) shows "Memory fail." and writes
-// nothing.
-void save_object(App& app);
-
-// ---- Loading --------------------------------------------------------------------------
-
-// The filter list of every object open dialog: 3ds, asc, all files; first selected.
-std::vector<platform::FileFilter> object_file_filters();
-
-// The start-up load: asks for a file (proposal app.object_dialog_path). Cancel: false.
-// A file that can't be read: "Not an 3d object file or read error." in a message box,
-// false. Otherwise keeps the bytes as app.object_file (is_3ds when they start with
-// 0x4D 0x4D), asks for a repaint and returns true. The caller ends the program (code 0)
-// on false.
-bool load_first_object(App& app);
-
-// Builds the current object from app.object_file with the 3DS or the ASC passes: counts,
-// full allocation of the object arrays, read. The caller has released the previous
-// arrays. When the geometry blocks can't be obtained the object is left empty (counts 0).
-// merged_vertex_count is left to the caller.
-void build_object_from_file(App& app);
-
-struct LoadResult {
-    bool loaded;
-    uint32_t vertices;  // read from the file
-    uint32_t faces;
-};
-enum class LoadMode { Replace, Merge };
-
-// Keys "N" (Replace) and "M" (Merge): asks for an object file and builds new geometry
-// blocks: for Merge the current object first, fitted into the unit box, then the file's
-// object, fitted on its own, its indices moved past the old vertices. A file passing the
-// 3DS header test reads as 3DS, any other as ASC. The derived arrays are obtained anew for
-// the new counts, and the file becomes app.object_file with its format. Cancel, a failed
-// read or a block that can't be obtained: nothing loaded, no message. A file that is
-// neither a 3DS nor an ASC with a vertex: nothing loaded and "Not an 3d object file or
-// read error." shown. Whenever nothing is loaded the object and app.object_file are
-// unchanged. After a load the caller sets merged_vertex_count, prepares the object and
-// releases the analysis arrays.
-LoadResult load_object_file(App& app, LoadMode mode);

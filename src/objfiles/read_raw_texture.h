@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct App;
-
 // Bytes in a RAW texture file; any bytes after these are ignored.
 constexpr size_t RAW_TEXTURE_BYTES = 512 * 512 * 3;  // 786432
 
@@ -14,9 +12,3 @@ constexpr size_t RAW_TEXTURE_BYTES = 512 * 512 * 3;  // 786432
 // bytes 0, 1, 2 (blue, green, red) and 0 as byte 3, so file row r becomes texture row r.
 // Returns false and leaves the texture unchanged when size < RAW_TEXTURE_BYTES.
 bool copy_raw_texture(const uint8_t* data, size_t size, uint32_t* texture_map);
-
-// Key "X": asks for a RAW file (its own dialog proposal, app.texture_dialog_path) and
-// copies it into app.maps->texture_map, then asks for a repaint. Cancel changes nothing;
-// a file that can't be read or is too small shows "Not an RAW 512X512 file or read error."
-// and leaves the texture as it was. No other map is rebuilt.
-void load_raw_texture(App& app);

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "objfiles/objfiles.h"
-#include "panel/format_number.h"
+#include "objfiles/format_number.h"
 
 namespace {
 

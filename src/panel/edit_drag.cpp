@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "panel/edit_selection.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/long_pipe_editor.h"
 #include "shell/app.h"
 
 void press_pipe_point(App& app, int x, int y) {

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "panel/format_number.h"
-#include "panel/panel_drawing.h"
+#include "objfiles/format_number.h"
+#include "platform/draw_text.h"
+#include "render/line_drawing.h"
 #include "shell/app.h"
 
 namespace {
@@ -18,9 +19,9 @@ constexpr int OPTION_DX = 93;  // option text at x1 + 93, 10 pixels past the 80-
 void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* caption,
                 uint32_t count) {
     char digits[12];
-    draw_text(x, caption_y, stats, STATS_WIDTH, caption);
+    platform::draw_text(x, caption_y, stats, STATS_WIDTH, caption);
     format_uint(count, digits);
-    draw_text(x, value_y, stats, STATS_WIDTH, digits);
+    platform::draw_text(x, value_y, stats, STATS_WIDTH, digits);
 }
 
 // "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1. A line is shown only for a
@@ -42,9 +43,9 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
     for (const ControlRecord& c : controls.records) {
         draw_rectangle(c.x1, c.y1, c.x2, c.y2, FRAME_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH,
                        PANEL_HEIGHT);
-        draw_text(c.x1 + LABEL_DX, c.y1, panel, PANEL_WIDTH, c.label);
+        platform::draw_text(c.x1 + LABEL_DX, c.y1, panel, PANEL_WIDTH, c.label);
         if (const char* option = current_option_text(c)) {
-            draw_text(c.x1 + OPTION_DX, c.y1, panel, PANEL_WIDTH, option);
+            platform::draw_text(c.x1 + OPTION_DX, c.y1, panel, PANEL_WIDTH, option);
         }
     }
 
@@ -117,7 +118,7 @@ void show_status(App& app, const char* text) {
 
     uint32_t* status = app.panel->status;
     std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
-    draw_text(5, 5, status, STATUS_WIDTH, line);
+    platform::draw_text(5, 5, status, STATUS_WIDTH, line);
     app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X,
                          STATUS_Y);
     app.backend->status_shown(text);

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "panel/edit_selection.h"
-#include "panel/long_pipe_editor.h"
-#include "panel/panel_drawing.h"
+#include "panel/commands/long_pipe_editor.h"
+#include "render/line_drawing.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"

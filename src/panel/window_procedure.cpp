@@ -3,15 +3,14 @@
 // and pan the texture. After every message the pending command runs.
 #include "panel/window_procedure.h"
 
-#include "objfiles/objfiles.h"
-#include "objfiles/read_raw_texture.h"
-#include "mesh/prepare_object.h"
-#include "panel/bezier_commands.h"
+#include "panel/commands/bezier_commands.h"
+#include "panel/commands/load_object_file.h"
+#include "panel/commands/load_raw_texture.h"
+#include "panel/commands/run_pending_command.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
-#include "panel/panel_drawing.h"
 #include "panel/scroll_texture.h"
-#include "shell/object_storage.h"
+#include "render/line_drawing.h"
 
 namespace {
 
@@ -46,14 +45,7 @@ void key_down(App& app, uint32_t key) {
         draw_panel(app);
     }
     if (key == 'M' || key == 'N') {
-        const LoadMode mode = key == 'M' ? LoadMode::Merge : LoadMode::Replace;
-        const LoadResult result = load_object_file(app, mode);
-        // Nothing loaded leaves the object, its edges and its analysis results as they were.
-        if (result.loaded) {
-            app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
-            prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-            release_analysis_arrays(app.object, app.controls);
-        }
+        replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {

@@ -6,5 +6,3 @@
 #include "shell/app.h"
 
 void window_procedure(App& app, const platform::Message& message);
-// Runs the command of app.input.pending_command and sets it to 0.
-void run_pending_command(App& app);

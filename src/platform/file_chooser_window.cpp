@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "panel/glyph_sheet.h"
-#include "panel/panel_drawing.h"
+#include "platform/glyph_sheet.h"
+#include "platform/draw_text.h"
 
 namespace platform {
 

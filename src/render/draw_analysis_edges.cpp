@@ -3,7 +3,7 @@
 // when they were computed, so only the edges and faces they cover are looked at.
 #include <algorithm>
 
-#include "panel/panel_drawing.h"
+#include "render/line_drawing.h"
 #include "render/overlays.h"
 
 namespace {

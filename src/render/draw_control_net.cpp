@@ -1,5 +1,5 @@
 // The control net and its handles.
-#include "panel/panel_drawing.h"
+#include "render/line_drawing.h"
 #include "render/control_net_overlay.h"
 #include "render/raster_inputs.h"
 #include "shell/object_storage.h"

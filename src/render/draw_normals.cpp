@@ -4,7 +4,7 @@
 // time, with the same float operations in the same order.
 #include <emmintrin.h>
 
-#include "panel/panel_drawing.h"
+#include "render/line_drawing.h"
 #include "render/overlays.h"
 
 int32_t round_to_pixel(float value) { return _mm_cvtss_si32(_mm_set_ss(value)); }

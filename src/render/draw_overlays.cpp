@@ -6,13 +6,12 @@
 #include "render/render_frame.h"
 
 void draw_overlays(FrameContext& frame) {
-    const ControlTable& c = frame.controls;
+    const RenderSettings& s = frame.settings;
     MeshObject& object = frame.object;
     PixelBuffers& buffers = frame.buffers;
-    const int normals = c.value(CTRL_DRAW_NORM);  // 0 off, 1 tri., 2 vert
-    if (normals == 1) draw_face_normals(object, buffers);
-    if (normals == 2) draw_vertex_normals(object, buffers);
-    if (c.value(CTRL_BEZIER_SR) != 0 && c.value(CTRL_B_DER_EDIT) == 0 && frame.view_control_points) {
+    if (s.normals == NormalsOverlay::Faces) draw_face_normals(object, buffers);
+    if (s.normals == NormalsOverlay::Vertices) draw_vertex_normals(object, buffers);
+    if (s.bezier_surfaces && s.control_net && frame.view_control_points) {
         ControlNetView net;
         net.patch_indices = frame.patch_indices;
         net.patch_count = frame.patch_count;
@@ -24,7 +23,7 @@ void draw_overlays(FrameContext& frame) {
         net.drag_dy = frame.control_drag[1];
         draw_control_net_overlay(net, buffers.frame, buffers.item, buffers.width, buffers.height);
     }
-    if (object.collided_edge_bits && c.value(CTRL_MA_COLL_ED) == 1) draw_collided_edges(object, buffers);
-    if (c.value(CTRL_SRCH_CHUNK) == 1) draw_chunk_edges(object, buffers);
-    if (c.value(CTRL_SET_T_AREA) == 0) draw_triangulation_area(frame.view.triangulation_area, buffers);
+    if (object.collided_edge_bits && s.collided_edges) draw_collided_edges(object, buffers);
+    if (s.chunk_edges) draw_chunk_edges(object, buffers);
+    if (s.triangulation_area) draw_triangulation_area(frame.view.triangulation_area, buffers);
 }

@@ -3,7 +3,7 @@
 // which corner it grabbed.
 #include <cstring>
 
-#include "panel/panel_drawing.h"
+#include "render/line_drawing.h"
 #include "render/overlays.h"
 
 namespace {

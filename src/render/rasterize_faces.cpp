@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "panel/panel_drawing.h"
+#include "render/line_drawing.h"
 #include "raster/float_fillers.h"
 #include "raster/integer_fillers.h"
 #include "render/draw_models.h"
@@ -15,13 +15,13 @@ namespace {
 
 // Calls draw(face, screen[3]) for every face in array order that culling keeps and whose
 // indices are all below the vertex count, with the screen inputs of its vertices a, b, c.
-// "culling" on (value 0) skips a face whose view normal z has its sign bit clear
+// Culling skips a face whose view normal z has its sign bit clear
 // (z >= +0.0); -0.0 is drawn.
 template <typename Draw>
 void for_each_drawn_face(const FrameContext& frame, Draw draw) {
     const MeshObject& object = frame.object;
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
-    const bool cull = frame.controls.value(CTRL_CULLING) == 0;
+    const bool cull = frame.settings.culling;
     if (cull && !object.view_face_normals) return;
     const Face* faces = object.faces;
     const Float3* view_vertices = object.view_vertices;
@@ -359,7 +359,7 @@ void rasterize_share(const FrameContext& frame, int model, int k) {
 }  // namespace
 
 void rasterize_faces(FrameContext& frame, int k) {
-    const int model = frame.controls.value(CTRL_DR_MODEL);
+    const int model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
     if (k != ALL_PARTS) {
         rasterize_share(frame, model, k);

@@ -13,7 +13,7 @@ namespace {
 void clear_frame(FrameContext& frame, int model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
-    if (frame.controls.value(CTRL_MOT_BLUR) == 0)
+    if (frame.settings.motion_blur)
         blur_frame(b.frame, b.width, b.height);
     else
         fill_dwords(b.frame, pixels, model >= 21 ? 0xFFFFFFFFu : 0u);
@@ -68,7 +68,7 @@ void draw_own_passes(FrameContext& frame) {
 }  // namespace
 
 void render_frame(FrameContext& frame) {
-    const int model = frame.controls.value(CTRL_DR_MODEL);
+    const int model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
 
     clear_frame(frame, model);

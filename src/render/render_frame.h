@@ -7,18 +7,18 @@
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
-#include "panel/control_table.h"
 #include "render/fillers.h"
+#include "render/render_settings.h"
 #include "shell/feedback.h"
 #include "shell/pixel_buffers.h"
 #include "shell/screen_geometry.h"
 #include "shell/view_state.h"
 
 // What one frame reads and writes. Control points are those of a Bezier model; they are
-// transformed only while "bezier sr." is not off and both arrays are given.
+// transformed only while settings.bezier_surfaces is set and both arrays are given.
 struct FrameContext {
     MeshObject& object;
-    const ControlTable& controls;
+    const RenderSettings& settings;
     ViewState& view;
     const ScreenGeometry& geometry;
     PixelBuffers& buffers;
@@ -47,16 +47,17 @@ constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 // overlays that do not depend on the object.
 void render_frame(FrameContext& frame);
 
-// The overlays, in this order: face normals ("Draw norm." tri.) or vertex normals (vert),
-// the control net of a Bezier model ("bezier sr." not off and "b.der.edit" on), collided
-// edges (bits present and "Ma Coll Ed" on), chunk edges ("Srch Chunk" on), the
-// triangulation area with its handles ("set t.area" on). Window thread only.
+// The overlays, in this order: face normals or vertex normals (settings.normals), the
+// control net of a Bezier model (settings.bezier_surfaces and settings.control_net),
+// collided edges (bits present and settings.collided_edges), chunk edges
+// (settings.chunk_edges), the triangulation area with its handles
+// (settings.triangulation_area). Window thread only.
 void draw_overlays(FrameContext& frame);
 
-// The rotation advance after each frame: "rotary" cust (or "Long pipe" edit) takes the
-// angles from custom_angles (y from the high half, x from the low half, each & 0xFF);
-// otherwise the "rotary" axis gains 1 while "run / stop" is run and "edit mesh." is off.
-void advance_rotation(ViewState& view, const ControlTable& controls);
+// The rotation advance after each frame: RotationMode::Custom takes the angles from
+// custom_angles (y from the high half, x from the low half, each & 0xFF); otherwise the
+// mode's axis gains 1 while settings.rotating is set.
+void advance_rotation(ViewState& view, const RenderSettings& settings);
 
 // view_rotation for the three angles: R = Rz(angle_z) Ry(angle_y) Rx(angle_x), stored as
 // rows for row vectors (the matrix form of vector_math), sines and cosines in double

@@ -7,7 +7,7 @@ void transform_positions(FrameContext& frame) {
     float zoomed[9];
     for (int i = 0; i < 9; ++i) zoomed[i] = frame.view.view_rotation[i] * frame.view.zoom;
 
-    if (frame.controls.value(CTRL_BEZIER_SR) != 0 && frame.control_points && frame.view_control_points &&
+    if (frame.settings.bezier_surfaces && frame.control_points && frame.view_control_points &&
         frame.control_point_count > 0) {
         transform_points(frame.control_point_count, frame.control_points, frame.view_control_points, zoomed);
         const float cx = float(frame.geometry.view_centre[0]), cy = float(frame.geometry.view_centre[1]);

@@ -16,18 +16,15 @@ void build_view_rotation(ViewState& view) {
                     view.view_rotation);
 }
 
-void advance_rotation(ViewState& view, const ControlTable& controls) {
-    const bool custom = controls.value(CTRL_LONG_PIPE) == 1 || controls.value(CTRL_ROTARY) == 3;
-    if (custom) {
+void advance_rotation(ViewState& view, const RenderSettings& settings) {
+    const uint32_t step = settings.rotating ? 1 : 0;
+    switch (settings.rotation) {
+    case RotationMode::Custom:
         view.angle_y = (view.custom_angles >> 16) & 0xFF;
         view.angle_x = view.custom_angles & 0xFF;
-        return;
-    }
-    const uint32_t step = controls.value(CTRL_EDIT_MESH) != 0 ? 0 : controls.value(CTRL_RUN_STOP);
-    switch (controls.value(CTRL_ROTARY)) {
-    case 0: view.angle_y = (view.angle_y + step) & 0xFF; break;
-    case 1: view.angle_x = (view.angle_x + step) & 0xFF; break;
-    case 2: view.angle_z = (view.angle_z + step) & 0xFF; break;
-    default: break;
+        break;
+    case RotationMode::AboutY: view.angle_y = (view.angle_y + step) & 0xFF; break;
+    case RotationMode::AboutX: view.angle_x = (view.angle_x + step) & 0xFF; break;
+    case RotationMode::AboutZ: view.angle_z = (view.angle_z + step) & 0xFF; break;
     }
 }

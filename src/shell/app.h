@@ -13,9 +13,10 @@
 #include "panel/control_table.h"
 #include "panel/edit_selection.h"
 #include "panel/input_state.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/long_pipe_editor.h"
 #include "panel/panel_bitmaps.h"
 #include "platform/platform.h"
+#include "render/render_settings.h"
 #include "shell/feedback.h"
 #include "shell/pixel_buffers.h"
 #include "shell/screen_geometry.h"
@@ -38,6 +39,7 @@ struct App {
     MeshObject object;
     BezierModel bezier;  // the patch sets of "bezier sr." and their control points
     ControlTable controls;
+    RenderSettings render_settings;  // from the controls, refreshed every frame
     std::unique_ptr<Maps> maps;
     std::unique_ptr<PanelBitmaps> panel;
     InputState input;

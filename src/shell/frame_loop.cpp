@@ -7,14 +7,15 @@
 
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
-#include "objfiles/objfiles.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/load_object_file.h"
+#include "panel/commands/long_pipe_editor.h"
 #include "panel/panel_display.h"
-#include "panel/panel_drawing.h"
+#include "platform/draw_text.h"
 #include "panel/window_procedure.h"
 #include "render/draw_models.h"
 #include "render/render_frame.h"
 #include "shell/object_storage.h"
+#include "shell/render_settings_from_controls.h"
 
 namespace {
 
@@ -36,12 +37,13 @@ void present_draw_model_name(App& app) {
     std::memcpy(text, draw_model_name(app.controls.value(CTRL_DR_MODEL)), NAME_CHARS);
     text[NAME_CHARS] = 0;
     for (uint32_t& p : pixels) p = 0xFFFFFF;
-    draw_text_on(0, 0, pixels, w, text, 0x000000, 0xFFFFFF);
+    platform::draw_text_on(0, 0, pixels, w, text, 0x000000, 0xFFFFFF);
     app.backend->present(pixels, w, 0, 0, w, h, 10, 10);
 }
 
 FrameContext frame_context(App& app) {
-    FrameContext frame{app.object, app.controls, app.view, app.geometry, app.buffers, *app.maps, app.feedback};
+    FrameContext frame{app.object,  app.render_settings, app.view,    app.geometry,
+                       app.buffers, *app.maps,           app.feedback};
     BezierModel& bezier = app.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();
@@ -111,6 +113,7 @@ bool run_turn(App& app, int& exit_code) {
     platform::Backend& backend = *app.backend;
     const ScreenGeometry& g = app.geometry;
 
+    app.render_settings = render_settings_from_controls(app.controls);
     if (pipe_editor_active(app.controls)) {
         // The editor draws the curve in place of the object; the statistics stay as drawn.
         pipe_editor_frame(app);
@@ -119,7 +122,7 @@ bool run_turn(App& app, int& exit_code) {
         render_frame(frame);
         draw_statistics(app);
     }
-    advance_rotation(app.view, app.controls);
+    advance_rotation(app.view, app.render_settings);
 
     backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);
     present_panel_window(app);

@@ -76,19 +76,16 @@ void release_object_arrays(MeshObject& object, bool keep_geometry) {
     object.edge_count = 0;
 }
 
-void release_analysis_arrays(MeshObject& object, ControlTable& controls) {
-    if (controls.value(CTRL_SRCH_CHUNK) != 0) {
-        release(object.chunk_ids);
-        object.chunk_ids_count = 0;
-        object.chunk_count = 0;
-        controls[CTRL_SRCH_CHUNK].value = 0;
-    }
-    if (controls.value(CTRL_MA_COLL_ED) != 0) {
-        release(object.collided_edge_bits);
-        object.collided_edge_bits_count = 0;
-        object.collided_edge_count = 0;
-        controls[CTRL_MA_COLL_ED].value = 0;
-    }
+void release_chunk_ids(MeshObject& object) {
+    release(object.chunk_ids);
+    object.chunk_ids_count = 0;
+    object.chunk_count = 0;
+}
+
+void release_collided_edge_bits(MeshObject& object) {
+    release(object.collided_edge_bits);
+    object.collided_edge_bits_count = 0;
+    object.collided_edge_count = 0;
 }
 
 bool object_arrays_complete(const MeshObject& object) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "panel/control_table.h"
 #include "shell/feedback.h"
 
 // Obtains one zero-filled, page-aligned block; shows "Memory fail." and returns nullptr
@@ -21,8 +20,9 @@ void release_object_block(void* block);
 void allocate_object_arrays(MeshObject& object, bool derived_only, const Feedback& feedback);
 // Releases vertices and faces unless keep_geometry, then every derived array.
 void release_object_arrays(MeshObject& object, bool keep_geometry);
-// Releases chunk_ids / collided_edge_bits and switches their controls off.
-void release_analysis_arrays(MeshObject& object, ControlTable& controls);
+// Release chunk_ids (chunk_count 0) / collided_edge_bits (collided_edge_count 0).
+void release_chunk_ids(MeshObject& object);
+void release_collided_edge_bits(MeshObject& object);
 // True when every array the counts need is present.
 bool object_arrays_complete(const MeshObject& object);
 

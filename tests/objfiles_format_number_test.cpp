@@ -1,4 +1,4 @@
-#include "panel/format_number.h"
+#include "objfiles/format_number.h"
 
 #include <gtest/gtest.h>
 

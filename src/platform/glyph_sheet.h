@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 constexpr int GLYPH_WIDTH = 8;
 constexpr int GLYPH_HEIGHT = 16;
 constexpr int GLYPH_COUNT = 256;
@@ -13,3 +15,5 @@ constexpr int GLYPH_COUNT = 256;
 // GLYPH_SHEET[c][r] is row r (0 = top) of the glyph of code c; bit 7 is the leftmost
 // pixel and a set bit is ink.
 extern const uint8_t GLYPH_SHEET[GLYPH_COUNT][GLYPH_HEIGHT];
+
+}  // namespace platform

@@ -5,7 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "panel/glyph_sheet.h"
+#include "platform/glyph_sheet.h"
+
+using platform::GLYPH_COUNT;
+using platform::GLYPH_HEIGHT;
+using platform::GLYPH_SHEET;
 
 namespace {
 

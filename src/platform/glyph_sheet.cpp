@@ -96,7 +96,9 @@
 // FROM, OUT OF THE USE OR INABILITY TO USE THE FONT SOFTWARE OR FROM
 // OTHER DEALINGS IN THE FONT SOFTWARE.
 
-#include "panel/glyph_sheet.h"
+#include "platform/glyph_sheet.h"
+
+namespace platform {
 
 const uint8_t GLYPH_SHEET[GLYPH_COUNT][GLYPH_HEIGHT] = {
     {},  // 0
@@ -451,3 +453,5 @@ const uint8_t GLYPH_SHEET[GLYPH_COUNT][GLYPH_HEIGHT] = {
     {},  // 254
     {},  // 255
 };
+
+}  // namespace platform

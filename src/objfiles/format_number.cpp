@@ -3,7 +3,7 @@
 // significant bits and each times-ten step adds at most 3, while the lowest set bit
 // moves up by one), so truncating the exact products gives the digits that truncating
 // arithmetic would give.
-#include "panel/format_number.h"
+#include "objfiles/format_number.h"
 
 #include <cmath>
 #include <cstring>

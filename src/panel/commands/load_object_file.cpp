@@ -1,9 +1,13 @@
 // Filling the current object from a file: the start-up load, the rebuild from the kept
 // file, and the "N" (replace) and "M" (merge) loads.
+#include "panel/commands/load_object_file.h"
+
 #include <cstring>
 
+#include "mesh/prepare_object.h"
 #include "mesh/vector_math.h"
 #include "objfiles/objfiles.h"
+#include "panel/commands/release_analysis_results.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
 
@@ -145,4 +149,13 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     app.object_file.is_3ds = is_3ds;
     app.backend->invalidate();
     return LoadResult{true, loaded.vertices, loaded.faces};
+}
+
+void replace_or_merge_object(App& app, LoadMode mode) {
+    const LoadResult result = load_object_file(app, mode);
+    // Nothing loaded leaves the object, its edges and its analysis results as they were.
+    if (!result.loaded) return;
+    app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
+    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    release_analysis_results(app);
 }

@@ -1,16 +1,18 @@
 // The commands of the controls, run after the message that chose them.
+#include "panel/commands/run_pending_command.h"
+
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
-#include "mesh/repair_commands.h"
-#include "panel/bezier_commands.h"
-#include "objfiles/objfiles.h"
 #include "panel/commands/analysis_commands.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/bezier_commands.h"
+#include "panel/commands/long_pipe_editor.h"
+#include "panel/commands/randomize_shading.h"
+#include "panel/commands/rebuild_current_object.h"
+#include "panel/commands/release_analysis_results.h"
+#include "panel/commands/repair_commands.h"
+#include "panel/commands/save_object.h"
 #include "panel/panel_display.h"
-#include "panel/randomize_shading.h"
-#include "panel/window_procedure.h"
-#include "shapes/builtin_shapes.h"
-#include "shell/object_storage.h"
+#include "shell/app.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 // the same way: no merge and no analysis result of the object it replaces survives.
 void rebuild_chosen_object(App& app) {
     app.object.merged_vertex_count = 0;
-    release_analysis_arrays(app.object, app.controls);
+    release_analysis_results(app);
     rebuild_current_object(app);
 }
 
@@ -26,7 +28,7 @@ void rebuild_chosen_object(App& app) {
 // renumbers them they would describe another mesh, so they go and their controls show off.
 void drop_analysis_results(App& app) {
     if (app.controls.value(CTRL_SRCH_CHUNK) == 0 && app.controls.value(CTRL_MA_COLL_ED) == 0) return;
-    release_analysis_arrays(app.object, app.controls);
+    release_analysis_results(app);
     draw_panel(app);
 }
 

@@ -1,6 +1,8 @@
 // The "save obj." command: the object as shown, as "object.asc" and "object.3ds" in the
 // current directory. Both files are put in place together or not at all, so the two
 // never describe different objects.
+#include "panel/commands/save_object.h"
+
 #include <filesystem>
 #include <new>
 #include <string>

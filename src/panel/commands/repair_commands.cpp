@@ -1,5 +1,5 @@
 // The repair commands: the passes of mesh/repair.h in the order each control runs them.
-#include "mesh/repair_commands.h"
+#include "panel/commands/repair_commands.h"
 
 #include <cstring>
 #include <new>

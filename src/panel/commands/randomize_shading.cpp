@@ -1,4 +1,4 @@
-#include "panel/randomize_shading.h"
+#include "panel/commands/randomize_shading.h"
 
 #include "maps/map_generators.h"
 #include "shell/app.h"

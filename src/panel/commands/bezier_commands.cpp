@@ -1,6 +1,7 @@
 // The Bezier surface commands and the control-point drag.
-#include "panel/bezier_commands.h"
+#include "panel/commands/bezier_commands.h"
 
+#include "panel/commands/release_analysis_results.h"
 #include "shapes/bezier_surface.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
@@ -36,7 +37,7 @@ void stop_control_point_drag(App& app) {
 }
 
 void bezier_surface_command(App& app) {
-    release_analysis_arrays(app.object, app.controls);
+    release_analysis_results(app);
     BezierBuild build;
     build.full = true;
     build.set = app.controls.value(CTRL_BEZIER_SR);

@@ -1,7 +1,8 @@
 // The long-pipe commands: segment count, edit, calc and off.
 #include "mesh/prepare_object.h"
 #include "mesh/vector_math.h"
-#include "panel/long_pipe_editor.h"
+#include "panel/commands/long_pipe_editor.h"
+#include "panel/commands/release_analysis_results.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
@@ -79,7 +80,7 @@ void build_long_pipe(App& app) {
         object.vertex_count = counts.vertex_count;
     }
     prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-    release_analysis_arrays(object, app.controls);
+    release_analysis_results(app);
 }
 
 void long_pipe_command(App& app) {

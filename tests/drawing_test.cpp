@@ -7,8 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "panel/glyph_sheet.h"
-#include "panel/panel_drawing.h"
+#include "platform/glyph_sheet.h"
+#include "platform/draw_text.h"
+#include "render/line_drawing.h"
+
+using platform::draw_text;
+using platform::draw_text_on;
+using platform::GLYPH_HEIGHT;
+using platform::GLYPH_SHEET;
+using platform::GLYPH_WIDTH;
 
 namespace {
 

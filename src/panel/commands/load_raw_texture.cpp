@@ -1,0 +1,24 @@
+// The "X" key command: a RAW 512 x 512 texture chosen in an open-file dialog.
+#include "panel/commands/load_raw_texture.h"
+
+#include <vector>
+
+#include "objfiles/read_raw_texture.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+
+void load_raw_texture(App& app) {
+    static const std::vector<platform::FileFilter> filters = {
+        {"raw file 512X512 (*.raw)", "*.raw"},
+        {"All files (*.*)", "*.*"},
+    };
+    const auto path = app.backend->open_file_dialog(filters, app.texture_dialog_path);
+    if (!path) return;
+
+    const auto data = platform::read_whole_file(*path);
+    if (!data || !copy_raw_texture(data->data(), data->size(), app.maps->texture_map)) {
+        app.backend->message_box("Not an RAW 512X512 file or read error.");
+        return;
+    }
+    app.backend->invalidate();
+}
