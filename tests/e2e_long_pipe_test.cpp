@@ -189,3 +189,16 @@ TEST(EndToEndLongPipe, CommandsWhileTheEditorRunsWorkOnTheObjectItself) {
     ASSERT_EQ(back.exit_code, 0) << back.err;
     EXPECT_EQ(counts(back.out), "Faces: 4\nVertices: 4");
 }
+
+TEST(EndToEndLongPipe, EveryDrawModelDrawsTheTube) {
+    std::string script = EDIT_THEN_CALC;
+    for (int model = 0; model < 22; ++model) script += "key Space\nframes 1\nSHOT\n";
+    const EditorRun r = run_editor(script);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 22u);
+    for (size_t i = 0; i < r.shots.size(); ++i) {
+        // From the start-up model 18 on; model 14 draws only the 336 vertices as dots.
+        const size_t model = (18 + i + 1) % 22;
+        EXPECT_GT(r.shots[i].count_not(0, 0, 30, 848, 30 + 924), model == 14 ? 300 : 5000) << "model " << model;
+    }
+}
