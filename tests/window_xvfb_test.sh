@@ -259,7 +259,13 @@ chooser_shown() {
 }
 wait_for "the file chooser" chooser_shown
 press Down Return
-wait_for "the message box" two_windows
+# SDL draws its message box with the X core fonts (Debian package xfonts-base); without
+# them it gives up at once and the program writes the text to standard error instead.
+message_box_or_fallback() {
+    two_windows || { [ -s "$WORK/program.err" ] && grep -q "RAW" "$WORK/program.err"; }
+}
+wait_for "the message box" message_box_or_fallback
+two_windows || fail "SDL's message box could not be shown (are the X core fonts of xfonts-base installed?)"
 BOX=$(windows_titled "Ortavia SSE2" | grep -vx "$WINDOW")
 xdotool windowfocus --sync "$BOX" 2>/dev/null
 xdotool key Return
