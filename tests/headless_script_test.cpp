@@ -1,4 +1,5 @@
 #include "platform/headless_script.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +90,17 @@ TEST(HeadlessScript, ReportsEveryMalformedLineWithItsNumber) {
         "stats 1\n"            // 15 extra word
         "quit now\n"           // 16 extra word
         "KEY N\n"              // 17 commands are lower case
-        "frames 1.5\n");       // 18 not an integer
+        "frames 1.5\n"         // 18 not an integer
+        "save\n"               // 19 no path
+        "key Ctrl+\n"          // 20 a prefix without a key
+        "key Alt+S\n");        // 21 no such prefix
     std::vector<int> lines;
     for (const auto& e : s.errors) {
         lines.push_back(e.line);
         EXPECT_FALSE(e.text.empty());
     }
     std::vector<int> expected;
-    for (int i = 2; i <= 18; ++i) expected.push_back(i);
+    for (int i = 2; i <= 21; ++i) expected.push_back(i);
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(s.commands.size(), 1u);
 }
@@ -121,4 +125,23 @@ TEST(HeadlessScript, KeyNames) {
          {"", "F0", "F13", "F01", "F+1", "0x", "0x00", "0x100", "0xG1", "+", "Enter", "ab", "é"}) {
         EXPECT_FALSE(parse_key_name(bad).has_value()) << bad;
     }
+}
+
+TEST(HeadlessScript, ModifierPrefixesAndSave) {
+    HeadlessScript s = parse_headless_script(
+        "key Ctrl+S\nkey shift+ctrl+z\nkey CTRL+F2\nkey Shift+Space\nsave  out/my model.stl \n");
+    ASSERT_TRUE(s.errors.empty());
+    ASSERT_EQ(s.commands.size(), 5u);
+    const uint32_t ctrl = platform::MOD_CTRL, shift = platform::MOD_SHIFT;
+    EXPECT_EQ(s.commands[0].key, uint32_t('S'));
+    EXPECT_EQ(s.commands[0].modifiers, ctrl);
+    EXPECT_EQ(s.commands[1].key, uint32_t('Z'));
+    EXPECT_EQ(s.commands[1].modifiers, ctrl | shift);
+    EXPECT_EQ(s.commands[2].key, uint32_t(platform::VK_F1 + 1));
+    EXPECT_EQ(s.commands[2].modifiers, ctrl);
+    EXPECT_EQ(s.commands[3].modifiers, shift);
+    EXPECT_EQ(s.commands[4].op, ScriptOp::Save);
+    EXPECT_EQ(s.commands[4].path, "out/my model.stl");
+    // A save answers no open dialog.
+    EXPECT_TRUE(s.dialog_answers.empty());
 }

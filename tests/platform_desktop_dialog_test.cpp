@@ -58,6 +58,18 @@ TEST(DesktopDialog, ArgumentsCarryTheFilterListAndTheProposal) {
                                      ".", "*.3ds|3ds objects (*.3ds)\n*.asc *.ASC|asc  oddname"}));
 }
 
+TEST(DesktopDialog, SaveModeAsksForANameAndConfirmsReplacing) {
+    const std::vector<platform::FileFilter> filters = {{"STL (*.stl)", "*.stl"}};
+    DialogCommand zenity{DialogProgram::Zenity, "/usr/bin/zenity"};
+    EXPECT_EQ(platform::dialog_arguments(zenity, filters, "/tmp/a.stl", "Save as", platform::DialogMode::Save),
+              (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--save", "--confirm-overwrite",
+                                        "--title=Save as", "--filename=/tmp/a.stl", "--file-filter=STL (*.stl) | *.stl"}));
+    DialogCommand kdialog{DialogProgram::Kdialog, "/usr/bin/kdialog"};
+    EXPECT_EQ(platform::dialog_arguments(kdialog, filters, "", "Save as", platform::DialogMode::Save),
+              (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save as", "--getsavefilename", ".",
+                                        "*.stl|STL (*.stl)"}));
+}
+
 TEST(DesktopDialog, RunsTheProgramAndReadsItsAnswer) {
     std::string dir = make_temp_dir();
     auto run = [](const std::string& program) {

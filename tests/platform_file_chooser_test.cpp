@@ -199,3 +199,37 @@ TEST(FileChooserWindow, LayoutFitsTheImageAndHitsFindTheirParts) {
         }
     }
 }
+
+TEST(FileChooser, SaveModeTakesATypedNameFoldersOpenAndFilesFillTheField) {
+    const std::string dir = make_tree();
+    FileChooser c = platform::open_chooser(kFilters, dir + "/");
+    c.save = true;
+    // Nothing typed, ".." selected: a folder opens as in open mode.
+    c.name = "sub";
+    EXPECT_FALSE(platform::chooser_accept_name(c));
+    EXPECT_EQ(c.directory, dir + "/sub");
+    EXPECT_TRUE(c.name.empty());
+    c.name = "new model.stl";  // need not exist
+    EXPECT_EQ(platform::chooser_accept_name(c), dir + "/sub/new model.stl");
+    c.name = "../b.3ds";
+    EXPECT_EQ(platform::chooser_accept_name(c), dir + "/b.3ds");
+    c.name = dir + "/Zeta";
+    EXPECT_FALSE(platform::chooser_accept_name(c));
+    EXPECT_EQ(c.directory, dir + "/Zeta");
+
+    platform::chooser_change_directory(c, dir);
+    const auto at = [&c](const std::string& name) {
+        for (size_t i = 0; i < c.entries.size(); ++i)
+            if (c.entries[i].name == name) return int(i);
+        return -1;
+    };
+    platform::chooser_select_for_save(c, at("b.3ds"));
+    EXPECT_EQ(c.name, "b.3ds");
+    platform::chooser_select_for_save(c, at("sub"));  // a folder leaves the name
+    EXPECT_EQ(c.name, "b.3ds");
+    c.name.clear();
+    c.selected = at("b.3ds");
+    EXPECT_FALSE(platform::chooser_accept_name(c));  // a file without a name fills the field
+    EXPECT_EQ(c.name, "b.3ds");
+    EXPECT_EQ(platform::chooser_accept_name(c), dir + "/b.3ds");
+}

@@ -7,6 +7,7 @@
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/load_raw_texture.h"
 #include "panel/commands/run_pending_command.h"
+#include "panel/commands/save_object_as.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
@@ -39,7 +40,12 @@ bool in_scroll_bar(const App& app, int x, int y) {
 
 int16_t clamp16(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo : (v > hi ? hi : v)); }
 
-void key_down(App& app, uint32_t key) {
+void key_down(App& app, uint32_t key, uint32_t modifiers) {
+    // Ctrl+S saves as; it does not also step "speed" (S).
+    if (key == 'S' && (modifiers & platform::MOD_CTRL)) {
+        save_object_as(app);
+        return;
+    }
     if (ControlRecord* control = find_control_by_key(app.controls, key)) {
         app.input.pending_command = step_control(*control);
         draw_panel(app);
@@ -164,7 +170,7 @@ void window_procedure(App& app, const platform::Message& message) {
     }
     switch (message.kind) {
         case MessageKind::KeyDown:
-            key_down(app, message.key);
+            key_down(app, message.key, message.modifiers);
             break;
         case MessageKind::Paint:
             draw_panel(app);

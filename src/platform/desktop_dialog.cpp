@@ -70,10 +70,16 @@ DialogCommand find_dialog_program(const std::string& search_path) {
 
 std::vector<std::string> dialog_arguments(const DialogCommand& command,
                                           const std::vector<FileFilter>& filters,
-                                          const std::string& last_path, const std::string& title) {
+                                          const std::string& last_path, const std::string& title,
+                                          DialogMode mode) {
     std::vector<std::string> args = {command.executable};
+    const bool save = mode == DialogMode::Save;
     if (command.program == DialogProgram::Zenity) {
         args.push_back("--file-selection");
+        if (save) {
+            args.push_back("--save");
+            args.push_back("--confirm-overwrite");
+        }
         args.push_back("--title=" + title);
         if (!last_path.empty()) args.push_back("--filename=" + last_path);
         for (const FileFilter& f : filters)
@@ -82,7 +88,7 @@ std::vector<std::string> dialog_arguments(const DialogCommand& command,
     } else if (command.program == DialogProgram::Kdialog) {
         args.push_back("--title");
         args.push_back(title);
-        args.push_back("--getopenfilename");
+        args.push_back(save ? "--getsavefilename" : "--getopenfilename");
         args.push_back(last_path.empty() ? "." : last_path);
         std::string filter_text;
         for (const FileFilter& f : filters) {

@@ -23,15 +23,20 @@ struct DialogCommand {
 // PATH-style list of folders; empty entries and relative folders are skipped).
 DialogCommand find_dialog_program(const std::string& search_path);
 
-// The argument vector (argv[0] first) that asks `program` for one existing file under the
-// filter list, starting at the proposal `last_path` (or the current folder when empty).
-// zenity: --file-selection, --title, --filename, one --file-filter=DESC | PATTERNS each;
-// kdialog: --getopenfilename START "PATTERNS|DESC\n...". Patterns separated by ';' in
-// the filter list become space-separated; '|' and line breaks in descriptions are
-// dropped, as both programs give them a meaning.
+enum class DialogMode { Open, Save };
+
+// The argument vector (argv[0] first) that asks `program` for one existing file (Open) or
+// for a name to write (Save, with the program's own question before replacing a file)
+// under the filter list, starting at the proposal `last_path` (or the current folder when
+// empty). zenity: --file-selection, [--save --confirm-overwrite,] --title, --filename,
+// one --file-filter=DESC | PATTERNS each; kdialog: --getopenfilename or
+// --getsavefilename START "PATTERNS|DESC\n...". Patterns separated by ';' in the filter
+// list become space-separated; '|' and line breaks in descriptions are dropped, as both
+// programs give them a meaning.
 std::vector<std::string> dialog_arguments(const DialogCommand& command,
                                           const std::vector<FileFilter>& filters,
-                                          const std::string& last_path, const std::string& title);
+                                          const std::string& last_path, const std::string& title,
+                                          DialogMode mode = DialogMode::Open);
 
 enum class DialogOutcome { Chosen, Cancelled, Failed };
 struct DialogResult {

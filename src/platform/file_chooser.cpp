@@ -203,6 +203,31 @@ void chooser_move_selection(FileChooser& chooser, int delta, int visible_rows) {
     chooser.top = std::clamp(chooser.top, 0, std::max(count - rows, 0));
 }
 
+std::optional<std::string> chooser_accept_name(FileChooser& chooser) {
+    if (chooser.name.empty()) {
+        if (chooser.selected < 0 || chooser.selected >= int(chooser.entries.size())) return std::nullopt;
+        const ChooserEntry& entry = chooser.entries[size_t(chooser.selected)];
+        if (entry.name == ".." || entry.is_directory) return chooser_activate(chooser);
+        chooser.name = entry.name;
+        return std::nullopt;
+    }
+    const std::string path =
+        normalize_path(chooser.name[0] == '/' ? chooser.name : join_path(chooser.directory, chooser.name));
+    if (is_directory(path)) {
+        chooser_change_directory(chooser, path);
+        chooser.name.clear();
+        return std::nullopt;
+    }
+    return path;
+}
+
+void chooser_select_for_save(FileChooser& chooser, int index) {
+    if (index < 0 || index >= int(chooser.entries.size())) return;
+    chooser.selected = index;
+    const ChooserEntry& entry = chooser.entries[size_t(index)];
+    if (!entry.is_directory && entry.name != "..") chooser.name = entry.name;
+}
+
 std::optional<std::string> chooser_activate(FileChooser& chooser) {
     if (chooser.selected < 0 || chooser.selected >= int(chooser.entries.size()))
         return std::nullopt;

@@ -31,6 +31,9 @@ struct FileChooser {
     bool readable = true;               // false when the folder could not be listed
     int selected = 0;                   // index into entries, or -1 when entries is empty
     int top = 0;                        // first entry shown
+    // Save mode: the file name being typed (a name in `directory`, or a path).
+    bool save = false;
+    std::string name;
 };
 
 // True when `name` matches one of the ';'-separated glob patterns (`*` any run, `?` one
@@ -64,6 +67,14 @@ void chooser_move_selection(FileChooser& chooser, int delta, int visible_rows);
 // Opens the selected entry: a folder (or "..") is entered and nothing is returned; a
 // file gives its absolute path.
 std::optional<std::string> chooser_activate(FileChooser& chooser);
+
+// Save mode, on Enter or the Save button. With a name typed: a name of an existing folder
+// (or "..") opens that folder and clears the name; any other gives its path (relative
+// names inside the current folder), whether or not the file exists. Without a name: as
+// chooser_activate, but a file only puts its name in the field.
+std::optional<std::string> chooser_accept_name(FileChooser& chooser);
+// Save mode: a click on an entry; a file's name goes into the name field.
+void chooser_select_for_save(FileChooser& chooser, int index);
 
 // The path of `name` inside `directory`, and the parent folder of an absolute path.
 std::string join_path(const std::string& directory, const std::string& name);

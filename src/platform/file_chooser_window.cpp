@@ -98,7 +98,7 @@ ChooserLayout chooser_layout(int image_w, int image_h, size_t filter_count) {
 void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& canvas) {
     fill(canvas, l.panel, kPanelColour);
     frame(canvas, l.panel, kFrameColour);
-    text_in(canvas, l.title_line, "Open", TEXT_WHITE, kPanelColour);
+    text_in(canvas, l.title_line, c.save ? "Save as" : "Open", TEXT_WHITE, kPanelColour);
     text_in(canvas, l.folder_line, "Folder: " + c.directory, kDimTextColour, kPanelColour, true);
     frame(canvas, {l.list.x - 2, l.list.y - 2, l.list.w + 4, l.list.h + 4}, kFrameColour);
     for (int row = 0; row < l.visible_rows; ++row) {
@@ -123,13 +123,19 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         text_in(canvas, l.filter_lines[i], mark + c.filters[i].description,
                 i == c.filter ? TEXT_WHITE : kDimTextColour, kPanelColour);
     }
-    text_in(canvas, l.hint_line, "Enter open, Bksp up, Tab filter, Esc cancel", kDimTextColour,
-            kPanelColour);
+    if (c.save) {
+        // The name field takes the hint's place beside the buttons.
+        fill(canvas, l.hint_line, kSelectedColour);
+        text_in(canvas, l.hint_line, "Name: " + c.name + "_", TEXT_WHITE, kSelectedColour, true);
+    } else {
+        text_in(canvas, l.hint_line, "Enter open, Bksp up, Tab filter, Esc cancel", kDimTextColour,
+                kPanelColour);
+    }
     for (const Box* b : {&l.open_button, &l.cancel_button}) {
         fill(canvas, *b, kButtonColour);
         frame(canvas, *b, kFrameColour);
     }
-    text_in(canvas, {l.open_button.x + 29, l.open_button.y, 40, l.open_button.h}, "Open",
+    text_in(canvas, {l.open_button.x + 29, l.open_button.y, 40, l.open_button.h}, c.save ? "Save" : "Open",
             TEXT_WHITE, kButtonColour);
     text_in(canvas, {l.cancel_button.x + 21, l.cancel_button.y, 56, l.cancel_button.h}, "Cancel",
             TEXT_WHITE, kButtonColour);
@@ -159,9 +165,26 @@ ChooserHit hit_chooser(const FileChooser& c, const ChooserLayout& l, int x, int 
 
 ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                                   const std::vector<FileFilter>& filters,
-                                  const std::string& last_path) {
+                                  const std::string& last_path, bool save) {
     ChooserOutcome outcome;
     FileChooser chooser = open_chooser(filters, last_path);
+    chooser.save = save;
+    // The proposal's own name, when it names a file, is where a save starts.
+    if (save && !last_path.empty() && last_path.back() != '/') {
+        const size_t slash = last_path.find_last_of('/');
+        chooser.name = last_path.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
+    auto accept = [&] { return save ? chooser_accept_name(chooser) : chooser_activate(chooser); };
+    // Typed text arrives as text events while the name field is open.
+    struct TextInput {
+        bool on;
+        explicit TextInput(bool start) : on(start) {
+            if (on) SDL_StartTextInput();
+        }
+        ~TextInput() {
+            if (on) SDL_StopTextInput();
+        }
+    } text_input(save);
     ChooserLayout layout =
         chooser_layout(background.width, background.height, chooser.filters.size());
     ClientImage dimmed = background;
@@ -207,17 +230,27 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                 chooser_move_selection(chooser, int(chooser.entries.size()), layout.visible_rows);
                 break;
             case SDLK_BACKSPACE:
+                if (save && !chooser.name.empty()) {
+                    chooser.name.pop_back();
+                    break;
+                }
                 chooser_go_up(chooser);
                 keep_visible();
                 break;
             case SDLK_TAB: chooser_set_filter(chooser, chooser.filter + 1); break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-                if ((outcome.path = chooser_activate(chooser))) return outcome;
+                if ((outcome.path = accept())) return outcome;
                 keep_visible();
                 break;
             default: break;
             }
+            break;
+        case SDL_TEXTINPUT:
+            if (!save) continue;
+            // A path field takes no line breaks; the name stays short enough to show.
+            for (const char* p = e.text.text; *p; ++p)
+                if (*p != '\n' && *p != '\r' && chooser.name.size() < 4096) chooser.name += *p;
             break;
         case SDL_MOUSEWHEEL: {
             int count = int(chooser.entries.size());
@@ -234,14 +267,18 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
             if (hit.kind == ChooserHitKind::Filter) chooser_set_filter(chooser, size_t(hit.index));
             if (hit.kind == ChooserHitKind::Entry) {
                 bool again = chooser.selected == hit.index && e.button.clicks >= 2;
-                chooser.selected = hit.index;
+                if (save) {
+                    chooser_select_for_save(chooser, hit.index);
+                } else {
+                    chooser.selected = hit.index;
+                }
                 if (again) {
-                    if ((outcome.path = chooser_activate(chooser))) return outcome;
+                    if ((outcome.path = accept())) return outcome;
                     keep_visible();
                 }
             }
             if (hit.kind == ChooserHitKind::Open) {
-                if ((outcome.path = chooser_activate(chooser))) return outcome;
+                if ((outcome.path = accept())) return outcome;
                 keep_visible();
             }
             break;

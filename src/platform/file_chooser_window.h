@@ -47,12 +47,15 @@ ChooserHit hit_chooser(const FileChooser& chooser, const ChooserLayout& layout, 
 
 // Shows the chooser over `background` until a file is chosen or the chooser is
 // cancelled (Esc, the Cancel button, or closing the window, which sets window_closed).
+// With `save` the chooser asks for a name to write: typed text goes into its name field
+// (Backspace takes back a character, and goes up a folder only when the field is empty),
+// and the Save button or Enter accept it (chooser_accept_name).
 struct ChooserOutcome {
     std::optional<std::string> path;
     bool window_closed = false;
 };
 ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                                   const std::vector<FileFilter>& filters,
-                                  const std::string& last_path);
+                                  const std::string& last_path, bool save = false);
 
 }  // namespace platform

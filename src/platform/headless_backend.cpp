@@ -99,6 +99,16 @@ public:
         return answer.path;
     }
 
+    // Answered only by a `save PATH` line, right as it presses Ctrl+S; otherwise cancelled.
+    std::optional<std::string> save_file_dialog(const std::vector<FileFilter>&,
+                                                std::string& last_path) override {
+        if (!save_answer_) return std::nullopt;
+        std::string path = std::move(*save_answer_);
+        save_answer_.reset();
+        last_path = path;
+        return path;
+    }
+
     void message_box(const char* text) override { print_line(std::string("message: ") + text); }
     void status_shown(const char* text) override { print_line(std::string("status: ") + text); }
 
@@ -145,11 +155,24 @@ public:
 private:
     // Runs one script command; true when it queued a message.
     bool run_command(const ScriptCommand& c) {
+        // A save answer is for the Ctrl+S of its own line only.
+        save_answer_.reset();
         switch (c.op) {
         case ScriptOp::Key: {
             Message m;
             m.kind = MessageKind::KeyDown;
             m.key = c.key;
+            m.modifiers = c.modifiers;
+            queue_.push_back(m);
+            return true;
+        }
+        case ScriptOp::Save: {
+            // As in the window: Ctrl+S, and the save dialog answers with the path.
+            save_answer_ = c.path;
+            Message m;
+            m.kind = MessageKind::KeyDown;
+            m.key = 'S';
+            m.modifiers = MOD_CTRL;
             queue_.push_back(m);
             return true;
         }
@@ -221,6 +244,7 @@ private:
     std::vector<ScriptCommand> commands_;
     size_t next_command_ = 0;
     std::deque<DialogAnswer> answers_;
+    std::optional<std::string> save_answer_;
     std::deque<Message> queue_;
     int64_t pending_turns_ = 0;
     bool timing_ = false;

@@ -98,10 +98,30 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
     }
     if (word == "key") {
         if (!want_args(1)) return "key needs one key name";
-        std::optional<uint32_t> key = parse_key_name(words[1]);
+        std::string name = words[1];
+        for (;;) {
+            const std::string prefix = lower(name.substr(0, 6));
+            if (prefix.compare(0, 5, "ctrl+") == 0 && name.size() > 5) {
+                command.modifiers |= MOD_CTRL;
+                name = name.substr(5);
+            } else if (prefix == "shift+" && name.size() > 6) {
+                command.modifiers |= MOD_SHIFT;
+                name = name.substr(6);
+            } else {
+                break;
+            }
+        }
+        std::optional<uint32_t> key = parse_key_name(name);
         if (!key) return "unknown key name '" + words[1] + "'";
         command.op = ScriptOp::Key;
         command.key = *key;
+        script.commands.push_back(command);
+        return "";
+    }
+    if (word == "save") {
+        command.path = rest_after_word(line);
+        if (command.path.empty()) return "save needs a path";
+        command.op = ScriptOp::Save;
         script.commands.push_back(command);
         return "";
     }

@@ -24,11 +24,13 @@ enum class ScriptOp {
     Snapshot,  // write the client image to `path` as PNG
     Stats,     // print the statistics text
     Quit,      // close the window
+    Save,      // Ctrl+S with the save dialog answering `path`
 };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Frames;
     uint32_t key = 0;   // virtual-key code
+    uint32_t modifiers = 0;  // KeyModifier bits held with it
     int x = 0, y = 0;   // client position, -32768 .. 32767
     int64_t count = 0;  // turns, 0 .. 2^31 - 1
     std::string path;
@@ -52,8 +54,9 @@ struct HeadlessScript {
     std::vector<ScriptError> errors;           // one per malformed line; empty when sound
 };
 
-// Parses the whole script text. Paths (`open`, `snapshot`) are the rest of the line
-// after the command word, with surrounding blanks removed, so they may hold spaces.
+// Parses the whole script text. Paths (`open`, `snapshot`, `save`) are the rest of the
+// line after the command word, with surrounding blanks removed, so they may hold spaces.
+// A key name may carry the prefixes `Ctrl+` and `Shift+` (either order, any case).
 HeadlessScript parse_headless_script(const std::string& text);
 
 // The virtual-key code of a key name: one letter or digit (its upper-case ASCII code),

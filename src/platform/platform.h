@@ -41,9 +41,16 @@ enum class MessageKind {
     Quit,  // code = exit code
 };
 
+// Modifier keys held with a key (Message::modifiers).
+enum KeyModifier : uint32_t {
+    MOD_CTRL = 1,
+    MOD_SHIFT = 2,
+};
+
 struct Message {
     MessageKind kind = MessageKind::Paint;
     uint32_t key = 0;
+    uint32_t modifiers = 0;  // KeyDown: the KeyModifier bits held
     int32_t x = 0;
     int32_t y = 0;
     int code = 0;
@@ -101,6 +108,15 @@ public:
     // Returns nothing when cancelled.
     virtual std::optional<std::string> open_file_dialog(const std::vector<FileFilter>& filters,
                                                         std::string& last_path) = 0;
+    // Save-file dialog: the name to write, which need not exist (the desktop's dialog
+    // asks before an existing file is replaced). `last_path` is the proposal and receives
+    // the chosen path. Returns nothing when cancelled; a backend without one cancels.
+    virtual std::optional<std::string> save_file_dialog(const std::vector<FileFilter>& filters,
+                                                        std::string& last_path) {
+        (void)filters;
+        (void)last_path;
+        return std::nullopt;
+    }
     // Message box with a fixed text and an OK button; returns when dismissed.
     virtual void message_box(const char* text) = 0;
     // Called with every status-line text when it is shown (the headless backend prints it).

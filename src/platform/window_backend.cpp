@@ -122,23 +122,12 @@ public:
                 return file;
             }
         }
-        if (dialog_program_.program != DialogProgram::None) {
-            DialogResult result =
-                run_dialog_program(dialog_arguments(dialog_program_, filters, last_path, "Open"),
-                                   [this] { keep_alive_while_modal(); });
-            if (result.outcome == DialogOutcome::Chosen) {
-                last_path = result.path;
-                return result.path;
-            }
-            if (result.outcome == DialogOutcome::Cancelled) return std::nullopt;
-            std::fprintf(stderr, "the desktop's file dialog failed; using the built-in chooser\n");
-        }
-        if (!view_.window) return std::nullopt;
-        ChooserOutcome outcome = run_chooser_window(view_, image_, filters, last_path);
-        if (outcome.window_closed) push_destroy();
-        show();
-        if (outcome.path) last_path = *outcome.path;
-        return outcome.path;
+        return choose_file(filters, last_path, DialogMode::Open);
+    }
+
+    std::optional<std::string> save_file_dialog(const std::vector<FileFilter>& filters,
+                                                std::string& last_path) override {
+        return choose_file(filters, last_path, DialogMode::Save);
     }
 
     void message_box(const char* text) override {
@@ -233,6 +222,30 @@ private:
         queue_.push_back(m);
     }
 
+    // The desktop's dialog where there is one, our own chooser otherwise (or when the
+    // desktop's fails to run).
+    std::optional<std::string> choose_file(const std::vector<FileFilter>& filters, std::string& last_path,
+                                           DialogMode mode) {
+        const bool save = mode == DialogMode::Save;
+        if (dialog_program_.program != DialogProgram::None) {
+            DialogResult result = run_dialog_program(
+                dialog_arguments(dialog_program_, filters, last_path, save ? "Save as" : "Open", mode),
+                [this] { keep_alive_while_modal(); });
+            if (result.outcome == DialogOutcome::Chosen) {
+                last_path = result.path;
+                return result.path;
+            }
+            if (result.outcome == DialogOutcome::Cancelled) return std::nullopt;
+            std::fprintf(stderr, "the desktop's file dialog failed; using the built-in chooser\n");
+        }
+        if (!view_.window) return std::nullopt;
+        ChooserOutcome outcome = run_chooser_window(view_, image_, filters, last_path, save);
+        if (outcome.window_closed) push_destroy();
+        show();
+        if (outcome.path) last_path = *outcome.path;
+        return outcome.path;
+    }
+
     void translate(const SDL_Event& e) {
         switch (e.type) {
         case SDL_KEYDOWN:
@@ -240,6 +253,8 @@ private:
                 Message m;
                 m.kind = MessageKind::KeyDown;
                 m.key = key;
+                if (e.key.keysym.mod & KMOD_CTRL) m.modifiers |= MOD_CTRL;
+                if (e.key.keysym.mod & KMOD_SHIFT) m.modifiers |= MOD_SHIFT;
                 queue_.push_back(m);
             }
             break;

@@ -48,6 +48,7 @@ struct App {
     ObjectFile object_file;
     std::string object_dialog_path;   // the 260-character proposal of the object dialog
     std::string texture_dialog_path;  // and of the RAW texture dialog
+    std::string save_dialog_path;     // and of the save-as dialog
 
     // Command parameters that start from built-in values until their command runs.
     int32_t displacement_divisor = 5800;

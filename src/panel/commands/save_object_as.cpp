@@ -1,0 +1,80 @@
+// "Save as": STL, PLY or OBJ, chosen by the name's extension.
+#include "panel/commands/save_object_as.h"
+
+#include <sys/stat.h>
+
+#include <new>
+#include <string>
+
+#include "objfiles/mesh_files.h"
+#include "shell/app.h"
+
+namespace {
+
+bool file_exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The last part of a path, shortened from the left to fit the status line after `head`.
+std::string shown_name(const std::string& path, size_t room) {
+    std::string name = path;
+    if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
+    return name;
+}
+
+void report(App& app, const std::string& text) {
+    app.feedback.status(text.c_str());
+    app.status_note_shown = true;
+}
+
+}  // namespace
+
+std::vector<platform::FileFilter> save_file_filters() {
+    return {{"STL binary (*.stl)", "*.stl"}, {"PLY binary (*.ply)", "*.ply"}, {"OBJ text (*.obj)", "*.obj"}};
+}
+
+void save_object_as(App& app) {
+    const std::optional<std::string> path = app.backend->save_file_dialog(save_file_filters(), app.save_dialog_path);
+    if (!path) return;
+
+    MeshFileFormat format;
+    if (!save_format_for_path(*path, format)) {
+        app.feedback.message_box("Not saved: the file name must end in .stl, .ply or .obj.");
+        return;
+    }
+    const MeshObject& object = app.object;
+    if (object.vertex_count == 0 || !object.vertices || (object.face_count > 0 && !object.faces)) {
+        app.feedback.message_box("Nothing to save: the object is empty.");
+        return;
+    }
+
+    std::vector<uint8_t> image;
+    try {
+        const Float3* v = object.vertices;
+        const Face* f = object.faces;
+        const uint32_t vn = object.vertex_count, fn = object.faces ? object.face_count : 0;
+        if (format == MeshFileFormat::Stl) {
+            image = build_stl_binary(v, vn, f, fn);
+        } else if (format == MeshFileFormat::Ply) {
+            image = build_ply_binary(v, vn, f, fn);
+        } else {
+            image = build_obj_text(v, vn, f, fn);
+        }
+    } catch (const std::bad_alloc&) {
+        app.feedback.message_box("Memory fail.");
+        return;
+    }
+
+    const bool existed = file_exists(*path);
+    std::string reason;
+    if (!platform::write_files_together({{*path, image.data(), image.size()}}, reason)) {
+        const std::string text =
+            std::string("Save failed") + (existed ? ", the old file kept: " : ": ") + reason;
+        app.feedback.message_box(text.c_str());
+        report(app, "Save failed: " + reason);
+        return;
+    }
+    const std::string head = std::string("Saved as ") + mesh_format_name(format) + ": ";
+    report(app, head + shown_name(*path, STATUS_LINE_CHARS - head.size()));
+}
