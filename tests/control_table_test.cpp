@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,53 @@ TEST(ControlTable, ValueTables) {
     // A value past a table reads its last entry rather than memory beyond it.
     EXPECT_EQ(displacement_divisor_for(200), 60000);
     EXPECT_EQ(pipe_segments_for(4), 11);
+}
+
+// is_on agrees with what the panel shows for every option of every control: a switch is
+// on exactly when it shows "on  ", or anything but "off " where "off " comes first; the
+// other controls are never on.
+TEST(ControlTable, IsOnFollowsTheShownOptionOfEveryControl) {
+    const std::set<ControlId> off_first = {CTRL_EDIT_MESH, CTRL_BEZIER_SR, CTRL_LONG_PIPE, CTRL_DRAW_NORM};
+    ControlTable table = make_control_table();
+    int switches = 0;
+    for (int i = 0; i < CONTROL_COUNT; ++i) {
+        ControlRecord& control = table.records[i];
+        const ControlId id = static_cast<ControlId>(control.id);
+        for (int v = 0; v < control.option_count; ++v) {
+            control.value = static_cast<uint8_t>(v);
+            const char* text = current_option_text(control);
+            bool expected = false;
+            if (text && off_first.count(id)) expected = std::string(text) != "off ";
+            else if (text) expected = std::string(text) == "on  ";
+            EXPECT_EQ(is_on(table, id), expected) << control.label << " value " << v;
+            switches += expected;
+        }
+    }
+    EXPECT_EQ(switches, 5 + 3 + 3 + 3 + 2 + 2);  // on/off, off/on, then the four off-first lists
+}
+
+TEST(ControlTable, OptionEnumsNameTheShownOptions) {
+    ControlTable t = make_control_table();
+    EXPECT_EQ(option<CTRL_ROTARY>(t), Rotary::AboutY);
+    t[CTRL_ROTARY].value = 3;
+    EXPECT_STREQ(current_option_text(t[CTRL_ROTARY]), "cust");
+    EXPECT_EQ(option<CTRL_ROTARY>(t), Rotary::Custom);
+    EXPECT_EQ(option<CTRL_RUN_STOP>(t), RunStop::Run);
+    t[CTRL_LONG_PIPE].value = 1;
+    EXPECT_STREQ(current_option_text(t[CTRL_LONG_PIPE]), "edit");
+    EXPECT_EQ(option<CTRL_LONG_PIPE>(t), LongPipeMode::Edit);
+    t[CTRL_EDIT_MESH].value = 3;
+    EXPECT_STREQ(current_option_text(t[CTRL_EDIT_MESH]), "edge");
+    EXPECT_EQ(option<CTRL_EDIT_MESH>(t), EditMesh::Edges);
+    t[CTRL_BEZIER_SR].value = 3;
+    EXPECT_STREQ(current_option_text(t[CTRL_BEZIER_SR]), "spoo");
+    EXPECT_EQ(option<CTRL_BEZIER_SR>(t), BezierSet::Spoon);
+    t[CTRL_TD_WH_POS].value = 1;
+    EXPECT_STREQ(current_option_text(t[CTRL_TD_WH_POS]), "posi");
+    EXPECT_EQ(option<CTRL_TD_WH_POS>(t), TriangulationExtent::FacingPart);
+    t[CTRL_DRAW_NORM].value = 2;
+    EXPECT_STREQ(current_option_text(t[CTRL_DRAW_NORM]), "vert");
+    EXPECT_EQ(option<CTRL_DRAW_NORM>(t), DrawNormals::Vertices);
 }
 
 }  // namespace

@@ -112,13 +112,13 @@ TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
         for (FrameFixture* f : {&threaded, &single}) {
             f->set_model(model);
             fan_mesh(*f);
-            f->clear_depth(model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
+            f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
             std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
         }
         FrameContext a = threaded.context(), b = single.context();
-        if (model_raster_split(model) == RasterSplit::TwoBands)
+        if (model_raster_split(DrawModel(model)) == RasterSplit::TwoBands)
             run_worker_group(2, [&a](int k) { rasterize_faces(a, k); });
-        else if (model_raster_split(model) == RasterSplit::FourQuadrants)
+        else if (model_raster_split(DrawModel(model)) == RasterSplit::FourQuadrants)
             run_worker_group(4, [&a](int k) { rasterize_faces(a, k); });
         else
             rasterize_faces(a, 1);
@@ -127,7 +127,7 @@ TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
         EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
         // Drawn pixels: a changed colour or depth (the lit models may shade black with the
         // fixture's zero lights).
-        const uint32_t clear = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
+        const uint32_t clear = model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
         int drawn = 0;
         for (size_t i = 0; i < single.frame.size(); ++i) drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
         EXPECT_GT(drawn, 1000) << "model " << model;
@@ -281,24 +281,24 @@ TEST(DrawModels, NamesAreThirtySixCharactersAndTheTableIsComplete) {
     for (int m = 0; m < DRAW_MODEL_COUNT; ++m) EXPECT_NE(draw_model_name(m)[0], ' ') << m;
     const int integer_models[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12};
     int count = 0;
-    for (int m = 0; m < DRAW_MODEL_COUNT; ++m) count += model_uses_integer_depth(m);
+    for (int m = 0; m < DRAW_MODEL_COUNT; ++m) count += model_uses_integer_depth(DrawModel(m));
     EXPECT_EQ(count, 11);
-    for (int m : integer_models) EXPECT_TRUE(model_uses_integer_depth(m)) << m;
+    for (int m : integer_models) EXPECT_TRUE(model_uses_integer_depth(DrawModel(m))) << m;
 }
 
 TEST(RasterBands, BandsAndQuadrantsSplitTheView) {
-    const RasterBand b0 = raster_band(2, 0, 64, 62), b1 = raster_band(2, 1, 64, 62);
+    const RasterBand b0 = raster_band(DrawModel::Gouraud, 0, 64, 62), b1 = raster_band(DrawModel::Gouraud, 1, 64, 62);
     EXPECT_EQ(b0.ymin, 0);
     EXPECT_EQ(b0.ymax, 31);
     EXPECT_EQ(b1.ymin, 31);
     EXPECT_EQ(b1.ymax, 62);
-    const RasterBand whole = raster_band(13, 1, 64, 62);
+    const RasterBand whole = raster_band(DrawModel::SimpleLine, 1, 64, 62);
     EXPECT_EQ(whole.ymin, 0);
     EXPECT_EQ(whole.ymax, 62);
     EXPECT_EQ(whole.xmax, 64);
     const int16_t expected[4][4] = {{0, 31, 0, 32}, {0, 31, 32, 64}, {31, 62, 0, 32}, {31, 62, 32, 64}};
     for (int k = 0; k < 4; ++k) {
-        const RasterBand q = raster_band(15, k, 64, 62);
+        const RasterBand q = raster_band(DrawModel::Phong, k, 64, 62);
         EXPECT_EQ(q.ymin, expected[k][0]);
         EXPECT_EQ(q.ymax, expected[k][1]);
         EXPECT_EQ(q.xmin, expected[k][2]);

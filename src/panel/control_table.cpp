@@ -176,6 +176,15 @@ ControlRecord* hit_test_controls(ControlTable& table, int32_t x, int32_t y) {
     return nullptr;
 }
 
+bool is_on(const ControlTable& table, ControlId id) {
+    const ControlRecord& control = table[id];
+    if (control.options == OPT_ON_OFF) return control.value == 0;
+    if (control.options == OPT_OFF_ON) return control.value == 1;
+    const bool off_first = control.options == OPT_EDIT_MESH || control.options == OPT_BEZIER ||
+                           control.options == OPT_LONG_PIPE || control.options == OPT_DRAW_NORM;
+    return off_first && control.value != 0;
+}
+
 const char* current_option_text(const ControlRecord& control) {
     if (control.options == nullptr || control.value >= control.option_count) return nullptr;
     return control.options + control.value * OPTION_ENTRY_SIZE;

@@ -68,6 +68,49 @@ struct ControlTable {
     uint8_t value(ControlId id) const { return records[id - 1].value; }
 };
 
+// ---- Reading settings --------------------------------------------------------------
+// A control's value is the index of its current option, and the order of the options
+// differs from control to control ("mot. blur" is on at 0, "Ma Coll Ed" at 1). Settings
+// are read through these names, never through bare numbers.
+
+// True when a switch is on: "on  " for the on/off controls ("mot. blur", "culling",
+// "set t.area", "b.der.edit", "NextM edit" list "on " first; "Norm. care", "Ma Coll Ed",
+// "Srch Chunk" list "off " first), and any option but "off " for the controls whose first
+// option is "off " ("edit mesh.", "bezier sr.", "Long pipe", "Draw norm."). A control
+// that is not a switch reads false.
+bool is_on(const ControlTable& table, ControlId id);
+
+// The options of the multi-option controls, in table order.
+enum class Rotary : uint8_t { AboutY, AboutX, AboutZ, Custom };   // "rotary"
+enum class RunStop : uint8_t { Stop, Run };                       // "run / stop"
+enum class CurObject : uint8_t { File, Heart, Tetrahedron };      // "cur object"
+enum class EditMesh : uint8_t { Off, Vertices, Faces, Edges };    // "edit mesh."
+enum class BezierSet : uint8_t { Off, Pot, Cup, Spoon };          // "bezier sr."
+enum class TriangulationExtent : uint8_t { Whole, FacingPart };   // "t&d wh|pos"
+enum class Speed : uint8_t { Idle, Full };                        // "speed"
+enum class LongPipeMode : uint8_t { Off, Edit, Calc };                // "Long pipe"
+enum class PipeCurveKind : uint8_t { Bezier, BSpline };           // "Lp Bez/Bsp"
+enum class DrawNormals : uint8_t { Off, Faces, Vertices };        // "Draw norm."
+
+template <ControlId id>
+struct ControlOptions;  // the option enum of a control, for option<id>()
+template <> struct ControlOptions<CTRL_ROTARY> { using type = Rotary; };
+template <> struct ControlOptions<CTRL_RUN_STOP> { using type = RunStop; };
+template <> struct ControlOptions<CTRL_CUR_OBJECT> { using type = CurObject; };
+template <> struct ControlOptions<CTRL_EDIT_MESH> { using type = EditMesh; };
+template <> struct ControlOptions<CTRL_BEZIER_SR> { using type = BezierSet; };
+template <> struct ControlOptions<CTRL_TD_WH_POS> { using type = TriangulationExtent; };
+template <> struct ControlOptions<CTRL_SPEED> { using type = Speed; };
+template <> struct ControlOptions<CTRL_LONG_PIPE> { using type = LongPipeMode; };
+template <> struct ControlOptions<CTRL_LP_BEZ_BSP> { using type = PipeCurveKind; };
+template <> struct ControlOptions<CTRL_DRAW_NORM> { using type = DrawNormals; };
+
+// The current option of a multi-option control as its enum: option<CTRL_ROTARY>(table).
+template <ControlId id>
+typename ControlOptions<id>::type option(const ControlTable& table) {
+    return static_cast<typename ControlOptions<id>::type>(table.value(id));
+}
+
 // The table with its built-in defaults.
 ControlTable make_control_table();
 

@@ -27,10 +27,10 @@ void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* 
 // "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1. A line is shown only for a
 // result its pass has left in the object: a count nobody computed is never shown.
 bool collided_edges_shown(const MeshObject& object, const ControlTable& controls) {
-    return controls.value(CTRL_MA_COLL_ED) != 0 && object.collided_edge_bits != nullptr;
+    return is_on(controls, CTRL_MA_COLL_ED) && object.collided_edge_bits != nullptr;
 }
 bool chunks_shown(const MeshObject& object, const ControlTable& controls) {
-    return controls.value(CTRL_SRCH_CHUNK) != 0 && object.chunk_ids != nullptr;
+    return is_on(controls, CTRL_SRCH_CHUNK) && object.chunk_ids != nullptr;
 }
 
 }  // namespace

@@ -63,16 +63,16 @@ void left_button_down(App& app, const platform::Message& m) {
     InputState& in = app.input;
     const ControlTable& c = app.controls;
     if (begin_control_point_drag(app, m.packed_position())) return;
-    const bool pipe_edit = c.value(CTRL_LONG_PIPE) == 1;
+    const bool pipe_edit = option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit;
     bool to_panel = false;
     if (!pipe_edit) {
-        if (c.value(CTRL_ROTARY) == 3) {
+        if (option<CTRL_ROTARY>(c) == Rotary::Custom) {
             in.drag_origin_x = static_cast<uint16_t>(m.x);
             in.drag_origin_y = static_cast<uint16_t>(m.y);
         }
-        to_panel = c.value(CTRL_SET_T_AREA) == 1 && c.value(CTRL_EDIT_MESH) == 0;
+        to_panel = !is_on(c, CTRL_SET_T_AREA) && !is_on(c, CTRL_EDIT_MESH);
     }
-    if (!to_panel && in_view(app, m.x, m.y) && c.value(CTRL_SET_T_AREA) == 0) {
+    if (!to_panel && in_view(app, m.x, m.y) && is_on(c, CTRL_SET_T_AREA)) {
         // Two bits per view pixel k: bit 2k + 1 marks the (x2, y2) handle, 2k + 2 the (x1, y1) one.
         const uint64_t k = static_cast<uint64_t>(m.y - 30) * app.geometry.view_width + (m.x - 1);
         auto bit = [&](uint64_t b) { return (app.buffers.handle_map[b >> 3] >> (b & 7)) & 1; };
@@ -111,7 +111,8 @@ void mouse_move(App& app, const platform::Message& m) {
         }
     }
     if (control_point_drag_step(app, pos)) return;
-    if ((c.value(CTRL_LONG_PIPE) == 1 || c.value(CTRL_ROTARY) == 3) && in.drag_origin_x != 0) {
+    if ((option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit || option<CTRL_ROTARY>(c) == Rotary::Custom) &&
+        in.drag_origin_x != 0) {
         const uint32_t origin = (static_cast<uint32_t>(in.drag_origin_y) << 16) | in.drag_origin_x;
         const uint32_t d = lane_sub(pos, origin);
         app.view.custom_angles = (((d >> 16) >> 2) << 16) | ((d & 0xFFFF) >> 2);
@@ -142,7 +143,7 @@ void left_button_up(App& app, const platform::Message& m) {
     }
     end_control_point_drag(app);
     in.grabbed_placement_handle = 0;
-    if (app.controls.value(CTRL_LONG_PIPE) != 1) in.drag_origin_x = 0;
+    if (option<CTRL_LONG_PIPE>(app.controls) != LongPipeMode::Edit) in.drag_origin_x = 0;
     in.grabbed_corner = GrabbedCorner::None;
     release_edit_drag(app, m.x, m.y);
     if (in_panel(app, m.x, m.y, 450)) {
@@ -187,7 +188,7 @@ void window_procedure(App& app, const platform::Message& message) {
             mouse_move(app, message);
             break;
         case MessageKind::RButtonDown:
-            if (app.controls.value(CTRL_LONG_PIPE) == 1) {
+            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) {
                 in.drag_origin_x = static_cast<uint16_t>(message.x);
                 in.drag_origin_y = static_cast<uint16_t>(message.y);
             }
@@ -196,7 +197,7 @@ void window_procedure(App& app, const platform::Message& message) {
             break;
         case MessageKind::RButtonUp:
             in.pan_active = false;
-            if (app.controls.value(CTRL_LONG_PIPE) == 1) in.drag_origin_x = 0;
+            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.drag_origin_x = 0;
             break;
         case MessageKind::Destroy:
             app.backend->post_quit(0);

@@ -45,13 +45,14 @@ const char* draw_model_name(int model) {
     return MODEL_NAMES[model];
 }
 
-bool model_uses_integer_depth(int model) {
-    return (model >= 0 && model <= 8) || model == 11 || model == 12;
+bool model_uses_integer_depth(DrawModel model) {
+    return model <= DrawModel::BumpTexture || model == DrawModel::TexturedLineEnvironment ||
+           model == DrawModel::TexturedLine;
 }
 
-RasterSplit model_raster_split(int model) {
-    if (model >= 0 && model <= 8) return RasterSplit::TwoBands;
-    if (model >= 9 && model <= 14) return RasterSplit::WindowThread;
-    if (model == 20) return RasterSplit::OwnPasses;
+RasterSplit model_raster_split(DrawModel model) {
+    if (model <= DrawModel::BumpTexture) return RasterSplit::TwoBands;
+    if (model <= DrawModel::Nodes) return RasterSplit::WindowThread;
+    if (model == DrawModel::DepthPeeling) return RasterSplit::OwnPasses;
     return RasterSplit::FourQuadrants;
 }

@@ -1,7 +1,7 @@
 #include "render/draw_models.h"
 #include "render/rasterize_faces.h"
 
-RasterBand raster_band(int model, int k, int width, int height) {
+RasterBand raster_band(DrawModel model, int k, int width, int height) {
     const int16_t w = static_cast<int16_t>(width), h = static_cast<int16_t>(height);
     const int16_t half_w = static_cast<int16_t>(width >> 1), half_h = static_cast<int16_t>(height >> 1);
     switch (model_raster_split(model)) {

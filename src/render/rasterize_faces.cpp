@@ -142,7 +142,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool
 
 // Models 4, 6, 7 and 8: the integer texture fillers that combine two maps. Each takes the
 // texture coordinates and, but for model 6, the normal coordinates and integer depths.
-void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int model) {
+void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, DrawModel model) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals || !object.tex_coords) return;
     const Target t = integer_target(frame);
@@ -155,7 +155,7 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
         const uint32_t index[3] = {face.a, face.b, face.c};
         const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        if (model == 6) {
+        if (model == DrawModel::GouraudTexture) {
             const VertexColorDepth colours[3] = {light_map_colour(maps.light_map, n + face.a, screen[0].depth),
                                                  light_map_colour(maps.light_map, n + face.b, screen[1].depth),
                                                  light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
@@ -165,10 +165,10 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
         }
         MapPosition positions[3];
         for (int i = 0; i < 3; ++i) positions[i] = normal_coordinates(n + index[i]);
-        if (model == 4)
+        if (model == DrawModel::BumpMapping)
             fill_bump_triangle(points, tex, positions, depths, band.ymin, band.ymax, maps.environment_map,
                                maps.bump_map, t.frame, t.zbuffer, t.width);
-        else if (model == 7)
+        else if (model == DrawModel::DoubleTexture)
             fill_environment_texture_triangle(points, tex, positions, depths, band.ymin, band.ymax,
                                               maps.environment_map, maps.texture_map, t.frame, t.zbuffer,
                                               t.width);
@@ -181,7 +181,7 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
 
 // Models 15 to 19 and 21: the per-pixel lit fillers, each on its quadrant, with the view
 // normals, the float depths and (but for 15 and 17) the texture coordinates.
-void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int model) {
+void draw_lit_faces(const FrameContext& frame, const RasterBand& band, DrawModel model) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals || !object.tex_coords) return;
     const PixelBuffers& b = frame.buffers;
@@ -199,22 +199,22 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int model
                                  object.view_vertices[face.c].z};
         const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
         switch (model) {
-        case 15:
+        case DrawModel::Phong:
             fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
                                 reinterpret_cast<const float*>(b.aux_depth), PHONG_SURFACE_COLOR, lights);
             break;
-        case 16:
+        case DrawModel::BilinearPhong:
             fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
                                          maps.texture_map, lights);
             break;
-        case 17:
+        case DrawModel::Glass:
             fill_glass_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, lights);
             break;
-        case 18:
+        case DrawModel::GlassTexture:
             fill_glass_texture_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
                                         maps.texture_map, lights);
             break;
-        case 19:
+        case DrawModel::WeightedTransparency:
             fill_weighted_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
                                    maps.texture_map, lights);
             break;
@@ -327,39 +327,38 @@ void draw_nodes(const FrameContext& frame) {
     }
 }
 
-void rasterize_share(const FrameContext& frame, int model, int k) {
+void rasterize_share(const FrameContext& frame, DrawModel model, int k) {
     const RasterBand band = raster_band(model, k, frame.buffers.width, frame.buffers.height);
     switch (model) {
-    case 0: draw_spot_light_faces(frame, band); break;
-    case 1: draw_flat_faces(frame, band); break;
-    case 2: draw_gouraud_faces(frame, band); break;
-    case 3: draw_textured_faces(frame, band, true); break;
-    case 4: draw_modulated_faces(frame, band, 4); break;
-    case 5: draw_textured_faces(frame, band, false); break;
-    case 6:
-    case 7:
-    case 8: draw_modulated_faces(frame, band, model); break;
-    case 9: draw_gouraud_edge_lines(frame); break;
-    case 10: draw_flat_float_faces(frame); break;
-    case 11: draw_textured_edge_lines(frame, true); break;
-    case 12: draw_textured_edge_lines(frame, false); break;
-    case 13: draw_edge_lines(frame); break;
-    case 14: draw_nodes(frame); break;
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 21: draw_lit_faces(frame, band, model); break;
-    case 20: break;  // "Depth peeling transparency" runs passes of its own, not this one
-    default: break;
+    case DrawModel::ShadowSpotLight: draw_spot_light_faces(frame, band); break;
+    case DrawModel::Flat: draw_flat_faces(frame, band); break;
+    case DrawModel::Gouraud: draw_gouraud_faces(frame, band); break;
+    case DrawModel::EnvironmentMapping: draw_textured_faces(frame, band, true); break;
+    case DrawModel::TextureMapping: draw_textured_faces(frame, band, false); break;
+    case DrawModel::BumpMapping:
+    case DrawModel::GouraudTexture:
+    case DrawModel::DoubleTexture:
+    case DrawModel::BumpTexture: draw_modulated_faces(frame, band, model); break;
+    case DrawModel::GouraudLine: draw_gouraud_edge_lines(frame); break;
+    case DrawModel::FlatFloatDepth: draw_flat_float_faces(frame); break;
+    case DrawModel::TexturedLineEnvironment: draw_textured_edge_lines(frame, true); break;
+    case DrawModel::TexturedLine: draw_textured_edge_lines(frame, false); break;
+    case DrawModel::SimpleLine: draw_edge_lines(frame); break;
+    case DrawModel::Nodes: draw_nodes(frame); break;
+    case DrawModel::Phong:
+    case DrawModel::BilinearPhong:
+    case DrawModel::Glass:
+    case DrawModel::GlassTexture:
+    case DrawModel::WeightedTransparency:
+    case DrawModel::Fur: draw_lit_faces(frame, band, model); break;
+    case DrawModel::DepthPeeling: break;  // runs passes of its own, not this one
     }
 }
 
 }  // namespace
 
 void rasterize_faces(FrameContext& frame, int k) {
-    const int model = frame.settings.draw_model;
+    const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
     if (k != ALL_PARTS) {
         rasterize_share(frame, model, k);

@@ -14,7 +14,7 @@ struct RasterBand {
 // Band of worker k (0..3) of a model: models 0 to 8 the rows [k (H >> 1), (k + 1) (H >> 1));
 // models 9 to 14 the whole view; models 15 to 21 quadrant k (0 top left, 1 top right,
 // 2 bottom left, 3 bottom right, split at W >> 1 and H >> 1).
-RasterBand raster_band(int model, int k, int width, int height);
+RasterBand raster_band(DrawModel model, int k, int width, int height);
 
 // The raster pass of worker k (0..3; the window-thread models 9 to 14 take any k, by
 // convention 1). k = ALL_PARTS runs every share of the model one after the other on this

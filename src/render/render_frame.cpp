@@ -10,13 +10,13 @@
 
 namespace {
 
-void clear_frame(FrameContext& frame, int model) {
+void clear_frame(FrameContext& frame, DrawModel model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
     if (frame.settings.motion_blur)
         blur_frame(b.frame, b.width, b.height);
     else
-        fill_dwords(b.frame, pixels, model >= 21 ? 0xFFFFFFFFu : 0u);
+        fill_dwords(b.frame, pixels, model == DrawModel::Fur ? 0xFFFFFFFFu : 0u);
 }
 
 // Fills the depth slots of the pixels of one quadrant with Z_CLEAR_FLOAT (`slots` floats
@@ -27,26 +27,27 @@ void clear_quadrant_depth(uint32_t* zbuffer, int width, const Quadrant& q, int s
         fill_dwords(zbuffer + (static_cast<size_t>(y) * width + q.xmin) * slots, run, Z_CLEAR_FLOAT_BITS);
 }
 
-void clear_depth(FrameContext& frame, int model) {
+void clear_depth(FrameContext& frame, DrawModel model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
     // Models 17 to 19 clear their depths quadrant by quadrant in their workers.
-    if (model >= 17 && model <= 19) return;
+    if (model_has_depth_prepass(model)) return;
     const uint32_t value = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
     // Model 19 keeps four depths per pixel.
-    fill_dwords(b.zbuffer, model == 19 ? 4 * pixels : pixels, value);
-    if (model == 15 && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
+    fill_dwords(b.zbuffer, model == DrawModel::WeightedTransparency ? 4 * pixels : pixels, value);
+    if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
 }
 
 // Models 17 to 19, worker k: the depth clear and pre-pass of quadrant k, split like the
 // raster pass that follows on the same worker, which reads no depth of another quadrant.
 // Each pixel sees the faces in the same order as in one pass over the whole view, so the
 // split changes no bit.
-void prepare_quadrant_depths(FrameContext& frame, int model, int k) {
+void prepare_quadrant_depths(FrameContext& frame, DrawModel model, int k) {
     const PixelBuffers& b = frame.buffers;
     const Quadrant quadrant = view_quadrant(k, b.width, b.height);
-    clear_quadrant_depth(b.zbuffer, b.width, quadrant, model == 19 ? 4 : 1);
-    run_depth_prepass_in(frame.object, model == 19, b.width, quadrant, reinterpret_cast<float*>(b.zbuffer));
+    const bool four_depths = model == DrawModel::WeightedTransparency;
+    clear_quadrant_depth(b.zbuffer, b.width, quadrant, four_depths ? 4 : 1);
+    run_depth_prepass_in(frame.object, four_depths, b.width, quadrant, reinterpret_cast<float*>(b.zbuffer));
 }
 
 // Model 20, depth peeling: its counting pass, its one store for this frame (released before
@@ -68,7 +69,7 @@ void draw_own_passes(FrameContext& frame) {
 }  // namespace
 
 void render_frame(FrameContext& frame) {
-    const int model = frame.settings.draw_model;
+    const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
 
     clear_frame(frame, model);
@@ -81,7 +82,7 @@ void render_frame(FrameContext& frame) {
             transform_normals(frame);
     });
 
-    if (model == 0) {
+    if (model == DrawModel::ShadowSpotLight) {
         draw_background(frame);
         draw_shadows(frame);
     }
@@ -95,7 +96,7 @@ void render_frame(FrameContext& frame) {
         break;
     case RasterSplit::FourQuadrants:
         run_worker_group(4, [&frame, model](int k) {
-            if (model >= 17 && model <= 19) prepare_quadrant_depths(frame, model, k);
+            if (model_has_depth_prepass(model)) prepare_quadrant_depths(frame, model, k);
             rasterize_faces(frame, k);
         });
         break;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/draw_models.h"
+
 // How the view angles move after a frame.
 enum class RotationMode : uint8_t {
     AboutY,  // the named axis gains one step per frame while rotating
@@ -13,11 +15,14 @@ enum class RotationMode : uint8_t {
     Custom,  // the angles follow the mouse drag (view.custom_angles)
 };
 
+// The element kind "edit mesh." picks; Off while the mesh editor is idle.
+enum class MeshEditMode : uint8_t { Off, Vertices, Faces, Edges };
+
 // Which normals are drawn over the frame.
 enum class NormalsOverlay : uint8_t { Off, Faces, Vertices };
 
 struct RenderSettings {
-    int draw_model = 0;            // 0 .. 21
+    DrawModel draw_model = DrawModel::ShadowSpotLight;
     bool motion_blur = false;      // blur the last frame instead of clearing it
     bool culling = false;          // skip the faces turned away from the viewer
     bool bezier_surfaces = false;  // a Bezier surface is shown: transform its control points
@@ -30,4 +35,5 @@ struct RenderSettings {
     bool collided_edges = false;      // the edges marked in collided_edge_bits, in green
     bool chunk_edges = false;         // one edge per face in the colour of its chunk
     bool triangulation_area = false;  // the area of "do triang." with its corner handles
+    MeshEditMode edit_mesh = MeshEditMode::Off;  // the mesh editor's overlay, when it is built
 };

@@ -131,7 +131,7 @@ bool run_turn(App& app, int& exit_code) {
     if (!app.status_note_shown) present_draw_model_name(app);
     backend.show();
 
-    if (app.controls.value(CTRL_EDIT_MESH) == 0 && app.controls.value(CTRL_SPEED) == 0) backend.sleep_ms(3);
+    if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle) backend.sleep_ms(3);
 
     if (backend.peek_message()) {
         platform::Message message = backend.get_message();

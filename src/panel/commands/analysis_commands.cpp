@@ -36,7 +36,7 @@ void switch_off(App& app, ControlId control) {
 void collided_edges_command(App& app) {
     MeshObject& o = app.object;
     release_collided_edges(o);
-    if (app.controls.value(CTRL_MA_COLL_ED) == 0) return;
+    if (!is_on(app.controls, CTRL_MA_COLL_ED)) return;
     o.collided_edge_bits =
         static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.feedback));
     if (!o.collided_edge_bits || !find_collided_edges(o, app.feedback)) {
@@ -48,7 +48,7 @@ void collided_edges_command(App& app) {
 void chunks_command(App& app) {
     MeshObject& o = app.object;
     release_chunks(o);
-    if (app.controls.value(CTRL_SRCH_CHUNK) == 0) return;
+    if (!is_on(app.controls, CTRL_SRCH_CHUNK)) return;
     if (!find_chunks(o, app.feedback)) switch_off(app, CTRL_SRCH_CHUNK);
 }
 

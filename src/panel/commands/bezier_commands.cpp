@@ -27,7 +27,7 @@ void stop_drag(InputState& in) {
     in.cp_drag_start = in.cp_drag_current = 0;
 }
 
-bool set_shown(const App& app) { return app.controls.value(CTRL_BEZIER_SR) != 0 && chosen_set(app.bezier); }
+bool set_shown(const App& app) { return is_on(app.controls, CTRL_BEZIER_SR) && chosen_set(app.bezier); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ bool pick_control_point(const App& app, int32_t x, int32_t y, uint16_t& id) {
 
 bool begin_control_point_drag(App& app, uint32_t mouse) {
     InputState& in = app.input;
-    if (app.controls.value(CTRL_B_DER_EDIT) != 0 || in.cp_dragging || !set_shown(app)) return false;
+    if (!is_on(app.controls, CTRL_B_DER_EDIT) || in.cp_dragging || !set_shown(app)) return false;
     uint16_t id = 0;
     if (!pick_control_point(app, int16_t(mouse & 0xFFFF), int16_t(mouse >> 16), id)) return false;
     app.bezier.selected_control_point = id;
@@ -72,7 +72,7 @@ bool begin_control_point_drag(App& app, uint32_t mouse) {
 
 bool control_point_drag_step(App& app, uint32_t mouse) {
     InputState& in = app.input;
-    if (app.controls.value(CTRL_B_DER_EDIT) != 0 || !in.cp_dragging || app.bezier.rebuild_busy) return false;
+    if (!is_on(app.controls, CTRL_B_DER_EDIT) || !in.cp_dragging || app.bezier.rebuild_busy) return false;
     if (!set_shown(app)) return false;
     app.bezier.rebuild_busy = true;
     in.cp_drag_current = mouse;

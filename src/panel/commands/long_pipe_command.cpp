@@ -8,10 +8,12 @@
 #include "shell/object_storage.h"
 
 PipeCurveType pipe_curve_type(const ControlTable& controls) {
-    return controls.value(CTRL_LP_BEZ_BSP) == 1 ? PipeCurveType::BSpline : PipeCurveType::Bezier;
+    return option<CTRL_LP_BEZ_BSP>(controls) == PipeCurveKind::BSpline ? PipeCurveType::BSpline : PipeCurveType::Bezier;
 }
 
-bool pipe_editor_active(const ControlTable& controls) { return controls.value(CTRL_LONG_PIPE) == 1; }
+bool pipe_editor_active(const ControlTable& controls) {
+    return option<CTRL_LONG_PIPE>(controls) == LongPipeMode::Edit;
+}
 
 void set_pipe_segments_from_control(App& app) {
     set_pipe_segments(app.pipe.curve, uint32_t(pipe_segments_for(app.controls.value(CTRL_LP_SEGS_CN))));
@@ -84,14 +86,14 @@ void build_long_pipe(App& app) {
 }
 
 void long_pipe_command(App& app) {
-    switch (app.controls.value(CTRL_LONG_PIPE)) {
-        case 1:
+    switch (option<CTRL_LONG_PIPE>(app.controls)) {
+        case LongPipeMode::Edit:
             fit_to_unit_box(3 * app.pipe.curve.pipe_segments + 1, app.pipe.curve.pipe_control_points);
             break;
-        case 2:
+        case LongPipeMode::Calc:
             build_long_pipe(app);
             break;
-        default:
+        case LongPipeMode::Off:
             break;
     }
 }

@@ -25,16 +25,16 @@ void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
 
 void rebuild_current_object(App& app) {
     MeshObject& object = app.object;
-    switch (app.controls.value(CTRL_CUR_OBJECT)) {
-        case 1:
+    switch (option<CTRL_CUR_OBJECT>(app.controls)) {
+        case CurObject::Heart:
             make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
             if (object_arrays_complete(object)) build_heart_shape(object);
             break;
-        case 2:
+        case CurObject::Tetrahedron:
             make_room_for_shape(app, 4, 4);
             if (object_arrays_complete(object)) build_tetrahedron(object);
             break;
-        default:
+        case CurObject::File:
             release_object_arrays(object, false);
             build_object_from_file(app);
             break;

@@ -7,11 +7,11 @@
 
 void release_analysis_results(App& app) {
     ControlTable& controls = app.controls;
-    if (controls.value(CTRL_SRCH_CHUNK) != 0) {
+    if (is_on(controls, CTRL_SRCH_CHUNK)) {
         release_chunk_ids(app.object);
         controls[CTRL_SRCH_CHUNK].value = 0;
     }
-    if (controls.value(CTRL_MA_COLL_ED) != 0) {
+    if (is_on(controls, CTRL_MA_COLL_ED)) {
         release_collided_edge_bits(app.object);
         controls[CTRL_MA_COLL_ED].value = 0;
     }

@@ -31,7 +31,9 @@ void detach_derived_arrays(MeshObject& object) {
     object.tex_coords = nullptr;
 }
 
-bool facing_only(const App& app) { return app.controls.value(CTRL_TD_WH_POS) == 1; }
+bool facing_only(const App& app) {
+    return option<CTRL_TD_WH_POS>(app.controls) == TriangulationExtent::FacingPart;
+}
 
 // Face normals for the current face order, as preparation computes them.
 void refresh_face_normals(MeshObject& object, const Feedback& feedback) {
@@ -60,7 +62,7 @@ void remove_unused_vertices_command(App& app) {
 
 void remove_redundant_vertices_command(App& app) {
     const float tolerance = redundancy_tolerance(app.controls.value(CTRL_SET_AP_TOL));
-    const bool careful = app.controls.value(CTRL_NORM_CARE) == 1;
+    const bool careful = is_on(app.controls, CTRL_NORM_CARE);
     remove_redundant_vertices(app.object, tolerance, careful, app.feedback);
     prepare(app, false);
 }

@@ -12,6 +12,7 @@
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/save_object.h"
 #include "panel/panel_display.h"
+#include "render/draw_models.h"
 #include "shell/app.h"
 
 namespace {
@@ -27,7 +28,7 @@ void rebuild_chosen_object(App& app) {
 // Chunk numbers and collision bits name faces and edges by index; after a command that
 // renumbers them they would describe another mesh, so they go and their controls show off.
 void drop_analysis_results(App& app) {
-    if (app.controls.value(CTRL_SRCH_CHUNK) == 0 && app.controls.value(CTRL_MA_COLL_ED) == 0) return;
+    if (!is_on(app.controls, CTRL_SRCH_CHUNK) && !is_on(app.controls, CTRL_MA_COLL_ED)) return;
     release_analysis_results(app);
     draw_panel(app);
 }
@@ -54,7 +55,7 @@ void run_pending_command(App& app) {
             break;
         case CTRL_DR_MODEL:
             clear_top_strip(app);
-            if (c.value(CTRL_DR_MODEL) == 1) make_light_map(maps);
+            if (static_cast<DrawModel>(c.value(CTRL_DR_MODEL)) == DrawModel::Flat) make_light_map(maps);
             break;
         case CTRL_BUMPS:
             make_bump_map(maps, c.value(CTRL_BUMPS));
@@ -77,13 +78,13 @@ void run_pending_command(App& app) {
             break;
         case CTRL_BEZIER_SR:
             stop_control_point_drag(app);
-            if (c.value(CTRL_BEZIER_SR) == 0)
+            if (!is_on(c, CTRL_BEZIER_SR))
                 rebuild_chosen_object(app);
             else
                 bezier_surface_command(app);
             break;
         case CTRL_LONG_PIPE:
-            if (c.value(CTRL_LONG_PIPE) == 0)
+            if (option<CTRL_LONG_PIPE>(c) == LongPipeMode::Off)
                 rebuild_chosen_object(app);
             else
                 long_pipe_command(app);
