@@ -7,7 +7,8 @@
 // gives it (elements plus the slack of the four-lane loads), not in page-rounded system
 // blocks, so an index computed one element too far is an AddressSanitizer report.
 //
-// Input: 8 header bytes (model, angle y, x, z, zoom steps, flags, merged placement x, y),
+// Input: 8 header bytes (model, angle y, x, z, zoom steps, flags, merged placement x, y;
+// flag 128 adds the analysis overlays and the triangulation area, placed by the last two),
 // then vertices as 12-byte groups (at most 64, at most half of the rest), then faces as
 // 3-byte groups of indices taken modulo the vertex count.
 #include <algorithm>
@@ -140,6 +141,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // replacing it), so the object starts without one.
     object.edges = nullptr;
     prepare_object(object, controls.value(CTRL_TEX_MAPP), false, quiet);
+
+    // Flag 128: the chunk and collided-edge overlays and the triangulation area too. The
+    // results may cover only half the faces or edges, as after a command that grew the
+    // mesh; their blocks hold exactly what they cover, so a read past it is a report.
+    Block<uint16_t> chunk_ids;
+    Block<uint8_t> collided_edge_bits;
+    if (flags & 128) {
+        controls[CTRL_SET_T_AREA].value = 0;
+        controls[CTRL_SRCH_CHUNK].value = 1;
+        controls[CTRL_MA_COLL_ED].value = 1;
+        const float area[4] = {float(data[6]) - 64, float(data[7]) - 64, float(data[7]), float(data[6])};
+        std::copy(area, area + 4, view.triangulation_area);
+        object.chunk_ids_count = object.face_count - (data[6] & 1 ? object.face_count / 2 : 0);
+        object.chunk_ids = chunk_ids.init(object.chunk_ids_count, 0);
+        for (uint32_t f = 0; f < object.chunk_ids_count; ++f) object.chunk_ids[f] = static_cast<uint16_t>(f * 7 + 1);
+        object.collided_edge_bits_count = object.edge_count - (data[7] & 1 ? object.edge_count / 2 : 0);
+        object.collided_edge_bits = collided_edge_bits.init((object.collided_edge_bits_count + 7) / 8, 0);
+        for (uint32_t i = 0; i < (object.collided_edge_bits_count + 7) / 8; ++i) object.collided_edge_bits[i] = 0xA5;
+    }
 
     const RenderSettings settings = render_settings_from_controls(controls);
     FrameContext frame{object, settings, view, st.geometry, st.buffers, *st.maps, quiet};
