@@ -11,6 +11,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool THREAD_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool THREAD_SANITIZER = true;
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+
 // 1280 x 1024 screen: the panel starts at x = 850. "Srch Chunk" sits at panel y 242..260,
 // inside the 250 rows that can be pressed; "Sm ins edg" at 262..280 needs the panel
 // scrolled, here by 50 rows with the scroll bar.
@@ -131,9 +143,13 @@ TEST(AnalysisEndToEnd, RealFilesMarkSmoothAndSave) {
 TEST(AnalysisEndToEnd, EveryRealFileRunsAllThree) {
     const std::string data = testdata_dir();
     if (data.empty()) GTEST_SKIP() << "test data folder absent";
-    const char* files[] = {"3ds/apollo.3ds", "3ds/monaco.3DS", "3ds/pyramob.3DS", "3ds/jeep1.3ds",
-                           "asc/car01.asc", "asc/sphere01.asc"};
-    for (const char* f : files) {
+    // Under ThreadSanitizer, which checks the workers' sharing (the same for every file) at
+    // many times the cost, the two small files only.
+    const char* files[] = {"3ds/jeep1.3ds", "asc/car01.asc", "3ds/apollo.3ds",
+                           "3ds/monaco.3DS", "3ds/pyramob.3DS", "asc/sphere01.asc"};
+    const size_t count = THREAD_SANITIZER ? 2 : sizeof files / sizeof files[0];
+    for (size_t i = 0; i < count; ++i) {
+        const char* f = files[i];
         RunResult r = run_on(data + "/" + f, std::string("key L\n") + CHUNKS + "stats\n" + SCROLL + SMOOTH +
                                                  "key L\nkey L\nstats\n");
         ASSERT_EQ(r.exit_code, 0) << f << r.err;
