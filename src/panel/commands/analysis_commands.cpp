@@ -10,20 +10,6 @@
 
 namespace {
 
-void release_collided_edges(MeshObject& o) {
-    release_object_block(o.collided_edge_bits);
-    o.collided_edge_bits = nullptr;
-    o.collided_edge_bits_count = 0;
-    o.collided_edge_count = 0;
-}
-
-void release_chunks(MeshObject& o) {
-    release_object_block(o.chunk_ids);
-    o.chunk_ids = nullptr;
-    o.chunk_ids_count = 0;
-    o.chunk_count = 0;
-}
-
 // A result that could not be computed leaves its control off, so the panel does not
 // claim a result that is not there.
 void switch_off(App& app, ControlId control) {
@@ -35,19 +21,19 @@ void switch_off(App& app, ControlId control) {
 
 void collided_edges_command(App& app) {
     MeshObject& o = app.object;
-    release_collided_edges(o);
+    release_collided_edge_bits(o);
     if (!is_on(app.controls, CTRL_MA_COLL_ED)) return;
     o.collided_edge_bits =
         static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.feedback));
     if (!o.collided_edge_bits || !find_collided_edges(o, app.feedback)) {
-        release_collided_edges(o);
+        release_collided_edge_bits(o);
         switch_off(app, CTRL_MA_COLL_ED);
     }
 }
 
 void chunks_command(App& app) {
     MeshObject& o = app.object;
-    release_chunks(o);
+    release_chunk_ids(o);
     if (!is_on(app.controls, CTRL_SRCH_CHUNK)) return;
     if (!find_chunks(o, app.feedback)) switch_off(app, CTRL_SRCH_CHUNK);
 }
