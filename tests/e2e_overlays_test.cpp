@@ -2,6 +2,7 @@
 // triangulation-area corners can be dragged by their handles.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,4 +121,27 @@ TEST(EndToEndOverlays, SrchChunkDrawsEachChunkInItsOwnColour) {
         EXPECT_GT(count_in_view(on, colour), 100) << std::hex << colour;
         EXPECT_EQ(count_in_view(again, colour), 0) << std::hex << colour << ": switched off";
     }
+}
+
+TEST(EndToEndOverlays, MaCollEdDrawsTheEdgesThatPierceAFaceInGreen) {
+    // A triangle in the plane z = 0 and an upright one in x = 0 whose two sloping edges pass
+    // through it. Seen along z the upright triangle is nearly edge-on: its collided edges
+    // make a green line down the middle of the view, from y -0.5 to 0.2 (zoom H / 2).
+    const std::string dir = make_temp_dir();
+    const std::string asc =
+        "Tri-mesh, Vertices: 6 Faces: 2\r\nVertex list:\r\n"
+        "Vertex 0: X: -1 Y: -1 Z: 0\r\nVertex 1: X: 1 Y: -1 Z: 0\r\nVertex 2: X: 0 Y: 1 Z: 0\r\n"
+        "Vertex 3: X: 0 Y: -0.5 Z: -1\r\nVertex 4: X: 0 Y: 0 Z: 1\r\nVertex 5: X: 0 Y: 0.2 Z: -1\r\n"
+        "Face list:\r\nFace 0: A:0 B:1 C:2 AB:1\r\nFace 1: A:3 B:4 C:5 AB:1\r\n";
+    std::ofstream(dir + "/crossing.asc", std::ios::binary) << asc;
+    RunResult run = run_headless("key F11\nframes 1\nsnapshot " + dir + "/off.png\nkey L\nframes 1\nsnapshot " + dir +
+                                     "/on.png\nstats\n",
+                                 "'" + dir + "/crossing.asc'");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("Collided edges: 2\n"), std::string::npos) << run.out;
+    const Image off = load_png(dir + "/off.png"), on = load_png(dir + "/on.png");
+    ASSERT_GT(on.width, 0);
+    // The object has turned a step or two before "F11" stopped it: count the whole view.
+    EXPECT_EQ(count_in_view(off, GREEN), 0);
+    EXPECT_GT(count_in_view(on, GREEN), 300);  // 0.7 * 462 rows, one pixel or more each
 }
