@@ -75,13 +75,13 @@ TEST(PointEdit, PressSelectsByTheMarkerAndTheEditMode) {
     const Float3 p[2] = {{20, 20, 0}, {40, 40, 0}};
     draw_point_markers(p, 2, v.frame.data(), v.item.data(), W, H);
     struct Case {
-        uint8_t mode;
+        EditMesh mode;
         uint32_t vertex, face, edge;
     };
-    const Case cases[] = {{EDIT_OFF, 2, NO_ITEM, NO_ITEM},
-                          {EDIT_VERTICES, 2, NO_ITEM, NO_ITEM},
-                          {EDIT_FACES, NO_ITEM, 1, NO_ITEM},
-                          {EDIT_EDGES, NO_ITEM, NO_ITEM, 2}};
+    const Case cases[] = {{EditMesh::Off, 2, NO_ITEM, NO_ITEM},
+                          {EditMesh::Vertices, 2, NO_ITEM, NO_ITEM},
+                          {EditMesh::Faces, NO_ITEM, 1, NO_ITEM},
+                          {EditMesh::Edges, NO_ITEM, NO_ITEM, 2}};
     for (const Case& c : cases) {
         EditSelection s;
         ASSERT_TRUE(edit_press(s, v.item.data(), W, H, 41, 39, c.mode, true));
@@ -94,7 +94,7 @@ TEST(PointEdit, PressSelectsByTheMarkerAndTheEditMode) {
     // No marker, or a position beyond the view (the press region is one column wider).
     for (int x : {30, W, -1}) {
         EditSelection s;
-        EXPECT_FALSE(edit_press(s, v.item.data(), W, H, x, 30, EDIT_OFF, true));
+        EXPECT_FALSE(edit_press(s, v.item.data(), W, H, x, 30, EditMesh::Off, true));
         EXPECT_FALSE(edit_selection_active(s));
     }
 }

@@ -9,7 +9,7 @@
 
 void press_pipe_point(App& app, int x, int y) {
     edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x, y - 30,
-               app.controls.value(CTRL_EDIT_MESH), true);
+               option<CTRL_EDIT_MESH>(app.controls), true);
 }
 
 void move_edit_drag(App& app, int x, int y) {

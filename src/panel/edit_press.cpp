@@ -13,14 +13,14 @@ bool in_view(int width, int height, int x, int y) { return x >= 0 && x < width &
 void clear_edit_selection(EditSelection& selection) { selection = EditSelection{}; }
 
 bool edit_press(EditSelection& selection, const uint32_t* item, int width, int height, int x, int y,
-                uint8_t edit_mesh_mode, bool on_pipe) {
+                EditMesh edit_mesh_mode, bool on_pipe) {
     if (!in_view(width, height, x, y)) return false;
     const uint32_t id = item[size_t(y) * width + x];
     if (id == NO_ITEM) return false;
     clear_edit_selection(selection);
-    if (edit_mesh_mode == EDIT_FACES)
+    if (edit_mesh_mode == EditMesh::Faces)
         selection.selected_face = id;
-    else if (edit_mesh_mode == EDIT_EDGES)
+    else if (edit_mesh_mode == EditMesh::Edges)
         selection.selected_edge = id + 1;
     else
         selection.selected_vertex = id + 1;

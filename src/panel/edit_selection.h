@@ -7,11 +7,9 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
+#include "panel/control_table.h"
 
 constexpr uint32_t NO_ITEM = 0xFFFFFFFF;  // ItemBuffer pixel without a marker; no selection
-
-// "edit mesh." values.
-enum EditMeshMode : uint8_t { EDIT_OFF = 0, EDIT_VERTICES = 1, EDIT_FACES = 2, EDIT_EDGES = 3 };
 
 struct EditSelection {
     // At most one is set (NO_ITEM = none): vertex and edge hold the index plus 1, face the
@@ -48,7 +46,7 @@ void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, u
 // position without a marker, or outside the W x H view, selects nothing. Returns whether
 // something was selected.
 bool edit_press(EditSelection& selection, const uint32_t* item, int width, int height, int x, int y,
-                uint8_t edit_mesh_mode, bool on_pipe);
+                EditMesh edit_mesh_mode, bool on_pipe);
 
 // The release at view position (x, y) of a selected point among points[0 .. count-1]:
 // unless the position shows no marker (or lies outside the view), the point becomes
