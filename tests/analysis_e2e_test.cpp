@@ -86,8 +86,10 @@ TEST(AnalysisEndToEnd, SampleModelsCountsAndTheLinesOnlyWhileOn) {
 
 TEST(AnalysisEndToEnd, ResultsGoWithALoadAndWithARenumberingCommand) {
     const std::string torus = source_path("assets/torus.3ds");
-    RunResult r = run_on(torus, std::string("key L\n") + CHUNKS + "stats\nopen " + torus +
-                                    "\nkey N\nstats\nkey L\n" + CHUNKS + "key H\nstats\n");
+    const std::string dir = make_temp_dir();
+    RunResult r = run_on(torus, "frames 1\nsnapshot " + dir + "/start.png\nkey L\n" + CHUNKS + "stats\nopen " +
+                                    torus + "\nkey N\nframes 1\nsnapshot " + dir + "/loaded.png\nstats\nkey L\n" +
+                                    CHUNKS + "key H\nframes 1\nsnapshot " + dir + "/renumbered.png\nstats\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<Counts> c = counts_of(r.out);
     ASSERT_EQ(c.size(), 3u) << r.out;
@@ -96,6 +98,18 @@ TEST(AnalysisEndToEnd, ResultsGoWithALoadAndWithARenumberingCommand) {
     EXPECT_EQ(c[1].chunks, -1);
     EXPECT_EQ(c[2].collided, -1) << "\"Rm unu ver\" renumbers vertices and edges";
     EXPECT_EQ(c[2].chunks, -1);
+
+    // The panel (x 850 .. 1249, rows 0 .. 249) shows both controls off again at once.
+    const Image start = load_png(dir + "/start.png");
+    ASSERT_GT(start.width, 0);
+    for (const char* name : {"loaded", "renumbered"}) {
+        const Image after = load_png(dir + "/" + name + ".png");
+        ASSERT_EQ(after.width, start.width);
+        int differing = 0;
+        for (int y = 0; y < 250; ++y)
+            for (int x = 850; x < 1250; ++x) differing += after.at(x, y) != start.at(x, y);
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 TEST(AnalysisEndToEnd, RealFilesMarkSmoothAndSave) {

@@ -2,17 +2,23 @@
 // and the controls that show them go off with them.
 #include "panel/commands/release_analysis_results.h"
 
+#include "panel/panel_display.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
 
 void release_analysis_results(App& app) {
     ControlTable& controls = app.controls;
+    bool switched = false;
     if (is_on(controls, CTRL_SRCH_CHUNK)) {
         release_chunk_ids(app.object);
         controls[CTRL_SRCH_CHUNK].value = 0;
+        switched = true;
     }
     if (is_on(controls, CTRL_MA_COLL_ED)) {
         release_collided_edge_bits(app.object);
         controls[CTRL_MA_COLL_ED].value = 0;
+        switched = true;
     }
+    // The panel shows the controls off at once, not only at its next redraw.
+    if (switched && app.panel) draw_panel(app);
 }

@@ -27,11 +27,7 @@ void rebuild_chosen_object(App& app) {
 
 // Chunk numbers and collision bits name faces and edges by index; after a command that
 // renumbers them they would describe another mesh, so they go and their controls show off.
-void drop_analysis_results(App& app) {
-    if (!is_on(app.controls, CTRL_SRCH_CHUNK) && !is_on(app.controls, CTRL_MA_COLL_ED)) return;
-    release_analysis_results(app);
-    draw_panel(app);
-}
+void drop_analysis_results(App& app) { release_analysis_results(app); }
 
 }  // namespace
 
