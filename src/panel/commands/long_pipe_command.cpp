@@ -1,4 +1,4 @@
-// The long-pipe commands: segment count, edit, calc and off.
+// The long-pipe commands (segment count, "edit", "calc") and the curve's view transform and sampling.
 #include "mesh/prepare_object.h"
 #include "mesh/vector_math.h"
 #include "panel/commands/long_pipe_editor.h"
