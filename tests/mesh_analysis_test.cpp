@@ -456,6 +456,24 @@ TEST(CollidedEdges, FastFormEqualsTheWalkOverAllFaces) {
     }
 }
 
+TEST(CollidedEdges, FastFormEqualsTheWalkAtAnyScaleAndPlace) {
+    // The boxes are widened relative to the largest coordinate: tiny and huge objects and
+    // one far from the origin (coarse float steps) must still find the same faces.
+    const struct {
+        float scale, shift;
+    } placements[] = {{1e-30f, 0}, {1e30f, 0}, {1, 3000}, {0.001f, -0.5f}};
+    for (const auto& p : placements) {
+        TestMesh m = make_random_mesh(200, 300, 21);
+        for (Float3& v : m.vertices) v = {v.x * p.scale + p.shift, v.y * p.scale, v.z * p.scale - p.shift};
+        TestObject t(m.vertices, m.faces);
+        prepare_without_fit(t.object);
+        const std::vector<uint32_t> expected = reference_first_hits(t.object);
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t h) { return h != NO_HIT; }), 0)
+            << p.scale << " " << p.shift;
+        EXPECT_EQ(fast_first_hits(t.object), expected) << p.scale << " " << p.shift;
+    }
+}
+
 TEST(Analysis, WithoutMemoryNothingChanges) {
     TestMesh m = make_poke_mesh();
     TestObject t(m.vertices, m.faces);
