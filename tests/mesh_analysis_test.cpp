@@ -186,6 +186,12 @@ TEST(SegmentHitsTriangle, CasesIncludingTheSignBitOfExactZeros) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(segment_hits_triangle(c.a, c.b, p0, p1, p2), c.hit) << c.what;
+
+    // The same triangle stored with z = -0 (as files write "-0.000000"): the volume of an
+    // end on the plane is then -0, which counts as negative, and the sides swap.
+    const Float3 q0 = {0, 0, -0.0f}, q1 = {1, 0, -0.0f}, q2 = {0, 1, -0.0f};
+    EXPECT_FALSE(segment_hits_triangle({0.25f, 0.25f, 0}, {0.25f, 0.25f, 1}, q0, q1, q2));
+    EXPECT_TRUE(segment_hits_triangle({0.25f, 0.25f, 0}, {0.25f, 0.25f, -1}, q0, q1, q2));
 }
 
 TEST(SegmentHitsTriangle, AFarSmallFaceIsNotCrossedByRounding) {
