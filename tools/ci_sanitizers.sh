@@ -7,7 +7,7 @@
 #
 # Environment: BUILD_ROOT (default: the repository folder) receives build-asan/ and
 # build-tsan/; CXX picks the compiler (g++ and clang++ both work); JOBS the build and
-# test parallelism (default nproc).
+# test parallelism (default nproc); POLYVU_WERROR=ON makes warnings errors (CI sets it).
 #
 # Only the SSE2 flavour is built and the benchmarks are left out: the SSE3 twin runs the
 # same code paths, and both would only double the build time.
@@ -31,7 +31,8 @@ build_and_test() {
     local started=$SECONDS
     echo "== $name: configure and build in $dir"
     cmake -S "$SOURCE_DIR" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -D"$option"=ON -DPOLYVU_SSE3=OFF -DPOLYVU_BENCH=OFF >/dev/null || return 1
+        -D"$option"=ON -DPOLYVU_SSE3=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_WERROR="${POLYVU_WERROR:-OFF}" \
+        >/dev/null || return 1
     cmake --build "$dir" -j"$JOBS" || return 1
     echo "== $name: ctest"
     if [ "$name" = asan ]; then

@@ -24,7 +24,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 echo "== fuzz: build in $BUILD_DIR"
 CXX="${CXX:-clang++}" cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPOLYVU_FUZZ=ON -DPOLYVU_TESTS=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_SSE3=OFF >/dev/null
+    -DPOLYVU_FUZZ=ON -DPOLYVU_TESTS=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_SSE3=OFF \
+    -DPOLYVU_WERROR="${POLYVU_WERROR:-OFF}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_read_3ds fuzz_read_asc fuzz_headless_script \
     fuzz_render_frame fuzz_read_stl fuzz_read_ply fuzz_read_obj fuzz_read_gltf make_mesh_seeds
 MESH_SEEDS="$WORK/mesh_seeds"
