@@ -188,9 +188,31 @@ class OddGeometryTour : public ::testing::TestWithParam<OddMesh> {};
 
 }  // namespace
 
-TEST(SanitizerTourData, RealModelFilesArePresent) {
-    if (testdata_dir().empty()) GTEST_SKIP() << "no shared test data folder: only the sample models toured";
-    SUCCEED();
+// The tour's cases are listed when the test program starts: every real file of the test
+// data folder (under ThreadSanitizer, the chosen few) must be one of them, so a folder
+// that is there but was not toured fails here instead of passing unnoticed.
+TEST(SanitizerTourData, EveryRealModelFileIsToured) {
+    const std::string testdata = testdata_dir();
+    if (testdata.empty()) GTEST_SKIP() << "no shared test data folder: only the sample models toured";
+    std::vector<std::string> toured;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        if (std::string(suite.name()) != "Files/SanitizerTour") continue;
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const std::string name = suite.GetTestInfo(j)->name();
+            toured.push_back(name.substr(name.find('/') + 1));
+        }
+    }
+    int real_files = 0;
+    for (const char* folder : {"3ds", "asc"})
+        for (const std::string& f : files_in(testdata + "/" + folder)) {
+            if (THREAD_SANITIZER && !toured_under_thread_sanitizer(f)) continue;
+            ++real_files;
+            EXPECT_NE(std::find(toured.begin(), toured.end(), test_name(folder, f)), toured.end())
+                << folder << "/" << f << " is not toured";
+        }
+    EXPECT_GT(real_files, 0) << "no model file in " << testdata;
 }
 
 TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) { expect_clean_tour(GetParam().path); }

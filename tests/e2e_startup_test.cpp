@@ -131,15 +131,26 @@ TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
     if (dir.empty()) GTEST_SKIP() << "test data folder absent";
     const std::vector<std::string> files = three_ds_files(dir);
     ASSERT_FALSE(files.empty());
-    // The first answer serves the start-up dialog, each further one a "key N".
+    // The first answer serves the start-up dialog, each further one a "key N". The files
+    // with no vertex are the two that are no 3DS (nor ASC) file: "N" keeps the object
+    // then and says so.
     std::string script, expected;
+    ObjectCounts shown{0, 0};
+    int refused = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         script += "open " + files[i] + "\n";
         script += i == 0 ? "stats\n" : "key N\nstats\n";
-        expected += stats_of(counts_of(files[i]));
+        const ObjectCounts counts = counts_of(files[i]);
+        if (i == 0 || counts.vertices > 0) shown = counts;
+        else ++refused;
+        expected += stats_of(shown);
     }
     RunResult r = run_headless(script);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    size_t messages = 0;
+    for (size_t at = 0; (at = r.out.find("message: Not an 3d object file or read error.\n", at)) != std::string::npos; ++at)
+        ++messages;
+    EXPECT_EQ(messages, size_t(refused));
     std::string got;
     size_t pos = 0;
     while ((pos = r.out.find("Faces: ", pos)) != std::string::npos) {
