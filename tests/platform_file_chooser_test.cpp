@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/file_chooser.h"
@@ -232,4 +233,45 @@ TEST(FileChooser, SaveModeTakesATypedNameFoldersOpenAndFilesFillTheField) {
     EXPECT_FALSE(platform::chooser_accept_name(c));  // a file without a name fills the field
     EXPECT_EQ(c.name, "b.3ds");
     EXPECT_EQ(platform::chooser_accept_name(c), dir + "/b.3ds");
+}
+
+TEST(FileChooser, TypedPathOpensAFolderOrAFileOrSaysWhyNot) {
+    std::string dir = make_tree();
+    FileChooser c = platform::open_chooser(kFilters, dir + "/sub");
+    // Pasted text loses its line break; a folder, absolute or relative, is entered.
+    platform::chooser_type(c, dir + "/Zeta\n");
+    EXPECT_EQ(c.name, dir + "/Zeta");
+    EXPECT_EQ(platform::chooser_open_typed(c), std::nullopt);
+    EXPECT_EQ(c.directory, dir + "/Zeta");
+    EXPECT_EQ(c.name, "");
+    platform::chooser_type(c, "../sub");
+    EXPECT_EQ(platform::chooser_open_typed(c), std::nullopt);
+    EXPECT_EQ(c.directory, dir + "/sub");
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "inner.3ds"}));
+    // A file opens, whatever the filter shows; relative names go from the shown folder.
+    platform::chooser_type(c, "../notes.txt");
+    EXPECT_EQ(platform::chooser_open_typed(c), std::optional<std::string>(dir + "/notes.txt"));
+    // Nothing there: the text stays for mending, with the reason.
+    c.name.clear();
+    platform::chooser_type(c, "missing.3ds");
+    EXPECT_EQ(platform::chooser_open_typed(c), std::nullopt);
+    EXPECT_EQ(c.name, "missing.3ds");
+    EXPECT_EQ(c.name_problem, "no such file or folder");
+    EXPECT_EQ(c.directory, dir + "/sub");
+    // Erasing takes whole characters and reports an empty field.
+    c.name = "a\xC3\xA9";
+    EXPECT_TRUE(platform::chooser_erase_typed(c));
+    EXPECT_EQ(c.name, "a");
+    EXPECT_TRUE(platform::chooser_erase_typed(c));
+    EXPECT_FALSE(platform::chooser_erase_typed(c));
+    EXPECT_EQ(c.name_problem, "");
+    // "~" is the home folder.
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        const std::string saved = home;
+        setenv("HOME", dir.c_str(), 1);
+        platform::chooser_type(c, "~/sub/inner.3ds");
+        EXPECT_EQ(platform::chooser_open_typed(c), std::optional<std::string>(dir + "/sub/inner.3ds"));
+        setenv("HOME", saved.c_str(), 1);
+    }
 }

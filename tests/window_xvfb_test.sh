@@ -285,6 +285,21 @@ wait_for "the first frame after the chooser" window_matches start
 press Escape
 finish_program
 
+# The chooser's path field: a typed folder opens that folder (the work folder, one above
+# where the chooser starts), and a path typed relative to it then opens the file.
+start_program
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+wait_for "the first chooser" chooser_shown
+focus && xdotool type --delay 20 "$WORK"
+press Return
+focus && xdotool type --delay 20 "run/torus.3ds"
+press Return
+wait_for "the first frame after the typed path" window_matches start
+press Escape
+finish_program
+echo "ok: chooser path field"
+
 # With zenity on PATH its dialog asks instead, under the dialog's filter list. A stand-in
 # records its arguments and answers the sample file.
 mkdir "$WORK/dialog_program"

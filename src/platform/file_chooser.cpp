@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 
 namespace platform {
 
@@ -226,6 +227,49 @@ void chooser_select_for_save(FileChooser& chooser, int index) {
     chooser.selected = index;
     const ChooserEntry& entry = chooser.entries[size_t(index)];
     if (!entry.is_directory && entry.name != "..") chooser.name = entry.name;
+}
+
+void chooser_type(FileChooser& chooser, const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127 && chooser.name.size() < 4096) chooser.name += c;
+    chooser.name_problem.clear();
+}
+
+bool chooser_erase_typed(FileChooser& chooser) {
+    chooser.name_problem.clear();
+    if (chooser.name.empty()) return false;
+    // Whole UTF-8 characters: continuation bytes go with the byte that starts them.
+    size_t end = chooser.name.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(chooser.name[end]) & 0xC0) == 0x80) --end;
+    chooser.name.erase(end);
+    return true;
+}
+
+std::optional<std::string> chooser_open_typed(FileChooser& chooser) {
+    std::string path = trim_blanks(chooser.name);
+    if (path.empty()) return std::nullopt;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) path = std::string(home) + path.substr(1);
+    }
+    const std::string full = normalize_path(path[0] == '/' ? path : join_path(chooser.directory, path));
+    if (is_directory(full)) {
+        chooser_change_directory(chooser, full);
+        chooser.name.clear();
+        chooser.name_problem.clear();
+        return std::nullopt;
+    }
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0) {
+        chooser.name_problem = "no such file or folder";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        chooser.name_problem = "not a file";
+        return std::nullopt;
+    }
+    chooser.name_problem.clear();
+    return full;
 }
 
 std::optional<std::string> chooser_activate(FileChooser& chooser) {

@@ -31,9 +31,11 @@ struct FileChooser {
     bool readable = true;               // false when the folder could not be listed
     int selected = 0;                   // index into entries, or -1 when entries is empty
     int top = 0;                        // first entry shown
-    // Save mode: the file name being typed (a name in `directory`, or a path).
+    // The field under the list: in save mode the file name being typed (a name in
+    // `directory`, or a path), in open mode a path typed or pasted to go to at once.
     bool save = false;
     std::string name;
+    std::string name_problem;  // open mode: why the typed path did not open
 };
 
 // True when `name` matches one of the ';'-separated glob patterns (`*` any run, `?` one
@@ -75,6 +77,17 @@ std::optional<std::string> chooser_activate(FileChooser& chooser);
 std::optional<std::string> chooser_accept_name(FileChooser& chooser);
 // Save mode: a click on an entry; a file's name goes into the name field.
 void chooser_select_for_save(FileChooser& chooser, int index);
+
+// The field. Typing (or pasting) adds the text's printable characters, line breaks and
+// other control characters left out, up to 4096 bytes; erasing takes the last character
+// and returns false when the field was already empty (the caller then goes up a folder).
+void chooser_type(FileChooser& chooser, const std::string& text);
+bool chooser_erase_typed(FileChooser& chooser);
+// Open mode: opens the typed path, relative to the shown folder unless absolute ("~" and
+// "~/..." are taken from HOME): a folder is entered and the field emptied, nothing
+// returned; an existing file gives its absolute path; anything else is left in the field
+// with name_problem set, and nothing is returned.
+std::optional<std::string> chooser_open_typed(FileChooser& chooser);
 
 // The path of `name` inside `directory`, and the parent folder of an absolute path.
 std::string join_path(const std::string& directory, const std::string& name);

@@ -127,9 +127,15 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         // The name field takes the hint's place beside the buttons.
         fill(canvas, l.hint_line, kSelectedColour);
         text_in(canvas, l.hint_line, "Name: " + c.name + "_", TEXT_WHITE, kSelectedColour, true);
+    } else if (!c.name.empty() || !c.name_problem.empty()) {
+        // The path field, once something is typed or pasted; its end stays in view.
+        const std::string problem = c.name_problem.empty() ? "" : "  (" + c.name_problem + ")";
+        fill(canvas, l.hint_line, kSelectedColour);
+        text_in(canvas, l.hint_line, "Path: " + c.name + "_" + problem, TEXT_WHITE, kSelectedColour,
+                true);
     } else {
-        text_in(canvas, l.hint_line, "Enter open, Bksp up, Tab filter, Esc cancel", kDimTextColour,
-                kPanelColour);
+        text_in(canvas, l.hint_line, "Type a path or Enter open, Bksp up, Tab filter, Esc cancel",
+                kDimTextColour, kPanelColour);
     }
     for (const Box* b : {&l.open_button, &l.cancel_button}) {
         fill(canvas, *b, kButtonColour);
@@ -174,8 +180,13 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
         const size_t slash = last_path.find_last_of('/');
         chooser.name = last_path.substr(slash == std::string::npos ? 0 : slash + 1);
     }
-    auto accept = [&] { return save ? chooser_accept_name(chooser) : chooser_activate(chooser); };
-    // Typed text arrives as text events while the name field is open.
+    // Enter and the Open button open the typed path when there is one, else the selected
+    // entry; in save mode they take the name.
+    auto accept = [&] {
+        if (save) return chooser_accept_name(chooser);
+        return chooser.name.empty() ? chooser_activate(chooser) : chooser_open_typed(chooser);
+    };
+    // Typed text arrives as text events while the chooser is open.
     struct TextInput {
         bool on;
         explicit TextInput(bool start) : on(start) {
@@ -184,7 +195,7 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
         ~TextInput() {
             if (on) SDL_StopTextInput();
         }
-    } text_input(save);
+    } text_input(!SDL_IsTextInputActive());
     ChooserLayout layout =
         chooser_layout(background.width, background.height, chooser.filters.size());
     ClientImage dimmed = background;
@@ -230,12 +241,16 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                 chooser_move_selection(chooser, int(chooser.entries.size()), layout.visible_rows);
                 break;
             case SDLK_BACKSPACE:
-                if (save && !chooser.name.empty()) {
-                    chooser.name.pop_back();
-                    break;
-                }
+                if (chooser_erase_typed(chooser)) break;
                 chooser_go_up(chooser);
                 keep_visible();
+                break;
+            case SDLK_v:  // Ctrl+V pastes into the field
+                if (!(e.key.keysym.mod & KMOD_CTRL)) break;
+                if (char* pasted = SDL_GetClipboardText()) {
+                    chooser_type(chooser, pasted);
+                    SDL_free(pasted);
+                }
                 break;
             case SDLK_TAB: chooser_set_filter(chooser, chooser.filter + 1); break;
             case SDLK_RETURN:
@@ -247,10 +262,7 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
             }
             break;
         case SDL_TEXTINPUT:
-            if (!save) continue;
-            // A path field takes no line breaks; the name stays short enough to show.
-            for (const char* p = e.text.text; *p; ++p)
-                if (*p != '\n' && *p != '\r' && chooser.name.size() < 4096) chooser.name += *p;
+            chooser_type(chooser, e.text.text);
             break;
         case SDL_MOUSEWHEEL: {
             int count = int(chooser.entries.size());
@@ -273,7 +285,8 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                     chooser.selected = hit.index;
                 }
                 if (again) {
-                    if ((outcome.path = accept())) return outcome;
+                    // A double click opens the entry clicked, whatever the path field holds.
+                    if ((outcome.path = save ? accept() : chooser_activate(chooser))) return outcome;
                     keep_visible();
                 }
             }
