@@ -50,8 +50,9 @@ bool find_chunks(MeshObject& object, const Feedback& feedback);
 // edges as in part_range, ALL_PARTS: every edge): walking the faces in order, the first
 // that has neither end of the edge among its corners, whose normal is not parallel to
 // the edge (|N . dir| >= PARALLEL_LIMIT, dir = (A - B) scaled by approx_rsqrt) and that
-// segment_hits_triangle. first_hit[e] is that face or NO_HIT. The tree must have been
-// built for the object's current vertices and faces.
+// segment_hits_triangle. An edge without a direction (zero length, or an end that is not
+// finite) passes through nothing. first_hit[e] is that face or NO_HIT. The tree must have
+// been built for the object's current vertices and faces.
 constexpr uint32_t NO_HIT = 0xFFFFFFFFu;
 struct FaceBoxTree;
 void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part,

@@ -52,7 +52,10 @@ bool face_is_pierced(const MeshObject& object, uint32_t f, const EdgeProbe& e) {
     const Float3& normal = object.face_normals[f];
     const double along = double(normal.x) * e.dir.x + double(normal.y) * e.dir.y +
                          double(normal.z) * e.dir.z;
-    if (std::fabs(along) < double(PARALLEL_LIMIT)) return false;
+    // A direction that is not a number (an edge of zero length, or with an end that is not
+    // finite) has no crossing: without this its volumes, equal up to the signs of zeros,
+    // would "cross" faces anywhere.
+    if (!(std::fabs(along) >= double(PARALLEL_LIMIT))) return false;
     return segment_hits_triangle(e.a, e.b, object.vertices[face.a], object.vertices[face.b],
                                  object.vertices[face.c]);
 }
@@ -60,12 +63,8 @@ bool face_is_pierced(const MeshObject& object, uint32_t f, const EdgeProbe& e) {
 uint32_t first_pierced_face(const MeshObject& object, const FaceBoxTree& tree,
                             const EdgeProbe& e) {
     uint32_t best = NO_HIT;
-    if (!finite3(e.a) || !finite3(e.b)) {
-        // No box to search with: every face, in order.
-        for (uint32_t f = 0; f < object.face_count; ++f)
-            if (face_is_pierced(object, f, e)) return f;
-        return NO_HIT;
-    }
+    // An end that is not finite makes the direction not a number: no face passes.
+    if (!finite3(e.a) || !finite3(e.b)) return NO_HIT;
     const float lo[3] = {std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y), std::min(e.a.z, e.b.z)};
     const float hi[3] = {std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y), std::max(e.a.z, e.b.z)};
     visit_face_boxes(tree, lo, hi, &best, [&](uint32_t f) {
