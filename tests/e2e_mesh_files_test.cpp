@@ -24,7 +24,96 @@ MeshReadResult read_back(const std::string& path) {
     }
 }
 
+std::vector<std::string> lines_after(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        if (out.compare(start, prefix.size(), prefix) == 0)
+            found.push_back(out.substr(start + prefix.size(), end - start - prefix.size()));
+        start = end + 1;
+    }
+    return found;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(platform::write_whole_file(path, text.data(), text.size())) << path;
+}
+
+// One triangle used by two nodes, moved apart: 6 vertices, 2 faces. Its buffer is the
+// three corners (0, 0, 0), (1, 0, 0), (0, 1, 0) as f32, then u16 indices 0, 1, 2.
+std::string two_node_gltf(const std::string& buffer_uri) {
+    return R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"mesh": 0}, {"mesh": 0, "translation": [0, 0, 3]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "buffers": [{"byteLength": 44, "uri": ")" + buffer_uri + R"("}]})";
+}
+const char* TRIANGLE_BASE64 = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=";
+
 }  // namespace
+
+TEST(EndToEndMeshFiles, EveryFormatOpensFromTheCommandLineOpenNAndMAndRebuildsFromTheKeptFile) {
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(run_headless("save t.stl\nsave t.ply\nsave t.obj\n", model(), dir).exit_code, 0);
+    write_text(dir + "/embedded.gltf", two_node_gltf(std::string("data:application/octet-stream;base64,") +
+                                                      TRIANGLE_BASE64));
+    // The same document with its buffer in a file beside it, read from the file's folder.
+    write_text(dir + "/outside.gltf", two_node_gltf("tri.bin"));
+    const std::string tri = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(0x80), 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0, char(0x80), 0x3F, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0};
+    write_text(dir + "/tri.bin", tri);
+
+    // From the command line, from another folder.
+    for (const char* name : {"t.stl", "t.ply", "t.obj"}) {
+        const RunResult r = run_headless("stats\n", "'" + dir + "/" + name + "'");
+        ASSERT_EQ(r.exit_code, 0) << name << r.err;
+        EXPECT_EQ(lines_after(r.out, "Vertices: "), std::vector<std::string>{"2048"}) << name;
+        EXPECT_EQ(lines_after(r.out, "Faces: "), std::vector<std::string>{"4096"}) << name;
+        EXPECT_EQ(lines_after(r.out, "Unique edges: "), std::vector<std::string>{"6144"}) << name;
+    }
+    const RunResult gltf = run_headless("stats\n", "'" + dir + "/outside.gltf'");
+    ASSERT_EQ(gltf.exit_code, 0) << gltf.err;
+    EXPECT_EQ(lines_after(gltf.out, "Vertices: "), std::vector<std::string>{"6"}) << gltf.out;
+
+    // "N" and "M" on each format; F2 three times goes round "cur object" back to "file",
+    // which rebuilds the last file read (after "M" the merged file alone).
+    const RunResult r = run_headless(
+        "open t.ply\n"
+        "open embedded.gltf\nkey N\nstats\n"
+        "open t.obj\nkey M\nstats\n"
+        "open t.stl\nkey N\nstats\n"
+        "open outside.gltf\nkey M\nstats\n"
+        "key F2\nkey F2\nkey F2\nstats\n",
+        "", dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "message: "), std::vector<std::string>{}) << r.out;
+    EXPECT_EQ(lines_after(r.out, "Vertices: "),
+              (std::vector<std::string>{"6", "2054", "2048", "2054", "6"}));
+    EXPECT_EQ(lines_after(r.out, "Faces: "), (std::vector<std::string>{"2", "4098", "4096", "4098", "2"}));
+}
+
+TEST(EndToEndMeshFiles, AFileThatIsNoMeshIsSaidToBeOneAndTheObjectStays) {
+    const std::string dir = make_temp_dir();
+    write_text(dir + "/empty.stl", "solid nothing\nendsolid\n");
+    write_text(dir + "/broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\n");
+    const RunResult r =
+        run_headless("open empty.stl\nkey N\nstats\nopen broken.ply\nkey M\nstats\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "message: "),
+              (std::vector<std::string>{"Not an STL file: the text holds no facet.",
+                                        "Not a PLY file: the header has no format or no end."}));
+    EXPECT_EQ(lines_after(r.out, "Vertices: "), (std::vector<std::string>{"2048", "2048"}));
+
+    // At start-up such a file ends the program as an unreadable one does.
+    const RunResult first = run_headless("stats\n", "empty.stl", dir);
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(lines_after(first.out, "message: "), std::vector<std::string>{"Not an STL file: the text holds no facet."});
+    EXPECT_TRUE(lines_after(first.out, "Vertices: ").empty());
+}
 
 TEST(EndToEndMeshFiles, SaveWritesTheFormatOfTheNameAndSaysWhatHappened) {
     const std::string dir = make_temp_dir();

@@ -113,13 +113,14 @@ TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     Fixture f;
     EXPECT_FALSE(load_first_object(f.app));  // cancelled
     EXPECT_TRUE(f.backend.messages.empty());
-    ASSERT_EQ(f.backend.last_filters.size(), 3u);
-    EXPECT_STREQ(f.backend.last_filters[0].description, "3ds objects (*.3ds)");
-    EXPECT_STREQ(f.backend.last_filters[0].pattern, "*.3ds");
-    EXPECT_STREQ(f.backend.last_filters[1].description, "asc objects (*.asc)");
-    EXPECT_STREQ(f.backend.last_filters[1].pattern, "*.asc");
-    EXPECT_STREQ(f.backend.last_filters[2].description, "All files (*.*)");
-    EXPECT_STREQ(f.backend.last_filters[2].pattern, "*.*");
+    // Every object format first, then each format on its own, then everything.
+    std::vector<std::string> patterns;
+    for (const platform::FileFilter& filter : f.backend.last_filters) patterns.push_back(filter.pattern);
+    EXPECT_EQ(patterns, (std::vector<std::string>{"*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb", "*.3ds", "*.asc",
+                                                  "*.stl", "*.ply", "*.obj", "*.gltf;*.glb", "*.*"}));
+    EXPECT_STREQ(f.backend.last_filters[1].description, "3ds objects (*.3ds)");
+    EXPECT_STREQ(f.backend.last_filters[2].description, "asc objects (*.asc)");
+    EXPECT_STREQ(f.backend.last_filters[7].description, "All files (*.*)");
 
     f.backend.answers.push_back(f.dir + "/missing.3ds");
     EXPECT_FALSE(load_first_object(f.app));
@@ -129,7 +130,7 @@ TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     const std::string path = f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}});
     f.backend.answers.push_back(path);
     EXPECT_TRUE(load_first_object(f.app));
-    EXPECT_TRUE(f.app.object_file.is_3ds);
+    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::ThreeDs);
     EXPECT_EQ(f.app.object_file.data, platform::read_whole_file(path));
     EXPECT_EQ(f.app.object_dialog_path, path);
     EXPECT_EQ(f.backend.invalidations, 1);
@@ -145,7 +146,7 @@ TEST(BuildObjectFromFile, ReadsThreeDsAndAscByTheKeptFormat) {
 
     release_object_arrays(f.app.object, false);
     f.start_with(f.write_asc("b.asc", TRIANGLE, {{2, 1, 0}}));
-    EXPECT_FALSE(f.app.object_file.is_3ds);
+    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::Asc);
     EXPECT_EQ(f.app.object.vertex_count, 3u);
     EXPECT_EQ(f.app.object.face_count, 1u);
     EXPECT_EQ(f.app.object.vertices[1].x, 4.0f);
@@ -239,7 +240,7 @@ TEST(LoadObjectFile, AscFileByKeyReplacesAndMerges) {
     EXPECT_EQ(f.app.object.faces[1].c, 3u);
     expect_fitted(f.app.object.vertices, 4);
     EXPECT_TRUE(object_arrays_complete(f.app.object));
-    EXPECT_FALSE(f.app.object_file.is_3ds);
+    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::Asc);
 
     f.backend.answers.push_back(asc);
     r = load_object_file(f.app, LoadMode::Merge);
@@ -283,7 +284,7 @@ TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
             EXPECT_EQ(f.app.object.vertex_count, 3u);
             EXPECT_EQ(f.app.object.face_count, 1u);
             EXPECT_EQ(f.app.object_file.data, kept);
-            EXPECT_TRUE(f.app.object_file.is_3ds);
+            EXPECT_EQ(f.app.object_file.format, MeshFileFormat::ThreeDs);
         }
     }
 }

@@ -109,3 +109,11 @@ std::vector<uint8_t> build_ply_binary(const Float3* vertices, uint32_t vertex_co
 // then "f a b c" per face, 1-based. Lines end in LF.
 std::vector<uint8_t> build_obj_text(const Float3* vertices, uint32_t vertex_count, const Face* faces,
                                     uint32_t face_count);
+
+// ---- Any object file ------------------------------------------------------------------
+
+// The mesh of a file in `format` (as detect_mesh_format chose it): the interchange readers
+// above, or the 3DS and ASC passes, which refuse nothing (a 3DS file that fails the
+// header test and an ASC text without counts give an empty mesh). `folder` is the file's
+// folder, from which a glTF file may name its buffers.
+MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size, const std::string& folder);

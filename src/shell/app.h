@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
+#include "objfiles/mesh_files.h"
 #include "panel/control_table.h"
 #include "panel/edit_selection.h"
 #include "panel/input_state.h"
@@ -26,7 +28,11 @@
 // The bytes of the last object file read, kept so "cur object" "file" can rebuild it.
 struct ObjectFile {
     std::vector<uint8_t> data;
-    bool is_3ds = false;  // first two bytes 0x4D 0x4D
+    MeshFileFormat format = MeshFileFormat::Asc;  // the reader it was read with
+    std::string folder;                           // where it was: a glTF file's buffers lie there
+    // The mesh the start-up load read from `data`, taken by the build that follows it so
+    // that a large file is parsed once.
+    std::optional<MeshData> ready;
 };
 
 struct App {

@@ -6,7 +6,7 @@
 
 #include "mesh/prepare_object.h"
 #include "mesh/vector_math.h"
-#include "objfiles/objfiles.h"
+#include "objfiles/mesh_files.h"
 #include "panel/commands/release_analysis_results.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
@@ -27,6 +27,15 @@ bool passes_3ds_header(const std::vector<uint8_t>& bytes) {
     return length == bytes.size();
 }
 
+bool is_legacy(MeshFileFormat format) { return format == MeshFileFormat::ThreeDs || format == MeshFileFormat::Asc; }
+
+// The folder a file's relative names start from.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Face indices are compared as signed 32-bit numbers by the edge sort, so a merged
 // object must stay below 2^31 vertices.
 constexpr uint64_t MAX_VERTICES = 0x7FFFFFFF;
@@ -34,7 +43,14 @@ constexpr uint64_t MAX_VERTICES = 0x7FFFFFFF;
 }  // namespace
 
 std::vector<platform::FileFilter> object_file_filters() {
-    return {{"3ds objects (*.3ds)", "*.3ds"}, {"asc objects (*.asc)", "*.asc"}, {"All files (*.*)", "*.*"}};
+    return {{"Object files (*.3ds *.asc *.stl *.ply *.obj *.gltf *.glb)", "*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb"},
+            {"3ds objects (*.3ds)", "*.3ds"},
+            {"asc objects (*.asc)", "*.asc"},
+            {"STL meshes (*.stl)", "*.stl"},
+            {"PLY meshes (*.ply)", "*.ply"},
+            {"OBJ meshes (*.obj)", "*.obj"},
+            {"glTF scenes (*.gltf *.glb)", "*.gltf;*.glb"},
+            {"All files (*.*)", "*.*"}};
 }
 
 bool load_first_object(App& app) {
@@ -45,33 +61,54 @@ bool load_first_object(App& app) {
         app.backend->message_box(READ_ERROR);
         return false;
     }
-    app.object_file.is_3ds = starts_with_main_chunk(*bytes);
-    app.object_file.data = std::move(*bytes);
+    MeshFileFormat format = detect_mesh_format(*path, bytes->data(), bytes->size());
+    ObjectFile kept;
+    kept.folder = folder_of(*path);
+    if (is_legacy(format)) {
+        // As it always was at start-up: 3DS by its first two bytes, anything else ASC.
+        format = starts_with_main_chunk(*bytes) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
+    } else {
+        // A file of the other formats is read now, so one that is not a mesh is said to
+        // be so, as a file that can't be read is.
+        MeshReadResult read = read_object_file(format, bytes->data(), bytes->size(), kept.folder);
+        if (!read.ok) {
+            app.backend->message_box(read.error.c_str());
+            return false;
+        }
+        kept.ready = std::move(read.mesh);
+    }
+    kept.format = format;
+    kept.data = std::move(*bytes);
+    app.object_file = std::move(kept);
     app.backend->invalidate();
     return true;
 }
 
 void build_object_from_file(App& app) {
     MeshObject& object = app.object;
-    const std::vector<uint8_t>& file = app.object_file.data;
-    const bool is_3ds = app.object_file.is_3ds;
+    ObjectFile& file = app.object_file;
+    MeshData mesh;
+    if (file.ready) {
+        mesh = std::move(*file.ready);
+        file.ready.reset();
+    } else {
+        MeshReadResult read = read_object_file(file.format, file.data.data(), file.data.size(), file.folder);
+        // A glTF file whose buffer files have gone since it was opened, say.
+        if (!read.ok) app.feedback.message_box(read.error.c_str());
+        mesh = std::move(read.mesh);
+    }
+    if (mesh.vertices.size() > MAX_VERTICES) mesh = MeshData{};
 
-    const ObjectCounts counts = is_3ds ? count_3ds(file.data(), file.size()) : count_asc(file.data(), file.size());
-    object.vertex_count = counts.vertices;
-    object.face_count = counts.faces;
+    object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
+    object.face_count = static_cast<uint32_t>(mesh.faces.size());
     allocate_object_arrays(object, false, app.feedback);
     if (!object.vertices || !object.faces) {
         object.vertex_count = 0;
         object.face_count = 0;
         return;
     }
-    if (object.vertex_count == 0 && object.face_count == 0) return;  // nothing, or arrays missing
-
-    const ObjectCounts read = is_3ds ? read_3ds(file.data(), file.size(), object.vertices, object.faces)
-                                     : read_asc(file.data(), file.size(), counts, object.vertices, object.faces);
-    // The 3DS walk reads what it counted; the ASC text may hold fewer entries than it says.
-    object.vertex_count = read.vertices;
-    object.face_count = read.faces;
+    if (object.vertex_count > 0) std::memcpy(object.vertices, mesh.vertices.data(), sizeof(Float3) * object.vertex_count);
+    if (object.face_count > 0) std::memcpy(object.faces, mesh.faces.data(), sizeof(Face) * object.face_count);
 }
 
 LoadResult load_object_file(App& app, LoadMode mode) {
@@ -82,44 +119,35 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     if (!bytes) return nothing;
     const std::vector<uint8_t>& file = *bytes;
 
-    // A file that passes the 3DS header test reads as 3DS (an empty scene included); any
-    // other file is tried as ASC, as at start-up. One that gives no vertex either way is
-    // not an object file: the user hears so and keeps the object.
-    const bool is_3ds = passes_3ds_header(file);
-    const ObjectCounts counted = is_3ds ? count_3ds(file.data(), file.size()) : count_asc(file.data(), file.size());
-    if (!is_3ds && counted.vertices == 0) {
-        app.backend->message_box(READ_ERROR);
+    // A file that passes the 3DS header test reads as 3DS (an empty scene included); of
+    // the others, one of a mesh format reads as that format and any other is tried as
+    // ASC, as at start-up. A file that is not a mesh is said to be so, and the object
+    // stays as it was.
+    MeshFileFormat format = detect_mesh_format(*path, file.data(), file.size());
+    if (is_legacy(format)) format = passes_3ds_header(file) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
+    const std::string folder = folder_of(*path);
+    MeshReadResult read = read_object_file(format, file.data(), file.size(), folder);
+    if (!read.ok || (format == MeshFileFormat::Asc && read.mesh.vertices.empty())) {
+        app.backend->message_box(read.ok || read.error.empty() ? READ_ERROR : read.error.c_str());
         return nothing;
     }
+    const MeshData& loaded = read.mesh;
+    const uint64_t loaded_vertices = loaded.vertices.size(), loaded_faces = loaded.faces.size();
 
     MeshObject& object = app.object;
     const bool keep_old = mode == LoadMode::Merge && object.vertices && object.faces;
     const uint32_t old_vertices = keep_old ? object.vertex_count : 0;
     const uint32_t old_faces = keep_old ? object.face_count : 0;
-    if (uint64_t{old_vertices} + counted.vertices > MAX_VERTICES ||
-        uint64_t{old_faces} + counted.faces > 0xFFFFFFFFu)
-        return nothing;
+    if (old_vertices + loaded_vertices > MAX_VERTICES || old_faces + loaded_faces > 0xFFFFFFFFu) return nothing;
 
     // Keyboard loads fail silently: no "Memory fail." for these two blocks.
     const Feedback silent;
-    auto* vertices = static_cast<Float3*>(
-        obtain_object_block(vertices_block_bytes(uint64_t{old_vertices} + counted.vertices), silent));
-    auto* faces = static_cast<Face*>(
-        obtain_object_block(faces_block_bytes(uint64_t{old_faces} + counted.faces), silent));
+    auto* vertices =
+        static_cast<Float3*>(obtain_object_block(vertices_block_bytes(old_vertices + loaded_vertices), silent));
+    auto* faces = static_cast<Face*>(obtain_object_block(faces_block_bytes(old_faces + loaded_faces), silent));
     if (!vertices || !faces) {
         release_object_block(vertices);
         release_object_block(faces);
-        return nothing;
-    }
-
-    // The 3DS walk reads what it counted; the ASC text may hold fewer entries than it says.
-    const ObjectCounts loaded =
-        is_3ds ? read_3ds(file.data(), file.size(), vertices + old_vertices, faces + old_faces)
-               : read_asc(file.data(), file.size(), counted, vertices + old_vertices, faces + old_faces);
-    if (!is_3ds && loaded.vertices == 0) {
-        release_object_block(vertices);
-        release_object_block(faces);
-        app.backend->message_box(READ_ERROR);
         return nothing;
     }
 
@@ -128,27 +156,30 @@ LoadResult load_object_file(App& app, LoadMode mode) {
         fit_to_unit_box(old_vertices, vertices);
     }
     if (old_faces > 0) std::memcpy(faces, object.faces, sizeof(Face) * old_faces);
-    if (loaded.vertices > 0) fit_to_unit_box(loaded.vertices, vertices + old_vertices);
-    for (uint32_t j = 0; j < loaded.faces; ++j) {
-        Face& face = faces[old_faces + j];
-        face.a += old_vertices;
-        face.b += old_vertices;
-        face.c += old_vertices;
+    if (loaded_vertices > 0) {
+        std::memcpy(vertices + old_vertices, loaded.vertices.data(), sizeof(Float3) * loaded_vertices);
+        fit_to_unit_box(static_cast<uint32_t>(loaded_vertices), vertices + old_vertices);
+    }
+    for (uint64_t j = 0; j < loaded_faces; ++j) {
+        const Face& face = loaded.faces[j];
+        faces[old_faces + j] = Face{face.a + old_vertices, face.b + old_vertices, face.c + old_vertices};
     }
 
     release_object_arrays(object, false);
     object.vertices = vertices;
     object.faces = faces;
-    object.vertex_count = old_vertices + loaded.vertices;
-    object.face_count = old_faces + loaded.faces;
+    object.vertex_count = static_cast<uint32_t>(old_vertices + loaded_vertices);
+    object.face_count = static_cast<uint32_t>(old_faces + loaded_faces);
     allocate_object_arrays(object, true, app.feedback);
 
     // The kept file changes only with the object, and keeps its format, so a rebuild from
     // it ("cur object" at "file") always gives what this load showed.
     app.object_file.data = std::move(*bytes);
-    app.object_file.is_3ds = is_3ds;
+    app.object_file.format = format;
+    app.object_file.folder = folder;
+    app.object_file.ready.reset();
     app.backend->invalidate();
-    return LoadResult{true, loaded.vertices, loaded.faces};
+    return LoadResult{true, static_cast<uint32_t>(loaded_vertices), static_cast<uint32_t>(loaded_faces)};
 }
 
 void replace_or_merge_object(App& app, LoadMode mode) {

@@ -9,20 +9,26 @@
 
 struct App;
 
-// The filter list of every object open dialog: 3ds, asc, all files; first selected.
+// The filter list of every object open dialog: all object files (first selected), then
+// 3ds, asc, STL, PLY, OBJ, glTF, and all files.
 std::vector<platform::FileFilter> object_file_filters();
 
 // The start-up load: asks for a file (proposal app.object_dialog_path). Cancel: false.
 // A file that can't be read: "Not an 3d object file or read error." in a message box,
-// false. Otherwise keeps the bytes as app.object_file (is_3ds when they start with
-// 0x4D 0x4D), asks for a repaint and returns true. The caller ends the program (code 0)
-// on false.
+// false. The format is chosen by content and extension (detect_mesh_format); a 3DS or
+// ASC file is kept as before (3DS when it starts with 0x4D 0x4D, ASC otherwise), a file
+// of the other formats is read at once, and one that is not a mesh shows the reader's
+// reason in a message box and gives false. Otherwise the bytes, their format and folder
+// become app.object_file, a repaint is asked for and the result is true. The caller ends
+// the program (code 0) on false.
 bool load_first_object(App& app);
 
-// Builds the current object from app.object_file with the 3DS or the ASC passes: counts,
-// full allocation of the object arrays, read. The caller has released the previous
-// arrays. When the geometry blocks can't be obtained the object is left empty (counts 0).
-// merged_vertex_count is left to the caller.
+// Builds the current object from app.object_file in its format (the mesh the start-up
+// load read, when it is there): full allocation of the object arrays, then the vertices
+// and faces. The caller has released the previous arrays. When the geometry blocks can't
+// be obtained the object is left empty (counts 0); a kept file that no longer reads (a
+// glTF buffer file gone) shows why and leaves it empty too. merged_vertex_count is left
+// to the caller.
 void build_object_from_file(App& app);
 
 struct LoadResult {
@@ -35,11 +41,13 @@ enum class LoadMode { Replace, Merge };
 // Keys "N" (Replace) and "M" (Merge): asks for an object file and builds new geometry
 // blocks: for Merge the current object first, fitted into the unit box, then the file's
 // object, fitted on its own, its indices moved past the old vertices. A file passing the
-// 3DS header test reads as 3DS, any other as ASC. The derived arrays are obtained anew for
-// the new counts, and the file becomes app.object_file with its format. Cancel, a failed
-// read or a block that can't be obtained: nothing loaded, no message. A file that is
-// neither a 3DS nor an ASC with a vertex: nothing loaded and "Not an 3d object file or
-// read error." shown. Whenever nothing is loaded the object and app.object_file are
+// 3DS header test reads as 3DS; of the others, a file of an interchange format (by content
+// and extension) reads as that format, any other as ASC. The derived arrays are obtained
+// anew for the new counts, and the file becomes app.object_file with its format and
+// folder. Cancel, a failed read or a block that can't be obtained: nothing loaded, no
+// message. A file of an interchange format that its reader refuses: nothing loaded and the
+// reader's reason shown; one read as ASC without a vertex: nothing loaded and "Not an 3d
+// object file or read error." shown. Whenever nothing is loaded the object and app.object_file are
 // unchanged. After a load the caller sets merged_vertex_count, prepares the object and
 // releases the analysis arrays.
 LoadResult load_object_file(App& app, LoadMode mode);
