@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
@@ -141,4 +142,30 @@ TEST(BezierEndToEnd, ASavedTeapotReadsBackWithTheSameCounts) {
         ASSERT_EQ(b.size(), 1u) << file << back.out;
         expect_counts(b[0], s[0].vertices, s[0].faces, s[0].edges, file);
     }
+}
+
+TEST(BezierEndToEnd, ADraggedControlPointSavesTheRebuiltSurfaceWithTheSameCounts) {
+    const std::string dir = make_temp_dir(), still_dir = make_temp_dir(), drag_dir = make_temp_dir();
+    RunResult first = run_on_torus(std::string(NET_SCRIPT) + "snapshot " + dir + "/net.png\n");
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const Handle h = isolated_handle(load_png(dir + "/net.png"));
+    ASSERT_NE(h.x, 0) << "no handle to drag";
+    const std::string at = std::to_string(h.x) + " " + std::to_string(h.y);
+    const std::string moved = std::to_string(h.x + 25) + " " + std::to_string(h.y - 15);
+    RunResult still = run_on_torus(std::string(NET_SCRIPT) + "stats\nkey F8\n", still_dir);
+    RunResult drag = run_on_torus(std::string(NET_SCRIPT) + "ldown " + at + "\nmove " + moved + "\nlup " + moved +
+                                      "\nframes 1\nstats\nkey F8\n",
+                                  drag_dir);
+    ASSERT_EQ(still.exit_code, 0) << still.err;
+    ASSERT_EQ(drag.exit_code, 0) << drag.err;
+    const std::vector<Stats> s = stats_blocks(still.out), d = stats_blocks(drag.out);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(d.size(), 1u);
+    expect_counts(d[0], s[0].vertices, s[0].faces, s[0].edges, "the rebuilt surface");
+    // Same size files (the counts), different positions.
+    auto a = platform::read_whole_file(still_dir + "/object.3ds");
+    auto b = platform::read_whole_file(drag_dir + "/object.3ds");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->size(), b->size());
+    EXPECT_NE(*a, *b);
 }

@@ -5,11 +5,28 @@
 
 #include "panel/edit_selection.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "render/render_frame.h"
 #include "shell/app.h"
+
+namespace {
+
+void zoomed_view(const App& app, float out[9]) {
+    for (int i = 0; i < 9; ++i) out[i] = app.view.view_rotation[i] * app.view.zoom;
+}
+
+}  // namespace
 
 void press_pipe_point(App& app, int x, int y) {
     edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x, y - 30,
                option<CTRL_EDIT_MESH>(app.controls), true);
+}
+
+void press_mesh_element(App& app, int x, int y) {
+    // With "edit mesh." off no markers are drawn, and the item buffer holds whatever the
+    // last markers or handles left there.
+    if (!is_on(app.controls, CTRL_EDIT_MESH)) return;
+    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x, y - 30,
+               option<CTRL_EDIT_MESH>(app.controls), false);
 }
 
 void move_edit_drag(App& app, int x, int y) {
@@ -21,14 +38,35 @@ void move_edit_drag(App& app, int x, int y) {
 
 void release_edit_drag(App& app, int x, int y) {
     if (!edit_selection_active(app.edit)) return;
-    // A drag begun in the editor and released after it closed is dropped.
-    if (app.edit.on_pipe && pipe_editor_active(app.controls)) {
-        PipeCurve& curve = app.pipe.curve;
-        float zoomed[9];
-        for (int i = 0; i < 9; ++i) zoomed[i] = app.view.view_rotation[i] * app.view.zoom;
-        edit_release_points(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x,
-                            y - 30, curve.pipe_control_points, curve.pipe_view_points,
-                            3 * curve.pipe_segments + 1, zoomed, app.geometry.view_centre);
+    const int w = app.geometry.view_width, h = app.geometry.view_height;
+    if (app.edit.on_pipe) {
+        // A drag begun in the editor and released after it closed is dropped.
+        if (pipe_editor_active(app.controls)) {
+            PipeCurve& curve = app.pipe.curve;
+            float zoomed[9];
+            zoomed_view(app, zoomed);
+            edit_release_points(app.edit, app.buffers.item, w, h, x, y - 30, curve.pipe_control_points,
+                                curve.pipe_view_points, 3 * curve.pipe_segments + 1, zoomed,
+                                app.geometry.view_centre);
+        }
+    } else {
+        EditViewTransform t;
+        zoomed_view(app, t.zoomed_view);
+        t.view_centre[0] = app.geometry.view_centre[0];
+        t.view_centre[1] = app.geometry.view_centre[1];
+        for (int i = 0; i < 3; ++i) t.merged_position[i] = app.view.merged_position[i];
+        t.merged_scale = app.view.merged_scale;
+        edit_release(app.edit, app.buffers.item, w, h, x, y - 30, app.object, t);
     }
     clear_edit_selection(app.edit);
+}
+
+void drop_mesh_edit_selection(App& app) {
+    if (edit_selection_active(app.edit) && !app.edit.on_pipe) clear_edit_selection(app.edit);
+}
+
+void fill_frame_edit_drag(const App& app, FrameContext& frame) {
+    frame.dragged_vertex_count = edit_selection_vertices(app.edit, app.object, frame.dragged_vertices);
+    frame.edit_drag[0] = edit_drag_dx(app.edit);
+    frame.edit_drag[1] = edit_drag_dy(app.edit);
 }

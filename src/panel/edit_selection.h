@@ -56,3 +56,47 @@ bool edit_press(EditSelection& selection, const uint32_t* item, int width, int h
 bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height,
                          int x, int y, Float3* points, const Float3* view_points, uint32_t count,
                          const float zoomed_view[9], const int32_t view_centre[2]);
+
+// ---- Mesh editing ---------------------------------------------------------------------
+
+// The markers of "edit mesh." over the finished frame: the item buffer is cleared to
+// NO_ITEM, then one marker per element at its view position rounded to the nearest
+// integers (ties to even), a 6 x 6 square over columns x - 3 .. x + 2 and rows
+// y - 3 .. y + 2, yellow in the frame and the element's index in the item buffer, a
+// later index overwriting an earlier one where squares overlap:
+//   EditMesh::Vertices  every vertex at view_vertices[i], drawn when 4 < x < W - 4, 4 < y < H - 4;
+//   EditMesh::Faces     every face at the mean of its three view vertices, the same bounds;
+//   EditMesh::Edges     every edge at the mean of its two view vertices, 5 < x < W - 4, 5 < y < H - 4.
+// EditMesh::Off, or an object without view vertices, clears the item buffer only.
+void draw_edit_markers(const MeshObject& object, EditMesh edit_mesh_mode, uint32_t* frame, uint32_t* item,
+                       int width, int height);
+// The plain twin (one pixel at a time); same pixels and ids.
+void draw_edit_markers_plain(const MeshObject& object, EditMesh edit_mesh_mode, uint32_t* frame,
+                             uint32_t* item, int width, int height);
+
+// The distinct vertices a mesh selection moves: the vertex, the face's three corners or
+// the edge's two ends (a corner named twice counts once, so it moves once). 0 when
+// nothing is selected, the selection is on the pipe, or its element or one of its vertices
+// lies beyond the object's arrays: such a selection moves and writes nothing.
+uint32_t edit_selection_vertices(const EditSelection& selection, const MeshObject& object, uint32_t out[3]);
+
+// Where a release writes: the zoomed view matrix of the last frame (zoom times
+// view_rotation), the view centre, and the placement of the merged object (its last
+// merged_vertex_count vertices, placed with merged_position and merged_scale).
+struct EditViewTransform {
+    float zoomed_view[9];
+    int32_t view_centre[2];
+    int16_t merged_position[3];
+    int16_t merged_scale;
+};
+
+// The release at view position (x, y) of a mesh selection: unless the position lies
+// outside the view or shows no marker (the drag is then dropped), each vertex v of the
+// selection becomes the inverse of the view transform applied to its view position:
+// q = view_vertices[v] - view centre, vertices[v] = M^-1 q. For a merged vertex the
+// placement is taken off first (q minus the 2 (merged_position - 200) offset, M scaled by
+// merged_scale / 200), so the vertex stays where it was dropped; a merged scale of 0
+// cannot be undone and leaves the scale out. Normals, texture coordinates and edges are
+// not touched. Returns whether it wrote.
+bool edit_release(const EditSelection& selection, const uint32_t* item, int width, int height, int x, int y,
+                  MeshObject& object, const EditViewTransform& transform);

@@ -6,6 +6,7 @@
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/load_raw_texture.h"
+#include "panel/commands/placement_editor_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/save_object_as.h"
 #include "panel/edit_drag.h"
@@ -62,17 +63,20 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
 void left_button_down(App& app, const platform::Message& m) {
     InputState& in = app.input;
     const ControlTable& c = app.controls;
-    if (begin_control_point_drag(app, m.packed_position())) return;
-    const bool pipe_edit = option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit;
+    // While "edit mesh." draws its markers the item buffer holds their ids, not those of
+    // the Bezier handles under them, so the press goes to the mesh editor.
+    if (!is_on(c, CTRL_EDIT_MESH) && begin_control_point_drag(app, m.packed_position())) return;
+    grab_placement_handle(app, m.x, m.y);
+    const bool pipe_edit = c.value(CTRL_LONG_PIPE) == 1;
     bool to_panel = false;
     if (!pipe_edit) {
-        if (option<CTRL_ROTARY>(c) == Rotary::Custom) {
+        if (c.value(CTRL_ROTARY) == 3) {
             in.drag_origin_x = static_cast<uint16_t>(m.x);
             in.drag_origin_y = static_cast<uint16_t>(m.y);
         }
-        to_panel = !is_on(c, CTRL_SET_T_AREA) && !is_on(c, CTRL_EDIT_MESH);
+        to_panel = c.value(CTRL_SET_T_AREA) == 1 && c.value(CTRL_EDIT_MESH) == 0;
     }
-    if (!to_panel && in_view(app, m.x, m.y) && is_on(c, CTRL_SET_T_AREA)) {
+    if (!to_panel && in_view(app, m.x, m.y) && c.value(CTRL_SET_T_AREA) == 0) {
         // Two bits per view pixel k: bit 2k + 1 marks the (x2, y2) handle, 2k + 2 the (x1, y1) one.
         const uint64_t k = static_cast<uint64_t>(m.y - 30) * app.geometry.view_width + (m.x - 1);
         auto bit = [&](uint64_t b) { return (app.buffers.handle_map[b >> 3] >> (b & 7)) & 1; };
@@ -81,8 +85,12 @@ void left_button_down(App& app, const platform::Message& m) {
         else if (bit(2 * k + 2))
             in.grabbed_corner = GrabbedCorner::Lower;
     }
-    if (pipe_edit && in.grabbed_corner == GrabbedCorner::None && in_view(app, m.x, m.y))
-        press_pipe_point(app, m.x, m.y);
+    if (!to_panel && in.grabbed_corner == GrabbedCorner::None && in_view(app, m.x, m.y)) {
+        if (pipe_edit)
+            press_pipe_point(app, m.x, m.y);
+        else
+            press_mesh_element(app, m.x, m.y);
+    }
     if (in_panel(app, m.x, m.y, 250)) {
         const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
         if (ControlRecord* control = hit_test_controls(app.controls, px, py)) {
@@ -111,6 +119,7 @@ void mouse_move(App& app, const platform::Message& m) {
         }
     }
     if (control_point_drag_step(app, pos)) return;
+    if (placement_drag_step(app, m.x, m.y)) return;
     if ((option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit || option<CTRL_ROTARY>(c) == Rotary::Custom) &&
         in.drag_origin_x != 0) {
         const uint32_t origin = (static_cast<uint32_t>(in.drag_origin_y) << 16) | in.drag_origin_x;

@@ -86,8 +86,7 @@ void render_frame(FrameContext& frame) {
         draw_background(frame);
         draw_shadows(frame);
     }
-    // The drag offset of an edited element (view.drag_dx, drag_dy) is applied here once
-    // the mesh editor names the dragged element; until then nothing is dragged.
+    apply_edit_drag(frame);
     place_on_screen(frame);
 
     switch (model_raster_split(model)) {

@@ -34,6 +34,11 @@ struct FrameContext {
     bool control_point_dragging = false;
     uint16_t selected_control_point = 0;
     float control_drag[2] = {0, 0};
+    // The element the mesh editor drags: its distinct vertices (below vertex_count) and the
+    // drag vector in pixels, added to their view positions before the screen placement.
+    uint32_t dragged_vertices[3] = {0, 0, 0};
+    uint32_t dragged_vertex_count = 0;
+    float edit_drag[2] = {0, 0};
 };
 
 constexpr int16_t BACKGROUND_DEPTH = 5500;
@@ -69,6 +74,10 @@ void build_view_rotation(ViewState& view);
 // points placed on the screen) and normals (R only, vertex and face normals).
 void transform_positions(FrameContext& frame);
 void transform_normals(FrameContext& frame);
+
+// Adds the drag vector edit_drag to x and y of the view vertices of the dragged element
+// (nothing when dragged_vertex_count is 0; an index past vertex_count is skipped).
+void apply_edit_drag(FrameContext& frame);
 
 // Adds view_centre to the view vertices, and for the last merged_vertex_count ones the
 // offset 2 (merged_position - 200) pixels in x, y and depth as well.

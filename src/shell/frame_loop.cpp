@@ -9,6 +9,8 @@
 #include "mesh/prepare_object.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "panel/edit_drag.h"
+#include "panel/edit_selection.h"
 #include "panel/panel_display.h"
 #include "platform/draw_text.h"
 #include "panel/window_procedure.h"
@@ -59,6 +61,7 @@ FrameContext frame_context(App& app) {
         frame.control_drag[0] = float(int16_t((in.cp_drag_current & 0xFFFF) - (in.cp_drag_start & 0xFFFF)));
         frame.control_drag[1] = float(int16_t((in.cp_drag_current >> 16) - (in.cp_drag_start >> 16)));
     }
+    fill_frame_edit_drag(app, frame);
     return frame;
 }
 
@@ -122,6 +125,10 @@ bool run_turn(App& app, int& exit_code) {
         render_frame(frame);
         draw_statistics(app);
     }
+    // The markers of the frame just drawn, so the dragged one follows the mouse.
+    if (is_on(app.controls, CTRL_EDIT_MESH))
+        draw_edit_markers(app.object, option<CTRL_EDIT_MESH>(app.controls), app.buffers.frame, app.buffers.item,
+                          g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
     backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);

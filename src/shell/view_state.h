@@ -18,11 +18,8 @@ struct ViewState {
     float view_rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
     // Placement of a merged object; 200 is neutral.
-    uint16_t merged_position[3] = {200, 200, 200};
+    int16_t merged_position[3] = {200, 200, 200};  // signed: a handle dragged past the editor keeps moving
     int16_t merged_scale = 200;
-
-    // Drag offset of the element being edited (zero while nothing is dragged).
-    int32_t drag_dx = 0, drag_dy = 0;
 };
 
 // The view state at start for the given geometry (zoom, triangulation area, normalized

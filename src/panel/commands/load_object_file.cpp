@@ -8,6 +8,7 @@
 #include "mesh/vector_math.h"
 #include "objfiles/mesh_files.h"
 #include "panel/commands/release_analysis_results.h"
+#include "panel/edit_drag.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
 
@@ -186,6 +187,7 @@ void replace_or_merge_object(App& app, LoadMode mode) {
     const LoadResult result = load_object_file(app, mode);
     // Nothing loaded leaves the object, its edges and its analysis results as they were.
     if (!result.loaded) return;
+    drop_mesh_edit_selection(app);
     app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
     release_analysis_results(app);

@@ -6,6 +6,8 @@
 #include "panel/commands/analysis_commands.h"
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "panel/commands/placement_editor_command.h"
+#include "panel/edit_drag.h"
 #include "panel/commands/randomize_shading.h"
 #include "panel/commands/rebuild_current_object.h"
 #include "panel/commands/release_analysis_results.h"
@@ -29,11 +31,32 @@ void rebuild_chosen_object(App& app) {
 // renumbers them they would describe another mesh, so they go and their controls show off.
 void drop_analysis_results(App& app) { release_analysis_results(app); }
 
+// The commands that replace the object or move, add or renumber its vertices, faces or
+// edges. A mesh element held by the editor would name another element afterwards (or
+// none), so its drag ends without writing.
+bool reshapes_object(uint16_t command) {
+    switch (command) {
+        case CTRL_DO_DISPL:
+        case CTRL_DO_TRIANG:
+        case CTRL_CUR_OBJECT:
+        case CTRL_BEZIER_SR:
+        case CTRL_RM_UNU_VER:
+        case CTRL_LONG_PIPE:
+        case CTRL_RM_RED_VER:
+        case CTRL_RM_INS_FAC:
+        case CTRL_SM_INS_EDG:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void run_pending_command(App& app) {
     const uint16_t command = app.input.pending_command;
     app.input.pending_command = 0;
+    if (reshapes_object(command)) drop_mesh_edit_selection(app);
     ControlTable& c = app.controls;
     Maps& maps = *app.maps;
     switch (command) {
@@ -114,6 +137,13 @@ void run_pending_command(App& app) {
             break;
         case CTRL_SM_INS_EDG:
             smooth_inside_edges_command(app);
+            break;
+        case CTRL_EDIT_MESH:
+            // The held element belongs to the mode the markers showed at the press.
+            clear_edit_selection(app.edit);
+            break;
+        case CTRL_NEXTM_EDIT:
+            show_placement_editor(app);
             break;
         case CTRL_LP_SEGS_CN:
             set_pipe_segments_from_control(app);

@@ -1,0 +1,104 @@
+// The yellow markers of the mesh editor, drawn over the finished frame with the element's
+// index in the item buffer, so that a press needs one buffer read to know what it hit.
+#include <emmintrin.h>
+
+#include <cstddef>
+
+#include "panel/edit_selection.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr uint32_t MARKER_YELLOW = 0xFFFF00;
+
+// Rounds (x, y) to the nearest integers, ties to even (the processor's default rounding);
+// NaN and values beyond the int range give INT_MIN, which every bounds test rejects.
+inline void round_position(float x, float y, int& rx, int& ry) {
+    const __m128i r = _mm_cvtps_epi32(_mm_set_ps(0.0f, 0.0f, y, x));
+    rx = _mm_cvtsi128_si32(r);
+    ry = _mm_cvtsi128_si32(_mm_srli_si128(r, 4));
+}
+
+// One 6 x 6 square around (x, y): each row one four-pixel and one two-pixel store.
+struct WideMarker {
+    static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
+        const __m128i yellow = _mm_set1_epi32(int(MARKER_YELLOW));
+        const __m128i ids = _mm_set1_epi32(int(id));
+        size_t k = size_t(y - 3) * size_t(width) + size_t(x - 3);
+        for (int row = 0; row < 6; ++row, k += size_t(width)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + k), yellow);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(frame + k + 4), yellow);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(item + k), ids);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(item + k + 4), ids);
+        }
+    }
+};
+
+struct PlainMarker {
+    static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
+        for (int row = y - 3; row <= y + 2; ++row) {
+            for (int column = x - 3; column <= x + 2; ++column) {
+                const size_t k = size_t(row) * size_t(width) + size_t(column);
+                frame[k] = MARKER_YELLOW;
+                item[k] = id;
+            }
+        }
+    }
+};
+
+// A marker at the rounded (x, y) when low < x < W - 4 and low < y < H - 4.
+template <class Marker>
+inline void mark(float fx, float fy, int low, uint32_t id, uint32_t* frame, uint32_t* item, int width,
+                 int height) {
+    int x, y;
+    round_position(fx, fy, x, y);
+    if (x <= low || x >= width - 4 || y <= low || y >= height - 4) return;
+    Marker::draw(frame, item, width, x, y, id);
+}
+
+template <class Marker>
+void draw_markers(const MeshObject& object, EditMesh mode, uint32_t* frame, uint32_t* item, int width,
+                  int height) {
+    if (!frame || !item || width <= 0 || height <= 0) return;
+    fill_dwords(item, size_t(width) * size_t(height), NO_ITEM);
+    const Float3* v = object.view_vertices;
+    if (!v) return;
+    switch (mode) {
+        case EditMesh::Vertices:
+            for (uint32_t i = 0; i < object.vertex_count; ++i)
+                mark<Marker>(v[i].x, v[i].y, 4, i, frame, item, width, height);
+            break;
+        case EditMesh::Faces:
+            if (!object.faces) return;
+            for (uint32_t j = 0; j < object.face_count; ++j) {
+                const Face& f = object.faces[j];
+                const float x = (v[f.a].x + v[f.b].x + v[f.c].x) / 3.0f;
+                const float y = (v[f.a].y + v[f.b].y + v[f.c].y) / 3.0f;
+                mark<Marker>(x, y, 4, j, frame, item, width, height);
+            }
+            break;
+        case EditMesh::Edges:
+            if (!object.edges) return;
+            for (uint32_t k = 0; k < object.edge_count; ++k) {
+                const Edge& e = object.edges[k];
+                const float x = (v[e.lo].x + v[e.hi].x) / 2.0f;
+                const float y = (v[e.lo].y + v[e.hi].y) / 2.0f;
+                mark<Marker>(x, y, 5, k, frame, item, width, height);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void draw_edit_markers(const MeshObject& object, EditMesh edit_mesh_mode, uint32_t* frame, uint32_t* item,
+                       int width, int height) {
+    draw_markers<WideMarker>(object, edit_mesh_mode, frame, item, width, height);
+}
+
+void draw_edit_markers_plain(const MeshObject& object, EditMesh edit_mesh_mode, uint32_t* frame,
+                             uint32_t* item, int width, int height) {
+    draw_markers<PlainMarker>(object, edit_mesh_mode, frame, item, width, height);
+}
