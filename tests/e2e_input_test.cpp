@@ -251,3 +251,24 @@ TEST(EndToEndInput, GeneratorsSteppedBackToOffRebuildTheChosenObject) {
     EXPECT_EQ(vertices[3], vertices[1]);
     EXPECT_EQ(vertices[4], "76");
 }
+
+TEST(EndToEndInput, WheelZoomsTheViewByTheZoomStepsAndScrollsThePanel) {
+    // Stopped, so that only the zoom differs; one notch away equals "zoom in", two towards
+    // equal "zoom out" twice.
+    Shots wheel = run_with_shots(GOURAUD + "key F11\nframes 1\nSHOT\nwheel 400 400 1\nframes 1\nSHOT\n"
+                                 "wheel 400 400 -2\nframes 1\nSHOT\n"
+                                 "wheel 1000 100 -1\nframes 1\nSHOT\nwheel 1000 100 5\nframes 1\nSHOT\n");
+    Shots keys = run_with_shots(GOURAUD + "key F11\nframes 1\nkey F3\nframes 1\nSHOT\n"
+                                "key F4\nkey F4\nframes 1\nSHOT\n");
+    ASSERT_EQ(wheel.run.exit_code, 0) << wheel.run.err;
+    ASSERT_EQ(wheel.images.size(), 5u);
+    ASSERT_EQ(keys.images.size(), 2u);
+    EXPECT_GT(lit_view_pixels(wheel.images[1]), lit_view_pixels(wheel.images[0]));
+    EXPECT_TRUE(same_region(wheel.images[1], keys.images[0], 0, 30, VIEW_W, 30 + VIEW_H));
+    EXPECT_TRUE(same_region(wheel.images[2], keys.images[1], 0, 30, VIEW_W, 30 + VIEW_H));
+    // Over the panel: one notch towards the user shows rows further down, and five away
+    // come back to the top (the offset stops at 0) without touching the view.
+    EXPECT_FALSE(same_region(wheel.images[2], wheel.images[3], PANEL_X, 0, PANEL_X + 400, 250));
+    EXPECT_TRUE(same_region(wheel.images[2], wheel.images[3], 0, 30, VIEW_W, 30 + VIEW_H));
+    EXPECT_TRUE(same_region(wheel.images[2], wheel.images[4], PANEL_X, 0, PANEL_X + 400, 250));
+}

@@ -70,7 +70,7 @@ TEST(HeadlessBackend, EmptyScriptRendersOneFrameThenQuits) {
 TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
     auto backend = backend_for(
         "key n\nframes 2\nclick 3 4\nmove -1 2\nrdown 5 6\nrup 7 8\n"
-        "ldown 1 1\nlup 2 2\nquit\nkey X\n");
+        "ldown 1 1\nlup 2 2\nwheel 9 10 -3\nquit\nkey X\n");
     ASSERT_TRUE(backend);
     std::vector<Turn> turns = run_loop(*backend);
     std::vector<std::string> seen;
@@ -100,11 +100,15 @@ TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
         case MessageKind::Destroy: seen.push_back("destroy"); break;
         case MessageKind::Quit: seen.push_back("quit"); break;
         case MessageKind::Paint: seen.push_back("paint"); break;
+        case MessageKind::MouseWheel:
+            seen.push_back("wh " + std::to_string(m.x) + "," + std::to_string(m.y) + " " +
+                           std::to_string(m.code));
+            break;
         }
     }
     const std::vector<std::string> want = {"key 78", "-",       "-",       "ld 3,4",
                                            "lu 3,4", "mv -1,2", "rd 5,6",  "ru 7,8",
-                                           "ld 1,1", "lu 2,2",  "destroy", "quit"};
+                                           "ld 1,1", "lu 2,2",  "wh 9,10 -3", "destroy", "quit"};
     EXPECT_EQ(seen, want);
 }
 

@@ -93,14 +93,17 @@ TEST(HeadlessScript, ReportsEveryMalformedLineWithItsNumber) {
         "frames 1.5\n"         // 18 not an integer
         "save\n"               // 19 no path
         "key Ctrl+\n"          // 20 a prefix without a key
-        "key Alt+S\n");        // 21 no such prefix
+        "key Alt+S\n"         // 21 no such prefix
+        "wheel 1 2\n"         // 22 no notches
+        "wheel 1 2 0\n"       // 23 no movement
+        "wheel 1 2 1001\n");  // 24 too many
     std::vector<int> lines;
     for (const auto& e : s.errors) {
         lines.push_back(e.line);
         EXPECT_FALSE(e.text.empty());
     }
     std::vector<int> expected;
-    for (int i = 2; i <= 21; ++i) expected.push_back(i);
+    for (int i = 2; i <= 24; ++i) expected.push_back(i);
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(s.commands.size(), 1u);
 }

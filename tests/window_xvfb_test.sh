@@ -248,6 +248,30 @@ wait_for "the click on the scaled panel" scaled_panel_changed
 xdotool windowsize "$WINDOW" "$CLIENT_WIDTH" "$CLIENT_HEIGHT"
 wait_for "\"mot. blur\" to show \"off\" again, unscaled" window_matches blur_off
 
+# The mouse wheel: over the panel it scrolls the panel (X buttons 5 towards the user, 4
+# away), and back at the top it shows the reference's panel again; over the stopped view
+# three notches away zoom in (1.2 times each).
+wheel_at() { xdotool mousemove --window "$WINDOW" "$1" "$2" click --repeat "$4" --delay 50 "$3"; }
+panel_scrolled() { shoot now && [ "$(fixed_parts "$WORK/now.png")" != "$(fixed_parts "$WORK/blur_off.png")" ]; }
+wheel_at $((VIEW_WIDTH + 200)) 120 5 2
+wait_for "the wheel to scroll the panel" panel_scrolled
+wheel_at $((VIEW_WIDTH + 200)) 120 4 4
+wait_for "the wheel to scroll the panel back to its top" window_matches blur_off
+press F11
+view_hash() { region_hash "$1" 0 30 "$VIEW_WIDTH" "$VIEW_HEIGHT"; }
+view_still() {
+    shoot still1 && shoot still2 && [ "$(view_hash "$WORK/still1.png")" = "$(view_hash "$WORK/still2.png")" ]
+}
+wait_for "the view to stop turning" view_still
+lit_view() { shoot now && not_black "$WORK/now.png" 0 30 "$VIEW_WIDTH" "$VIEW_HEIGHT"; }
+before_zoom=$(lit_view)
+wheel_at $((VIEW_WIDTH / 2)) $((30 + VIEW_HEIGHT / 2)) 4 3
+zoomed_in() { [ "$(lit_view)" -gt $((before_zoom * 13 / 10)) ]; }
+wait_for "the wheel to zoom the view in" zoomed_in
+wheel_at $((VIEW_WIDTH / 2)) $((30 + VIEW_HEIGHT / 2)) 5 3
+press F11
+wait_for "the panel after the wheel" window_matches blur_off
+
 # The message-box path: "X" asks for a RAW texture in our chooser (its panel colour in
 # the middle of the window); the listing is "..", not_a_texture.raw; Enter on the
 # second entry reads it, and SDL's message box says it is not a RAW file.
@@ -273,7 +297,7 @@ wait_for "the message box to close" one_window
 
 press Escape
 finish_program
-echo "ok: sample file, keys, clicks, resize, chooser, message box, Esc"
+echo "ok: sample file, keys, clicks, resize, wheel, chooser, message box, Esc"
 
 # --- Without a file argument the chooser asks for the first object: "..", torus.3ds.
 start_program

@@ -3,6 +3,9 @@
 // and pan the texture. After every message the pending command runs.
 #include "panel/window_procedure.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/load_raw_texture.h"
@@ -166,6 +169,29 @@ void left_button_up(App& app, const platform::Message& m) {
     draw_panel(app);
 }
 
+// Panel rows one wheel notch scrolls: one row of buttons.
+constexpr int PANEL_ROWS_PER_NOTCH = 20;
+
+// The wheel over the view zooms by the steps of "zoom in" (away from the user) and "zoom
+// out" (towards), one command a notch; over the panel or its scroll bar it moves the
+// panel as the scroll bar does, within the rows the bar reaches.
+void mouse_wheel(App& app, const platform::Message& m) {
+    InputState& in = app.input;
+    if (in_panel(app, m.x, m.y, 250)) {
+        if (in.scroll_start != 0) return;  // a scroll-bar drag owns the offset until released
+        const int now = panel_row_offset(in);
+        const int wanted = std::clamp(now - m.code * PANEL_ROWS_PER_NOTCH, 0, MAX_PANEL_ROW_OFFSET);
+        in.scroll_total += static_cast<uint32_t>(wanted - now) << 16;
+        draw_panel(app);
+    } else if (in_view(app, m.x, m.y)) {
+        const uint16_t command = m.code > 0 ? CTRL_ZOOM_IN : CTRL_ZOOM_OUT;
+        for (int i = 0; i < std::abs(m.code); ++i) {
+            in.pending_command = command;
+            run_pending_command(app);
+        }
+    }
+}
+
 }  // namespace
 
 void window_procedure(App& app, const platform::Message& message) {
@@ -210,6 +236,9 @@ void window_procedure(App& app, const platform::Message& message) {
             break;
         case MessageKind::Destroy:
             app.backend->post_quit(0);
+            break;
+        case MessageKind::MouseWheel:
+            mouse_wheel(app, message);
             break;
         case MessageKind::Quit:
             break;

@@ -184,6 +184,15 @@ private:
         case ScriptOp::RDown: return queue_mouse(MessageKind::RButtonDown, c);
         case ScriptOp::RUp: return queue_mouse(MessageKind::RButtonUp, c);
         case ScriptOp::Move: return queue_mouse(MessageKind::MouseMove, c);
+        case ScriptOp::Wheel: {
+            Message m;
+            m.kind = MessageKind::MouseWheel;
+            m.x = c.x;
+            m.y = c.y;
+            m.code = int(c.count);
+            queue_.push_back(m);
+            return true;
+        }
         case ScriptOp::Quit: {
             // As closing the window does: the window procedure sees Destroy and quits.
             Message m;

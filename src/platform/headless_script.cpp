@@ -137,6 +137,19 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
         script.commands.push_back(command);
         return "";
     }
+    if (word == "wheel") {
+        int64_t x = 0, y = 0, notches = 0;
+        if (!want_args(3) || !parse_int(words[1], -32768, 32767, x) ||
+            !parse_int(words[2], -32768, 32767, y) || !parse_int(words[3], -1000, 1000, notches) ||
+            notches == 0)
+            return "wheel needs a client position X Y and notches N (-1000 .. 1000, not 0)";
+        command.op = ScriptOp::Wheel;
+        command.x = int(x);
+        command.y = int(y);
+        command.count = notches;
+        script.commands.push_back(command);
+        return "";
+    }
     if (word == "frames" || word == "timed") {
         int64_t n = 0;
         if (!want_args(1) || !parse_int(words[1], 0, 0x7FFFFFFF, n))

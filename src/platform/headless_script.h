@@ -25,6 +25,7 @@ enum class ScriptOp {
     Stats,     // print the statistics text
     Quit,      // close the window
     Save,      // Ctrl+S with the save dialog answering `path`
+    Wheel,     // `count` notches of the mouse wheel at (x, y), > 0 away from the user
 };
 
 struct ScriptCommand {

@@ -39,6 +39,7 @@ enum class MessageKind {
     Paint,
     Destroy,
     Quit,  // code = exit code
+    MouseWheel,  // x, y = client position of the pointer; code = notches, > 0 away from the user
 };
 
 // Modifier keys held with a key (Message::modifiers).

@@ -270,6 +270,18 @@ private:
             break;
         }
         case SDL_MOUSEMOTION: push_mouse(MessageKind::MouseMove, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEWHEEL: {
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) break;
+            int wx = 0, wy = 0;
+            SDL_GetMouseState(&wx, &wy);
+            Message m;
+            m.kind = MessageKind::MouseWheel;
+            m.code = notches;
+            if (!window_to_client(view_, image_, wx, wy, m.x, m.y)) break;
+            queue_.push_back(m);
+            break;
+        }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
