@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "panel/edit_selection.h"
+#include "panel/screen_layout.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
@@ -17,7 +18,8 @@ void zoomed_view(const App& app, float out[9]) {
 }  // namespace
 
 void press_pipe_point(App& app, int x, int y) {
-    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x, y - 30,
+    const LayoutPoint v = client_to_edit_view(x, y);
+    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
                option<CTRL_EDIT_MESH>(app.controls), true);
 }
 
@@ -25,27 +27,30 @@ void press_mesh_element(App& app, int x, int y) {
     // With "edit mesh." off no markers are drawn, and the item buffer holds whatever the
     // last markers or handles left there.
     if (!is_on(app.controls, CTRL_EDIT_MESH)) return;
-    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, x, y - 30,
+    const LayoutPoint v = client_to_edit_view(x, y);
+    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
                option<CTRL_EDIT_MESH>(app.controls), false);
 }
 
 void move_edit_drag(App& app, int x, int y) {
     if (!edit_selection_active(app.edit)) return;
     const int16_t* limits = app.geometry.drag_limits;
-    app.edit.edit_drag_current[0] = int16_t(std::clamp<int>(x, limits[0], limits[2]));
-    app.edit.edit_drag_current[1] = int16_t(std::clamp<int>(y - 30, limits[1], limits[3]));
+    const LayoutPoint v = client_to_edit_view(x, y);
+    app.edit.edit_drag_current[0] = int16_t(std::clamp<int>(v.x, limits[0], limits[2]));
+    app.edit.edit_drag_current[1] = int16_t(std::clamp<int>(v.y, limits[1], limits[3]));
 }
 
 void release_edit_drag(App& app, int x, int y) {
     if (!edit_selection_active(app.edit)) return;
     const int w = app.geometry.view_width, h = app.geometry.view_height;
+    const LayoutPoint v = client_to_edit_view(x, y);
     if (app.edit.on_pipe) {
         // A drag begun in the editor and released after it closed is dropped.
         if (pipe_editor_active(app.controls)) {
             PipeCurve& curve = app.pipe.curve;
             float zoomed[9];
             zoomed_view(app, zoomed);
-            edit_release_points(app.edit, app.buffers.item, w, h, x, y - 30, curve.pipe_control_points,
+            edit_release_points(app.edit, app.buffers.item, w, h, v.x, v.y, curve.pipe_control_points,
                                 curve.pipe_view_points, 3 * curve.pipe_segments + 1, zoomed,
                                 app.geometry.view_centre);
         }
@@ -56,7 +61,7 @@ void release_edit_drag(App& app, int x, int y) {
         t.view_centre[1] = app.geometry.view_centre[1];
         for (int i = 0; i < 3; ++i) t.merged_position[i] = app.view.merged_position[i];
         t.merged_scale = app.view.merged_scale;
-        edit_release(app.edit, app.buffers.item, w, h, x, y - 30, app.object, t);
+        edit_release(app.edit, app.buffers.item, w, h, v.x, v.y, app.object, t);
     }
     clear_edit_selection(app.edit);
 }

@@ -1,25 +1,50 @@
-// Input state of the window procedure: pending command, drags and pans.
+// Input state of the window procedure: the pending command and what the mouse drags.
 #pragma once
 
 #include <cstdint>
 
-enum class GrabbedCorner { None, Lower, Upper };  // Upper = (x2, y2), Lower = (x1, y1)
+// What the left button drags, from the press that began it to the release. Mouse
+// positions are kept in the mouse-message form (x in the low 16 bits, y in the high 16
+// bits) and compared and subtracted per 16-bit lane.
+enum class LeftDragKind : uint8_t {
+    None,
+    ScrollBar,     // the panel's scroll thumb
+    LowerCorner,   // the triangulation area's corner (x1, y1)
+    UpperCorner,   // its corner (x2, y2)
+    ControlPoint,  // a Bezier control point (BezierModel::selected_control_point)
+};
+
+struct LeftDrag {
+    LeftDragKind kind = LeftDragKind::None;
+    uint32_t start = 0;    // where the press was
+    uint32_t current = 0;  // where the latest move was
+};
+
+// The drag vector current - start per 16-bit lane, as signed pixels.
+inline int16_t drag_dx(const LeftDrag& d) { return static_cast<int16_t>((d.current & 0xFFFF) - (d.start & 0xFFFF)); }
+inline int16_t drag_dy(const LeftDrag& d) { return static_cast<int16_t>((d.current >> 16) - (d.start >> 16)); }
 
 struct InputState {
     uint16_t pending_command = 0;
-    // Panel scroll drag in the mouse-message form (x low 16 bits, y high 16 bits).
-    uint32_t scroll_start = 0, scroll_now = 0, scroll_total = 0;
-    // Custom-rotation drag; active while drag_origin_x is not 0.
-    uint16_t drag_origin_x = 0, drag_origin_y = 0;
-    GrabbedCorner grabbed_corner = GrabbedCorner::None;
+    LeftDrag left_drag;
+    // The panel's scroll offset from the drags that ended (mouse-message form).
+    uint32_t scroll_total = 0;
+    // Turning the view by the mouse ("rotary" at "cust", the left button, alongside any
+    // left drag above; or "Long pipe" at "edit", the right button). Active while
+    // turn_origin_x is not 0.
+    uint16_t turn_origin_x = 0, turn_origin_y = 0;
+    // The placement editor's handle under the last press (1 .. 3, 0 = none); "NextM edit"
+    // grabs it on every press, alongside the drags above.
+    int grabbed_placement_handle = 0;
+    // Panning the texture with the right button.
     bool pan_active = false;
     uint32_t pan_previous = 0;
-    bool cp_dragging = false;
-    uint32_t cp_drag_start = 0, cp_drag_current = 0;
-    int grabbed_placement_handle = 0;  // 0 = none, 1 .. 3
 };
 
-// The panel row offset R: high 16 bits of (now - start + total).
+// The panel row offset R: high 16 bits of (now - start + total), the scroll drag counting
+// only while it runs.
 inline int panel_row_offset(const InputState& s) {
-    return static_cast<int16_t>((s.scroll_now - s.scroll_start + s.scroll_total) >> 16);
+    const bool scrolling = s.left_drag.kind == LeftDragKind::ScrollBar;
+    const uint32_t start = scrolling ? s.left_drag.start : 0, now = scrolling ? s.left_drag.current : 0;
+    return static_cast<int16_t>((now - start + s.scroll_total) >> 16);
 }

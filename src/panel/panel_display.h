@@ -1,15 +1,5 @@
 // The side panels of the window: the control panel with its scroll bar, the object
-// statistics and the status line, and the window layout they are presented in.
-//
-// Window layout, in client pixels (x to the right, y down; W = view_width,
-// H = view_height of ScreenGeometry):
-//   top strip      (0, 0)                    W x 30      draw-model name, status line
-//   main view      (0, 30)                   W x H       FrameBuffer
-//   control panel  (W, 0)                    400 x 250   rows R .. R + 249 of the panel
-//   scroll bar     (screen_width - 30, 0)    20 x 250
-//   statistics     (W, 252)                  400 x 140
-//   placement      (W, screen_height - 500)  400 x 400   shown only on demand
-//   status line    (5, 5)                    500 x 30    shown only by long operations
+// statistics and the status line; panel/screen_layout.h says where they are presented.
 #pragma once
 
 #include <cstdint>
@@ -18,23 +8,13 @@
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
 #include "panel/panel_bitmaps.h"
+#include "panel/screen_layout.h"
 #include "shell/screen_geometry.h"
 
 struct App;
 
-constexpr int TOP_STRIP_HEIGHT = 30;
-constexpr int VIEW_X = 0, VIEW_Y = 30;
 constexpr int PANEL_WINDOW_ROWS = 250;  // rows of the panel bitmap visible at once
 constexpr int MAX_PANEL_ROW_OFFSET = PANEL_HEIGHT - PANEL_WINDOW_ROWS;  // 200
-constexpr int STATS_Y = 252;
-constexpr int STATUS_X = 5, STATUS_Y = 5;
-constexpr int DRAW_MODEL_NAME_X = 10, DRAW_MODEL_NAME_Y = 10;
-
-inline int panel_window_x(const ScreenGeometry& g) { return g.view_width; }
-inline int scroll_bar_x(const ScreenGeometry& g) { return g.screen_width - 30; }
-inline int stats_x(const ScreenGeometry& g) { return g.view_width; }
-inline int placement_editor_x(const ScreenGeometry& g) { return g.view_width; }
-inline int placement_editor_y(const ScreenGeometry& g) { return g.screen_height - 500; }
 
 // Redraws the panel bitmap and the scroll bar from the control table: both cleared to
 // black, then per control its green frame, its 10-character label at (x1 + 3, y1) and,

@@ -28,20 +28,6 @@ uint32_t lane_sub(uint32_t a, uint32_t b) {
     return (static_cast<uint32_t>(hi) << 16) | lo;
 }
 
-bool in_view(const App& app, int x, int y) {
-    const ScreenGeometry& g = app.geometry;
-    return x >= 1 && x < g.view_width + 1 && y >= 30 && y < g.view_height + 30;
-}
-
-bool in_panel(const App& app, int x, int y, int max_y) {
-    return x - app.geometry.screen_width >= -430 && y <= max_y;
-}
-
-bool in_scroll_bar(const App& app, int x, int y) {
-    const int sx = x - app.geometry.screen_width + 30;
-    return sx >= 0 && sx < 20 && y >= 0 && y < 250;
-}
-
 int16_t clamp16(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo : (v > hi ? hi : v)); }
 
 void key_down(App& app, uint32_t key, uint32_t modifiers) {
@@ -66,43 +52,47 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
 void left_button_down(App& app, const platform::Message& m) {
     InputState& in = app.input;
     const ControlTable& c = app.controls;
+    const ScreenGeometry& g = app.geometry;
     // While "edit mesh." draws its markers the item buffer holds their ids, not those of
     // the Bezier handles under them, so the press goes to the mesh editor.
     if (!is_on(c, CTRL_EDIT_MESH) && begin_control_point_drag(app, m.packed_position())) return;
     grab_placement_handle(app, m.x, m.y);
-    const bool pipe_edit = c.value(CTRL_LONG_PIPE) == 1;
+    const bool pipe_edit = option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit;
     bool to_panel = false;
     if (!pipe_edit) {
-        if (c.value(CTRL_ROTARY) == 3) {
-            in.drag_origin_x = static_cast<uint16_t>(m.x);
-            in.drag_origin_y = static_cast<uint16_t>(m.y);
+        if (option<CTRL_ROTARY>(c) == Rotary::Custom) {
+            in.turn_origin_x = static_cast<uint16_t>(m.x);
+            in.turn_origin_y = static_cast<uint16_t>(m.y);
         }
-        to_panel = c.value(CTRL_SET_T_AREA) == 1 && c.value(CTRL_EDIT_MESH) == 0;
+        to_panel = !is_on(c, CTRL_SET_T_AREA) && !is_on(c, CTRL_EDIT_MESH);
     }
-    if (!to_panel && in_view(app, m.x, m.y) && c.value(CTRL_SET_T_AREA) == 0) {
+    if (!to_panel && in_view(g, m.x, m.y) && is_on(c, CTRL_SET_T_AREA)) {
         // Two bits per view pixel k: bit 2k + 1 marks the (x2, y2) handle, 2k + 2 the (x1, y1) one.
-        const uint64_t k = static_cast<uint64_t>(m.y - 30) * app.geometry.view_width + (m.x - 1);
+        const LayoutPoint v = client_to_view(m.x, m.y);
+        const uint64_t k = static_cast<uint64_t>(v.y) * g.view_width + v.x;
         auto bit = [&](uint64_t b) { return (app.buffers.handle_map[b >> 3] >> (b & 7)) & 1; };
-        if (bit(2 * k + 1))
-            in.grabbed_corner = GrabbedCorner::Upper;
-        else if (bit(2 * k + 2))
-            in.grabbed_corner = GrabbedCorner::Lower;
+        const LeftDragKind corner = bit(2 * k + 1)   ? LeftDragKind::UpperCorner
+                                    : bit(2 * k + 2) ? LeftDragKind::LowerCorner
+                                                     : LeftDragKind::None;
+        if (corner != LeftDragKind::None) in.left_drag = LeftDrag{corner, m.packed_position(), m.packed_position()};
     }
-    if (!to_panel && in.grabbed_corner == GrabbedCorner::None && in_view(app, m.x, m.y)) {
+    const bool corner_grabbed =
+        in.left_drag.kind == LeftDragKind::LowerCorner || in.left_drag.kind == LeftDragKind::UpperCorner;
+    if (!to_panel && !corner_grabbed && in_view(g, m.x, m.y)) {
         if (pipe_edit)
             press_pipe_point(app, m.x, m.y);
         else
             press_mesh_element(app, m.x, m.y);
     }
-    if (in_panel(app, m.x, m.y, 250)) {
-        const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
-        if (ControlRecord* control = hit_test_controls(app.controls, px, py)) {
+    if (in_panel(g, m.x, m.y, PANEL_PRESS_MAX_Y)) {
+        const LayoutPoint p = client_to_panel(g, m.x, m.y, panel_row_offset(in));
+        if (ControlRecord* control = hit_test_controls(app.controls, p.x, p.y)) {
             draw_rectangle(control->x1 + 2, control->y1 + 2, control->x2 - 2, control->y2 - 2, GREEN,
                            app.panel->panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
             control->pressed = 1;
             present_panel_window(app);
-        } else if (in_scroll_bar(app, m.x, m.y) && in.scroll_start == 0) {
-            in.scroll_start = in.scroll_now = m.packed_position();
+        } else if (in_scroll_bar(g, m.x, m.y) && in.left_drag.kind != LeftDragKind::ScrollBar) {
+            in.left_drag = LeftDrag{LeftDragKind::ScrollBar, m.packed_position(), m.packed_position()};
             draw_panel(app);
         } else {
             present_panel_window(app);
@@ -114,26 +104,29 @@ void mouse_move(App& app, const platform::Message& m) {
     InputState& in = app.input;
     const ControlTable& c = app.controls;
     const uint32_t pos = m.packed_position();
-    if (in.scroll_start != 0) {
-        const int16_t r = static_cast<int16_t>((pos - in.scroll_start + in.scroll_total) >> 16);
+    LeftDrag& drag = in.left_drag;
+    if (drag.kind == LeftDragKind::ScrollBar) {
+        const int16_t r = static_cast<int16_t>((pos - drag.start + in.scroll_total) >> 16);
         if (r > 0 && r <= 200) {
-            in.scroll_now = pos;
+            drag.current = pos;
             draw_panel(app);
         }
     }
     if (control_point_drag_step(app, pos)) return;
     if (placement_drag_step(app, m.x, m.y)) return;
     if ((option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit || option<CTRL_ROTARY>(c) == Rotary::Custom) &&
-        in.drag_origin_x != 0) {
-        const uint32_t origin = (static_cast<uint32_t>(in.drag_origin_y) << 16) | in.drag_origin_x;
+        in.turn_origin_x != 0) {
+        const uint32_t origin = (static_cast<uint32_t>(in.turn_origin_y) << 16) | in.turn_origin_x;
         const uint32_t d = lane_sub(pos, origin);
         app.view.custom_angles = (((d >> 16) >> 2) << 16) | ((d & 0xFFFF) >> 2);
     }
-    if (in.grabbed_corner != GrabbedCorner::None) {
+    if (drag.kind == LeftDragKind::LowerCorner || drag.kind == LeftDragKind::UpperCorner) {
+        drag.current = pos;
         const int16_t* lim = app.geometry.drag_limits;
-        const float x = clamp16(m.x - 1, lim[0], lim[2]), y = clamp16(m.y - 30, lim[1], lim[3]);
+        const LayoutPoint v = client_to_view(m.x, m.y);
+        const float x = clamp16(v.x, lim[0], lim[2]), y = clamp16(v.y, lim[1], lim[3]);
         float* area = app.view.triangulation_area;
-        const int at = in.grabbed_corner == GrabbedCorner::Upper ? 2 : 0;
+        const int at = drag.kind == LeftDragKind::UpperCorner ? 2 : 0;
         area[at] = x;
         area[at + 1] = y;
     }
@@ -148,19 +141,21 @@ void mouse_move(App& app, const platform::Message& m) {
 
 void left_button_up(App& app, const platform::Message& m) {
     InputState& in = app.input;
-    if (in.scroll_start != 0) {
-        in.scroll_total += in.scroll_now - in.scroll_start;
-        in.scroll_start = in.scroll_now = 0;
+    const ScreenGeometry& g = app.geometry;
+    if (in.left_drag.kind == LeftDragKind::ScrollBar) {
+        in.scroll_total += in.left_drag.current - in.left_drag.start;
+        in.left_drag = LeftDrag{};
         draw_panel(app);
     }
     end_control_point_drag(app);
     in.grabbed_placement_handle = 0;
-    if (option<CTRL_LONG_PIPE>(app.controls) != LongPipeMode::Edit) in.drag_origin_x = 0;
-    in.grabbed_corner = GrabbedCorner::None;
+    if (option<CTRL_LONG_PIPE>(app.controls) != LongPipeMode::Edit) in.turn_origin_x = 0;
+    if (in.left_drag.kind == LeftDragKind::LowerCorner || in.left_drag.kind == LeftDragKind::UpperCorner)
+        in.left_drag = LeftDrag{};
     release_edit_drag(app, m.x, m.y);
-    if (in_panel(app, m.x, m.y, 450)) {
-        const int px = m.x - app.geometry.screen_width + 430, py = m.y + panel_row_offset(in);
-        ControlRecord* control = hit_test_controls(app.controls, px, py);
+    if (in_panel(g, m.x, m.y, PANEL_RELEASE_MAX_Y)) {
+        const LayoutPoint p = client_to_panel(g, m.x, m.y, panel_row_offset(in));
+        ControlRecord* control = hit_test_controls(app.controls, p.x, p.y);
         if (control && control->pressed == 1) {
             control->pressed = 0;
             in.pending_command = step_control(*control);
@@ -210,7 +205,7 @@ void window_procedure(App& app, const platform::Message& message) {
             break;
         case MessageKind::Paint:
             draw_panel(app);
-            app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);
+            app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X, VIEW_Y);
             draw_statistics(app);
             break;
         case MessageKind::LButtonDown:
@@ -224,15 +219,15 @@ void window_procedure(App& app, const platform::Message& message) {
             break;
         case MessageKind::RButtonDown:
             if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) {
-                in.drag_origin_x = static_cast<uint16_t>(message.x);
-                in.drag_origin_y = static_cast<uint16_t>(message.y);
+                in.turn_origin_x = static_cast<uint16_t>(message.x);
+                in.turn_origin_y = static_cast<uint16_t>(message.y);
             }
             in.pan_active = true;
             in.pan_previous = message.packed_position();
             break;
         case MessageKind::RButtonUp:
             in.pan_active = false;
-            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.drag_origin_x = 0;
+            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.turn_origin_x = 0;
             break;
         case MessageKind::Destroy:
             app.backend->post_quit(0);

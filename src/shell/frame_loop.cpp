@@ -55,11 +55,11 @@ FrameContext frame_context(App& app) {
         frame.patch_count = set->patch_count;
     }
     const InputState& in = app.input;
-    if (in.cp_dragging) {
+    if (in.left_drag.kind == LeftDragKind::ControlPoint) {
         frame.control_point_dragging = true;
         frame.selected_control_point = bezier.selected_control_point;
-        frame.control_drag[0] = float(int16_t((in.cp_drag_current & 0xFFFF) - (in.cp_drag_start & 0xFFFF)));
-        frame.control_drag[1] = float(int16_t((in.cp_drag_current >> 16) - (in.cp_drag_start >> 16)));
+        frame.control_drag[0] = float(drag_dx(in.left_drag));
+        frame.control_drag[1] = float(drag_dy(in.left_drag));
     }
     fill_frame_edit_drag(app, frame);
     return frame;
@@ -131,10 +131,10 @@ bool run_turn(App& app, int& exit_code) {
                           g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
-    backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, 0, 30);
+    backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X, VIEW_Y);
     present_panel_window(app);
     backend.present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
-                    g.screen_width - 30, 0);
+                    scroll_bar_x(g), 0);
     if (!app.status_note_shown) present_draw_model_name(app);
     backend.show();
 

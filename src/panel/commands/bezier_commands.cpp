@@ -16,15 +16,16 @@ ControlPointDrag current_drag(const App& app) {
     const InputState& in = app.input;
     ControlPointDrag d;
     d.point = app.bezier.selected_control_point;
-    d.dx = float(int16_t((in.cp_drag_current & 0xFFFF) - (in.cp_drag_start & 0xFFFF)));
-    d.dy = float(int16_t((in.cp_drag_current >> 16) - (in.cp_drag_start >> 16)));
+    d.dx = float(drag_dx(in.left_drag));
+    d.dy = float(drag_dy(in.left_drag));
     for (int i = 0; i < 9; ++i) d.zoomed_view[i] = app.view.view_rotation[i] * app.view.zoom;
     return d;
 }
 
+bool dragging_control_point(const InputState& in) { return in.left_drag.kind == LeftDragKind::ControlPoint; }
+
 void stop_drag(InputState& in) {
-    in.cp_dragging = false;
-    in.cp_drag_start = in.cp_drag_current = 0;
+    if (dragging_control_point(in)) in.left_drag = LeftDrag{};
 }
 
 bool set_shown(const App& app) { return is_on(app.controls, CTRL_BEZIER_SR) && chosen_set(app.bezier); }
@@ -61,21 +62,21 @@ bool pick_control_point(const App& app, int32_t x, int32_t y, uint16_t& id) {
 
 bool begin_control_point_drag(App& app, uint32_t mouse) {
     InputState& in = app.input;
-    if (!is_on(app.controls, CTRL_B_DER_EDIT) || in.cp_dragging || !set_shown(app)) return false;
+    if (!is_on(app.controls, CTRL_B_DER_EDIT) || dragging_control_point(in) || !set_shown(app)) return false;
     uint16_t id = 0;
     if (!pick_control_point(app, int16_t(mouse & 0xFFFF), int16_t(mouse >> 16), id)) return false;
     app.bezier.selected_control_point = id;
-    in.cp_drag_start = in.cp_drag_current = mouse;
-    in.cp_dragging = true;
+    in.left_drag = LeftDrag{LeftDragKind::ControlPoint, mouse, mouse};
     return true;
 }
 
 bool control_point_drag_step(App& app, uint32_t mouse) {
     InputState& in = app.input;
-    if (!is_on(app.controls, CTRL_B_DER_EDIT) || !in.cp_dragging || app.bezier.rebuild_busy) return false;
+    if (!is_on(app.controls, CTRL_B_DER_EDIT) || !dragging_control_point(in) || app.bezier.rebuild_busy)
+        return false;
     if (!set_shown(app)) return false;
     app.bezier.rebuild_busy = true;
-    in.cp_drag_current = mouse;
+    in.left_drag.current = mouse;
     const ControlPointDrag drag = current_drag(app);
     BezierBuild build;
     build.full = false;
@@ -87,7 +88,7 @@ bool control_point_drag_step(App& app, uint32_t mouse) {
 
 void end_control_point_drag(App& app) {
     InputState& in = app.input;
-    if (!in.cp_dragging) return;
+    if (!dragging_control_point(in)) return;
     BezierPatchSet* set = chosen_set(app.bezier);
     const uint16_t point = app.bezier.selected_control_point;
     if (set && point < set->control_point_count)
