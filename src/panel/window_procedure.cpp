@@ -172,13 +172,15 @@ constexpr int PANEL_ROWS_PER_NOTCH = 20;
 // panel as the scroll bar does, within the rows the bar reaches.
 void mouse_wheel(App& app, const platform::Message& m) {
     InputState& in = app.input;
-    if (in_panel(app, m.x, m.y, 250)) {
-        if (in.scroll_start != 0) return;  // a scroll-bar drag owns the offset until released
+    const ScreenGeometry& g = app.geometry;
+    if (in_panel(g, m.x, m.y, PANEL_PRESS_MAX_Y)) {
+        // A scroll-bar drag owns the offset until released.
+        if (in.left_drag.kind == LeftDragKind::ScrollBar) return;
         const int now = panel_row_offset(in);
         const int wanted = std::clamp(now - m.code * PANEL_ROWS_PER_NOTCH, 0, MAX_PANEL_ROW_OFFSET);
         in.scroll_total += static_cast<uint32_t>(wanted - now) << 16;
         draw_panel(app);
-    } else if (in_view(app, m.x, m.y)) {
+    } else if (in_view(g, m.x, m.y)) {
         const uint16_t command = m.code > 0 ? CTRL_ZOOM_IN : CTRL_ZOOM_OUT;
         for (int i = 0; i < std::abs(m.code); ++i) {
             in.pending_command = command;
