@@ -320,15 +320,26 @@ press Return
 focus && xdotool type --delay 20 "run/torus.3ds"
 press Return
 wait_for "the first frame after the typed path" window_matches start
+# Ctrl+S opens the chooser in save mode; a typed name that does not exist yet is written.
+press ctrl+s
+wait_for "the save chooser" chooser_shown
+focus && xdotool type --delay 20 "$WORK/chooser_saved.ply"
+press Return
+chooser_saved() { [ -s "$WORK/chooser_saved.ply" ]; }
+wait_for "the save through the chooser" chooser_saved
+head -c 3 "$WORK/chooser_saved.ply" | grep -qx ply || fail "the chooser's save wrote no PLY file"
 press Escape
 finish_program
-echo "ok: chooser path field"
+echo "ok: chooser path field, save as through the chooser"
 
 # With zenity on PATH its dialog asks instead, under the dialog's filter list. A stand-in
 # records its arguments and answers the sample file.
 mkdir "$WORK/dialog_program"
 cat >"$WORK/dialog_program/zenity" <<STANDIN
 #!/bin/sh
+for a in "\$@"; do
+    if [ "\$a" = --save ]; then printf '%s\n' "\$@" >"$WORK/zenity_save.args"; echo "$WORK/saved.stl"; exit 0; fi
+done
 printf '%s\n' "\$@" >"$WORK/zenity.args"
 echo "$WORK/run/torus.3ds"
 STANDIN
@@ -341,6 +352,12 @@ wait_for "the first frame after the desktop's dialog" window_matches start
 grep -qx -- "--file-selection" "$WORK/zenity.args" &&
     grep -qxF -- "--file-filter=3ds objects (*.3ds) | *.3ds" "$WORK/zenity.args" ||
     fail "zenity was asked with: $(cat "$WORK/zenity.args")"
+# Ctrl+S asks zenity for a name to save under, and the torus is written there as STL.
+press ctrl+s
+saved_stl() { [ "$(stat -c %s "$WORK/saved.stl" 2>/dev/null)" = $((84 + 50 * 4096)) ]; }
+wait_for "the save through the desktop's dialog" saved_stl
+grep -qx -- "--confirm-overwrite" "$WORK/zenity_save.args" ||
+    fail "zenity was asked to save with: $(cat "$WORK/zenity_save.args")"
 press Escape
 finish_program
 

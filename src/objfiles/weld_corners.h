@@ -15,9 +15,14 @@ struct WeldKey {
 class WeldTable {
 public:
     explicit WeldTable(size_t corner_count);
-    // The number of the vertex at the corner's position; a new position is appended to
-    // `vertices` and gets the next number.
-    uint32_t vertex_of(const Float3& corner, std::vector<Float3>& vertices);
+    // The key and hash of a corner's position.
+    static WeldKey key_of(const Float3& corner);
+    static uint32_t hash_of(const WeldKey& key);
+    // Asks for the table line that a lookup of `hash` starts at, ahead of the lookup.
+    void prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    // The number of the vertex at the corner's position (whose key and hash are given); a
+    // new position is appended to `vertices` and gets the next number.
+    uint32_t vertex_of(const Float3& corner, const WeldKey& key, uint32_t hash, std::vector<Float3>& vertices);
 
 private:
     void grow();
@@ -27,18 +32,35 @@ private:
     std::vector<WeldKey> keys_;  // the position bits of each vertex, by number
 };
 
-// Welds `triangles` triangles whose corner k (0 .. 3 triangles - 1) is corner_at(k).
+// Welds `triangles` triangles whose corner k (0 .. 3 triangles - 1) is corner_at(k). The
+// table lines of the corners a few steps ahead are fetched while the current one is
+// looked up, so the misses of a large table overlap instead of queueing.
 template <typename CornerAt>
 MeshData weld_corners(size_t triangles, CornerAt corner_at) {
     MeshData mesh;
     if (triangles == 0) return mesh;
-    WeldTable table(3 * triangles);
-    mesh.vertices.reserve(3 * triangles / 4 + 16);
+    const size_t corners = 3 * triangles;
+    WeldTable table(corners);
+    mesh.vertices.reserve(corners / 4 + 16);
     mesh.faces.resize(triangles);
-    for (size_t f = 0; f < triangles; ++f) {
-        const uint32_t a = table.vertex_of(corner_at(3 * f), mesh.vertices);
-        const uint32_t b = table.vertex_of(corner_at(3 * f + 1), mesh.vertices);
-        mesh.faces[f] = Face{a, b, table.vertex_of(corner_at(3 * f + 2), mesh.vertices)};
+    constexpr size_t AHEAD = 16;  // a power of two
+    WeldKey keys[AHEAD];
+    uint32_t hashes[AHEAD];
+    auto fetch = [&](size_t k) {
+        keys[k % AHEAD] = WeldTable::key_of(corner_at(k));
+        hashes[k % AHEAD] = WeldTable::hash_of(keys[k % AHEAD]);
+        table.prefetch(hashes[k % AHEAD]);
+    };
+    for (size_t k = 0; k < AHEAD && k < corners; ++k) fetch(k);
+    uint32_t corner_vertex[3];
+    for (size_t k = 0; k < corners; ++k) {
+        const size_t slot = k % AHEAD;
+        const WeldKey key = keys[slot];
+        const uint32_t hash = hashes[slot];
+        const Float3 corner = corner_at(k);
+        if (k + AHEAD < corners) fetch(k + AHEAD);
+        corner_vertex[k % 3] = table.vertex_of(corner, key, hash, mesh.vertices);
+        if (k % 3 == 2) mesh.faces[k / 3] = Face{corner_vertex[0], corner_vertex[1], corner_vertex[2]};
     }
     return mesh;
 }

@@ -15,15 +15,17 @@ uint32_t key_bits(float f) {
     return bits == 0x80000000u ? 0u : bits;
 }
 
-uint32_t hash_of(const WeldKey& k) {
+}  // namespace
+
+WeldKey WeldTable::key_of(const Float3& p) { return WeldKey{key_bits(p.x), key_bits(p.y), key_bits(p.z)}; }
+
+uint32_t WeldTable::hash_of(const WeldKey& k) {
     uint64_t h = (uint64_t{k.x} * 0x9E3779B97F4A7C15ull) ^ (uint64_t{k.y} * 0xC2B2AE3D27D4EB4Full) ^
                  (uint64_t{k.z} * 0x165667B19E3779F9ull);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<uint32_t>(h >> 32);
 }
-
-}  // namespace
 
 // The table starts for a quarter of the corners being distinct (a closed mesh has about a
 // sixth) and doubles whenever it gets half full.
@@ -35,9 +37,7 @@ WeldTable::WeldTable(size_t corner_count) {
     keys_.reserve(corner_count / 4 + 16);
 }
 
-uint32_t WeldTable::vertex_of(const Float3& corner, std::vector<Float3>& vertices) {
-    const WeldKey k{key_bits(corner.x), key_bits(corner.y), key_bits(corner.z)};
-    const uint32_t hash = hash_of(k);
+uint32_t WeldTable::vertex_of(const Float3& corner, const WeldKey& k, uint32_t hash, std::vector<Float3>& vertices) {
     size_t slot = hash & mask_;
     for (;;) {
         const uint64_t entry = slots_[slot];
