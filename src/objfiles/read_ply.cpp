@@ -1,5 +1,6 @@
 // PLY reader: the header's element and property list drives one walk over the body,
 // ASCII tokens or binary values of either byte order.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -327,7 +328,14 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                 mesh.vertices.reserve(reserve);
             } else if (is_face) {
                 index_list = index_list_property(element);
-                mesh.faces.reserve(reserve);
+                // A face that gives a triangle holds at least three indices besides its
+                // list length, so the bound is tighter than for faces of any length.
+                if (index_list >= 0) {
+                    const size_t index_bytes = header.encoding == Encoding::Ascii
+                                                   ? 2
+                                                   : byte_size(element.properties[index_list].value_type);
+                    mesh.faces.reserve(std::min<uint64_t>(reserve, body.remaining() / (least + 3 * index_bytes)));
+                }
             }
             // Indices are checked against the vertices read when the faces come after
             // them, against the declared count otherwise (and again at the end).
