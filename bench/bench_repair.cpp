@@ -1,5 +1,5 @@
 // The mesh repair passes on generated grid tori of about 10 thousand, 100 thousand and one
-// million faces (the inside-face pass up to 100 thousand), best of N runs.
+// million faces, best of N runs.
 //
 // Output, one line per figure:
 //   repair pass=PASS faces=F vertices=V seconds=S
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                        best_of(runs, [&] { load(object, soup, true); },
                                [&] { remove_redundant_vertices(object, 0.0009f, true, quiet); }));
         }
-        if (wanted("inside_faces") && !large) {
+        if (wanted("inside_faces")) {
             report("inside_faces", torus, best_of(large ? 1 : 2, [&] { load(object, torus, false); },
                                                   [&] { remove_inside_faces(object, quiet); }));
         }

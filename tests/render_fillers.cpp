@@ -322,6 +322,104 @@ TEST(FloatFlatTriangle, ReportsWhetherItHasAPixelThatKeepsTheColourUnmarked) {
     EXPECT_GT(ungrouped, 500);
 }
 
+namespace {
+
+// The float triangle written plainly: every slope a division, the corners ordered by the
+// shared bubble sort. The filler must match it bit for bit.
+bool plain_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
+                      uint32_t* frame, float* zbuffer) {
+    if (y < 0 || y >= height || x0 == x1) return false;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(z0, z1);
+    }
+    if (x0 >= width || x1 <= 0) return false;
+    const float step = (z1 - z0) / float(x1 - x0);
+    float z = z0;
+    if (x0 < 0) {
+        z += step * float(-x0);
+        x0 = 0;
+    }
+    const int right = std::min(x1, width), group_end = x0 + ((right - x0) & ~3);
+    for (int x = x0; x < right; ++x, z += step) {
+        float& d = zbuffer[size_t(y) * width + x];
+        if (x < group_end ? z < d : z <= d) {
+            frame[size_t(y) * width + x] = x < group_end ? colour : colour | 0xFF000000u;
+            d = z;
+        }
+    }
+    return group_end > x0;
+}
+
+bool plain_float_triangle(const ScreenPoint p[3], const float z[3], uint32_t colour, int width, int height,
+                          uint32_t* frame, float* zbuffer) {
+    if (p[0].x < 0 && p[1].x < 0 && p[2].x < 0) return false;
+    if (p[0].y < 0 && p[1].y < 0 && p[2].y < 0) return false;
+    int o[3];
+    sort_points_by_y(p, o);
+    const ScreenPoint &a = p[o[0]], &b = p[o[1]], &c = p[o[2]];
+    auto slope_x = [](const ScreenPoint& s, const ScreenPoint& e) {
+        return e.y == s.y ? 0 : int32_t(int16_t(uint16_t(e.x - s.x))) * 256 / (e.y - s.y);
+    };
+    auto slope_z = [](const ScreenPoint& s, float zs, const ScreenPoint& e, float ze) {
+        return e.y == s.y ? 0.0f : (ze - zs) / float(e.y - s.y);
+    };
+    int32_t lx = a.x * 256, sx = lx;
+    float lz = z[o[0]], sz = lz;
+    const int32_t lsx = slope_x(a, c);
+    const float lsz = slope_z(a, z[o[0]], c, z[o[2]]);
+    bool grouped = false;
+    for (int half = 0; half < 2; ++half) {
+        const ScreenPoint& from = half == 0 ? a : b;
+        const ScreenPoint& to = half == 0 ? b : c;
+        const float zf = z[o[half]], zt = z[o[half + 1]];
+        if (half == 1) {
+            sx = b.x * 256;
+            sz = zf;
+        }
+        const int32_t ssx = slope_x(from, to);
+        const float ssz = slope_z(from, zf, to, zt);
+        for (int y = from.y; y < to.y; ++y) {
+            if (y >= height) return grouped;
+            if (y >= 0) grouped |= plain_float_span(y, lx >> 8, sx >> 8, lz, sz, colour, width, height, frame, zbuffer);
+            lx += lsx;
+            lz += lsz;
+            sx += ssx;
+            sz += ssz;
+        }
+    }
+    return grouped;
+}
+
+}  // namespace
+
+TEST(FloatFlatTriangle, MatchesItsPlainFormBitForBit) {
+    // Overlapping random triangles, most of one to four rows (the fast paths for one, two
+    // and four steps), with ties in y and partly off the view.
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> at(-10, 74), small(-3, 3), large(-40, 100);
+    std::uniform_real_distribution<float> depth(0.0f, 10.0f);
+    Canvas fast, plain;
+    float* fz = reinterpret_cast<float*>(fast.depth.data());
+    float* pz = reinterpret_cast<float*>(plain.depth.data());
+    for (size_t k = 0; k < fast.depth.size(); ++k) fz[k] = pz[k] = 6000.1f;
+    for (int i = 0; i < 20000; ++i) {
+        const int x = at(rng), y = at(rng);
+        ScreenPoint p[3];
+        for (ScreenPoint& q : p)
+            q = i % 5 == 0   ? sp(large(rng), large(rng))
+                : i % 5 == 1 ? sp(large(rng), y + small(rng))  // wide and flat: long x steps
+                             : sp(x + small(rng), y + small(rng));
+        const float d[3] = {depth(rng), depth(rng), depth(rng)};
+        const uint32_t colour = uint32_t(i);
+        ASSERT_EQ(fill_flat_float_triangle(p, d, colour, 64, 64, fast.frame.data(), fz),
+                  plain_float_triangle(p, d, colour, 64, 64, plain.frame.data(), pz))
+            << i;
+    }
+    EXPECT_EQ(fast.frame, plain.frame);
+    EXPECT_EQ(fast.depth, plain.depth);
+}
+
 // The four-lane spans against their plain twins over random spans, overlapping each
 // other so the depth test decides many pixels.
 TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {

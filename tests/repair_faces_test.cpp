@@ -2,12 +2,15 @@
 // with its plain quadratic form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "mesh/build_edges.h"
 #include "mesh/normals.h"
+#include "mesh/probe_coordinates.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
@@ -128,6 +131,93 @@ TEST(RemoveInsideFaces, AnyNumberOfWorkersGivesTheSameFaces) {
     EXPECT_GT(results[0].size(), 0u);
     EXPECT_TRUE(same_faces(results[0], results[1]));
     EXPECT_TRUE(same_faces(results[0], results[2]));
+}
+
+TEST(RemoveInsideFaces, EqualsTheProbeDrawnInFullOnHiddenAndFineMeshes) {
+    // The pass draws only the faces near those still undecided; the probe drawn in full
+    // must give the same faces, for one worker and for four. One object: a closed box
+    // holding a torus with a small random mesh inside it, a fine grid (cells of 1 to 2
+    // pixels) and a small cube drawn after them; beside the box a soup of overlapping faces.
+    TestMesh m;
+    auto append = [&m](const TestMesh& part, Float3 at) {
+        const uint32_t base = uint32_t(m.vertices.size());
+        for (const Float3& p : part.vertices) m.vertices.push_back({p.x + at.x, p.y + at.y, p.z + at.z});
+        for (const Face& f : part.faces) m.faces.push_back({f.a + base, f.b + base, f.c + base});
+    };
+    append(scaled(make_torus(24, 12, 0.05f, 3), 0.2f), {-0.2f, -0.2f, 0});
+    append(scaled(make_random_mesh(60, 200, 5), 0.025f), {-0.2f, -0.2f, 0});
+    TestMesh grid;
+    const int n = 40;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) grid.vertices.push_back({0.2f * i / n, 0.25f * j / n, 0.05f * i / n});
+    for (uint32_t i = 0; i < uint32_t(n); ++i)
+        for (uint32_t j = 0; j < uint32_t(n); ++j) {
+            const uint32_t a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+            grid.faces.push_back({a, b, d});
+            grid.faces.push_back({a, d, c});
+        }
+    append(grid, {0.1f, 0.1f, 0});
+    add_cube(m, 0.05f, {0.2f, -0.25f, 0.2f});
+    add_cube(m, 0.5f);
+    append(scaled(make_random_mesh(30, 60, 9), 0.06f), {0.75f, 0, 0});
+
+    m = scaled(m, 0.6f);  // fewer pixels to draw; the grid's cells stay near a pixel
+    const std::vector<Face> expected = reference_inside_faces(ReferenceMesh{m.vertices, m.faces});
+    EXPECT_LT(expected.size(), m.faces.size());
+    EXPECT_GT(expected.size(), 12u + 60u);
+    for (int workers : {1, 4}) {
+        TestObject o(m.vertices, m.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}, workers));
+        EXPECT_TRUE(same_faces(faces_of(o.object), expected)) << workers << " workers";
+    }
+}
+
+TEST(ProbeCoordinates, FourLaneFormsMatchTheirPlainTwinsBitForBit) {
+    // Random vertices and matrices, with the values the rounding and saturation decide:
+    // ties, the 16-bit ends, infinities and NaN; an odd count for the plain tail.
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> unit(-1.2f, 1.2f), wide(-90.0f, 90.0f);
+    const float nan = std::nanf(""), inf = INFINITY;
+    std::vector<Float3> v;
+    for (int i = 0; i < 999; ++i) v.push_back({unit(rng), unit(rng), i % 7 == 0 ? wide(rng) : unit(rng)});
+    // (k + 0.5 - 500) / 490 lands on a tie or next to one; 65 and -67 beyond the 16-bit ends.
+    for (float p : {0.5f / 490, 1.5f / 490, -0.5f / 490, 65.0f, -67.0f, inf, -inf, nan, 1e30f})
+        v.push_back({p, -p, p});
+    for (int trial = 0; trial < 20; ++trial) {
+        float m[9];
+        for (float& e : m) e = trial == 0 ? 0.0f : unit(rng);
+        if (trial == 0) m[0] = m[4] = m[8] = 1.0f;
+        std::vector<ScreenPoint> lanes(v.size()), plain(v.size());
+        std::vector<float> lane_depths(v.size()), plain_depths(v.size());
+        place_probe_vertices(uint32_t(v.size()), v.data(), m, lanes.data(), lane_depths.data());
+        place_probe_vertices_plain(uint32_t(v.size()), v.data(), m, plain.data(), plain_depths.data());
+        ASSERT_TRUE(same_bits(lanes.data(), plain.data(), 4 * v.size())) << trial;
+        ASSERT_TRUE(same_bits(lane_depths.data(), plain_depths.data(), 4 * v.size())) << trial;
+
+    }
+    // Tile boxes over the points of many small faces around the buffer's edges and inside
+    // it, where four pixels decide whether a face can hold a group, and of large ones.
+    std::uniform_int_distribution<int> place(-40, 1040), near(-3, 3), far(-32768, 32767);
+    std::vector<ScreenPoint> points;
+    for (int i = 0; i < 3000; ++i) {
+        const int x = place(rng), y = place(rng);
+        for (int k = 0; k < 3; ++k) {
+            const bool large = i % 10 == 0;
+            points.push_back(make_screen_point(int16_t(large ? far(rng) : x + near(rng)),
+                                               int16_t(large ? far(rng) : y + near(rng))));
+        }
+    }
+    std::vector<Face> faces;
+    for (uint32_t i = 0; i + 2 < points.size(); i += 3) faces.push_back({i, i + 1, i + 2});
+    std::vector<uint32_t> boxes(faces.size()), plain_boxes(faces.size());
+    std::vector<uint8_t> holds(faces.size()), plain_holds(faces.size());
+    probe_tile_boxes(uint32_t(faces.size()), faces.data(), points.data(), boxes.data(), holds.data());
+    probe_tile_boxes_plain(uint32_t(faces.size()), faces.data(), points.data(), plain_boxes.data(),
+                           plain_holds.data());
+    EXPECT_EQ(boxes, plain_boxes);
+    EXPECT_EQ(holds, plain_holds);
+    EXPECT_GT(std::count(holds.begin(), holds.end(), 1), 300);
+    EXPECT_GT(std::count(boxes.begin(), boxes.end(), PROBE_NO_TILES), 50);
 }
 
 TEST(RemoveInsideFaces, StatusTextFramesThePass) {

@@ -2,11 +2,15 @@
 // defined: the references that the fast passes must match exactly.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "mesh/mesh_object.h"
 #include "mesh/vector_math.h"
+#include "render/fillers.h"
+#include "shell/view_state.h"
 
 struct ReferenceMesh {
     std::vector<Float3> vertices;
@@ -191,4 +195,59 @@ inline void reference_subdivide(ReferenceMesh& mesh, const std::vector<Edge>& ed
     for (const Face& f : out)
         if (f.a != 0 || f.b != 0 || f.c != 0) kept.push_back(f);
     mesh.faces = kept;
+}
+
+// The inside-face probe drawn in full: every direction, every face, the whole buffer
+// cleared and read. Kept: the faces whose number is left in some direction, and the faces
+// that never had a span with a group of four pixels (nothing says they are hidden);
+// faces naming a missing vertex are never drawn and go.
+inline std::vector<Face> reference_inside_faces(const ReferenceMesh& mesh) {
+    const int side = 1000;
+    const uint32_t face_count = uint32_t(mesh.faces.size()), vertex_count = uint32_t(mesh.vertices.size());
+    std::vector<uint32_t> numbers(size_t(side) * side);
+    std::vector<float> depths(size_t(side) * side);
+    std::vector<Float3> turned(mesh.vertices.size());
+    std::vector<uint8_t> seen(face_count), covered(face_count);
+    auto to_int16 = [](float v) -> int16_t {
+        const float r = std::nearbyint(v);
+        if (!(r > -32768.0f)) return -32768;
+        if (r > 32767.0f) return 32767;
+        return int16_t(r);
+    };
+    for (int d = 0; d < 729; ++d) {
+        const int steps[3] = {d / 81, d / 9 % 9, d % 9};
+        float s[3], c[3];
+        for (int i = 0; i < 3; ++i) {
+            const double angle = double(steps[i] * 32) * double(ANGLE_STEP);
+            s[i] = float(std::sin(angle));
+            c[i] = float(std::cos(angle));
+        }
+        float m[9];
+        rotation_matrix(s[0], c[0], s[1], c[1], s[2], c[2], m);
+        transform_points_plain(vertex_count, mesh.vertices.data(), turned.data(), m);
+        std::fill(numbers.begin(), numbers.end(), 0xFFFFFFFFu);
+        std::fill(depths.begin(), depths.end(), 6000.1f);
+        for (uint32_t f = 0; f < face_count; ++f) {
+            const Face& face = mesh.faces[f];
+            if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
+            ScreenPoint points[3];
+            float z[3];
+            const uint32_t corners[3] = {face.a, face.b, face.c};
+            for (int i = 0; i < 3; ++i) {
+                const Float3& p = turned[corners[i]];
+                points[i] = make_screen_point(to_int16(490.0f * p.x + 500.0f), to_int16(490.0f * p.y + 500.0f));
+                z[i] = 490.0f * p.z + 500.0f;
+            }
+            if (fill_flat_float_triangle(points, z, f, side, side, numbers.data(), depths.data())) covered[f] = 1;
+        }
+        for (uint32_t n : numbers)
+            if (n < face_count) seen[n] = 1;
+    }
+    std::vector<Face> kept;
+    for (uint32_t f = 0; f < face_count; ++f) {
+        const Face& face = mesh.faces[f];
+        const bool valid = face.a < vertex_count && face.b < vertex_count && face.c < vertex_count;
+        if (seen[f] || (!covered[f] && valid)) kept.push_back(face);
+    }
+    return kept;
 }

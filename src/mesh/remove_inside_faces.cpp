@@ -5,11 +5,25 @@
 // The directions are independent, so each worker draws its own share of them into its
 // own buffers and sets its own flags; the flags are merged after the join. A flag is only
 // ever set, so the merge gives the flags of one thread drawing every direction.
+//
+// Culling that keeps the result exact: in one direction only the faces that the worker
+// has not seen yet and that can hold a group of four pixels there ("undecided") can still
+// change anything. A face already seen is kept whatever else happens; one that can't hold
+// a group is neither seen nor covered in this direction, whatever is drawn. What an
+// undecided face shows depends only on the faces that touch its entries, so the buffer is
+// split into tiles, the tiles that undecided faces' corner boxes reach are marked, and
+// only the faces reaching a marked tile are drawn, into those tiles alone, which alone are
+// cleared and read. Every entry an undecided face touches then holds what drawing every
+// face gives, so its flags are exact; the flags of seen faces may miss the direction but
+// are set already. The result is the one of drawing everything, for any split of the
+// directions over workers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "mesh/probe_coordinates.h"
 #include "mesh/repair.h"
 #include "mesh/vector_math.h"
 #include "mesh/work_block.h"
@@ -26,15 +40,11 @@ constexpr uint32_t NO_FACE = 0xFFFFFFFFu;
 constexpr float FAR_DEPTH = 6000.1f;
 static_assert(BUFFER_BYTES >= 4 * BUFFER_ENTRIES, "the buffers hold 1000 x 1000 entries");
 
-// Buffer position of a rotated coordinate: 490 p + 500, in float.
-float to_buffer(float p) { return 490.0f * p + 500.0f; }
-
-int16_t round_to_int16(float value) {
-    const float r = std::nearbyint(value);  // to nearest, ties to even
-    if (!(r > -32768.0f)) return -32768;  // NaN too, as a packed conversion gives
-    if (r > 32767.0f) return 32767;
-    return int16_t(r);
-}
+constexpr int TILE_SHIFT = PROBE_TILE_SHIFT;
+constexpr int TILE = PROBE_TILE;
+constexpr int TILES = PROBE_TILES;
+constexpr uint32_t NO_TILES = PROBE_NO_TILES;
+static_assert(PROBE_BUFFER_SIDE == INSIDE_BUFFER_SIDE, "one buffer side");
 
 // The rotation of direction d: a1 the outer and a3 the inner loop, angle step 32 each.
 void direction_matrix(int d, float m[9]) {
@@ -52,60 +62,130 @@ void direction_matrix(int d, float m[9]) {
 struct ProbeWork {
     WorkBlock<uint32_t> numbers;
     WorkBlock<float> depths;
-    WorkBlock<Float3> rotated;
-    WorkBlock<uint8_t> flags;    // the face's number was left in the buffer
-    WorkBlock<uint8_t> covered;  // the face had a pixel where its number would be readable
+    WorkBlock<ScreenPoint> points;  // per vertex, this direction: buffer position
+    WorkBlock<float> depths_of;     // and buffer depth
+    WorkBlock<uint32_t> boxes;      // per face, this direction: corner box in tiles
+    WorkBlock<uint8_t> holds;       // and whether it can hold a group of four pixels
+    WorkBlock<uint8_t> flags;       // the face's number was left in the buffer
+    WorkBlock<uint8_t> covered;     // the face had a pixel where its number would be readable
+    WorkBlock<uint8_t> tiles;       // this direction: tiles that undecided faces reach
     ProbeWork(uint32_t vertex_count, uint32_t face_count, const Feedback& feedback)
         : numbers(0, feedback, BUFFER_BYTES),
           depths(0, feedback, BUFFER_BYTES),
-          rotated(vertex_count, feedback, 16),
+          points(vertex_count, feedback, 16),
+          depths_of(vertex_count, feedback, 16),
+          boxes(face_count, feedback),
+          holds(face_count, feedback),
           flags(face_count, feedback, 65536),
-          covered(face_count, feedback, 64) {}
-    explicit operator bool() const { return numbers && depths && rotated && flags && covered; }
+          covered(face_count, feedback, 64),
+          tiles(uint64_t(TILES) * TILES, feedback) {}
+    explicit operator bool() const {
+        return numbers && depths && points && depths_of && boxes && holds && flags && covered && tiles;
+    }
 };
 
-void probe_direction(const MeshObject& object, int d, ProbeWork& work) {
+bool names_missing_vertex(const Face& face, uint32_t vertex_count) {
+    return face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count;
+}
+
+template <typename Visit>
+void for_each_tile(uint32_t box, Visit&& visit) {
+    const int x0 = box & 0xFF, x1 = (box >> 8) & 0xFF, y0 = (box >> 16) & 0xFF, y1 = box >> 24;
+    for (int ty = y0; ty <= y1; ++ty)
+        for (int tx = x0; tx <= x1; ++tx) visit(ty * TILES + tx);
+}
+
+bool reaches_marked_tile(const uint8_t* tiles, uint32_t box) {
+    const int x0 = box & 0xFF, x1 = (box >> 8) & 0xFF, y0 = (box >> 16) & 0xFF, y1 = box >> 24;
+    // Most faces are smaller than a tile: their box is at most two tiles each way, and its
+    // four corner tiles are all of it.
+    if (x1 - x0 <= 1 && y1 - y0 <= 1)
+        return (tiles[y0 * TILES + x0] | tiles[y0 * TILES + x1] | tiles[y1 * TILES + x0] |
+                tiles[y1 * TILES + x1]) != 0;
+    bool reaches = false;
+    for_each_tile(box, [tiles, &reaches](int t) { reaches |= tiles[t] != 0; });
+    return reaches;
+}
+
+// Calls row_action(first entry, count) for every row of every marked tile.
+template <typename RowAction>
+void for_each_marked_row(const uint8_t* tiles, RowAction&& row_action) {
+    for (int ty = 0; ty < TILES; ++ty)
+        for (int tx = 0; tx < TILES; ++tx) {
+            if (!tiles[ty * TILES + tx]) continue;
+            const int x0 = tx * TILE, x1 = std::min(x0 + TILE, INSIDE_BUFFER_SIDE);
+            const int y_end = std::min((ty + 1) * TILE, INSIDE_BUFFER_SIDE);
+            for (int y = ty * TILE; y < y_end; ++y)
+                row_action(size_t(y) * INSIDE_BUFFER_SIDE + size_t(x0), size_t(x1 - x0));
+        }
+}
+
+// `sound`: every face names vertices below vertex_count.
+void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& work) {
     float m[9];
     direction_matrix(d, m);
-    transform_points(object.vertex_count, object.vertices, work.rotated.data(), m);
-    fill_dwords(work.numbers.data(), BUFFER_ENTRIES, NO_FACE);
-    float far_depth = FAR_DEPTH;
-    uint32_t far_bits;
-    static_assert(sizeof far_bits == sizeof far_depth, "depths are 32-bit floats");
-    std::memcpy(&far_bits, &far_depth, 4);
-    fill_dwords(work.depths.data(), BUFFER_ENTRIES, far_bits);
+    ScreenPoint* points = work.points.data();
+    const float* vertex_depths = work.depths_of.data();
+    place_probe_vertices(object.vertex_count, object.vertices, m, points, work.depths_of.data());
 
-    const Float3* r = work.rotated.data();
-    for (uint32_t f = 0; f < object.face_count; ++f) {
-        const Face& face = object.faces[f];
-        if (face.a >= object.vertex_count || face.b >= object.vertex_count ||
-            face.c >= object.vertex_count) {
-            work.covered[f] = 1;  // a face naming a missing vertex is dropped, never drawn
-            continue;
+    // The corner boxes, and the tiles the undecided faces reach.
+    const uint32_t face_count = object.face_count;
+    const Face* faces = object.faces;
+    uint8_t* flags = work.flags.data();
+    uint8_t* tiles = work.tiles.data();
+    uint32_t* boxes = work.boxes.data();
+    std::fill_n(tiles, size_t(TILES) * TILES, uint8_t(0));
+    uint8_t* holds = work.holds.data();
+    if (sound) {
+        probe_tile_boxes(face_count, faces, points, boxes, holds);
+    } else {
+        for (uint32_t f = 0; f < face_count; ++f) {
+            if (names_missing_vertex(faces[f], object.vertex_count)) {
+                boxes[f] = NO_TILES;  // never drawn (and dropped, see remove_inside_faces)
+                holds[f] = 0;
+            } else {
+                probe_tile_boxes_plain(1, faces + f, points, boxes + f, holds + f);
+            }
         }
-        const uint32_t corners[3] = {face.a, face.b, face.c};
-        ScreenPoint points[3];
-        float depths[3];
-        for (int i = 0; i < 3; ++i) {
-            const Float3& p = r[corners[i]];
-            points[i] = make_screen_point(round_to_int16(to_buffer(p.x)),
-                                          round_to_int16(to_buffer(p.y)));
-            depths[i] = to_buffer(p.z);
-        }
-        if (fill_flat_float_triangle(points, depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE,
-                                     work.numbers.data(), work.depths.data()))
+    }
+    bool any = false;
+    for (uint32_t f = 0; f < face_count; ++f) {
+        if (flags[f] || !holds[f] || boxes[f] == NO_TILES) continue;
+        for_each_tile(boxes[f], [tiles](int t) { tiles[t] = 1; });
+        any = true;
+    }
+    if (!any) return;
+
+    uint32_t* numbers = work.numbers.data();
+    float* depths = work.depths.data();
+    for_each_marked_row(tiles, [&](size_t at, size_t n) {
+        std::fill_n(numbers + at, n, NO_FACE);
+        std::fill_n(depths + at, n, FAR_DEPTH);
+    });
+    for (uint32_t f = 0; f < face_count; ++f) {
+        const uint32_t box = boxes[f];
+        if (box == NO_TILES) continue;
+        if (!reaches_marked_tile(tiles, box)) continue;
+        const Face& face = faces[f];
+        const ScreenPoint corners[3] = {points[face.a], points[face.b], points[face.c]};
+        // All three corners on one row: the filler walks no row and draws nothing.
+        if (corners[0].y == corners[1].y && corners[1].y == corners[2].y) continue;
+        const float corner_depths[3] = {vertex_depths[face.a], vertex_depths[face.b],
+                                        vertex_depths[face.c]};
+        if (fill_flat_float_triangle(corners, corner_depths, f, INSIDE_BUFFER_SIDE,
+                                     INSIDE_BUFFER_SIDE, numbers, depths))
             work.covered[f] = 1;
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below
     // face_count: they flag nothing. Without a branch, every other entry marks the spare
     // flag at face_count, which is never read.
-    const uint32_t* numbers = work.numbers.data();
-    uint8_t* flags = work.flags.data();
-    const uint32_t face_count = object.face_count;
-    for (size_t e = 0; e < BUFFER_ENTRIES; ++e) {
-        const uint32_t n = numbers[e];
-        flags[n < face_count ? n : face_count] = 1;
-    }
+    for_each_marked_row(tiles, [&](size_t at, size_t n) {
+        const uint32_t* row = numbers + at;
+        for (size_t e = 0; e < n; ++e) {
+            const uint32_t number = row[e];
+            flags[number < face_count ? number : face_count] = 1;
+        }
+    });
 }
 
 }  // namespace
@@ -127,8 +207,11 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
         }
     }
     const MeshObject& shape = object;
+    bool sound = true;
+    for (uint32_t f = 0; f < object.face_count; ++f)
+        sound = sound && !names_missing_vertex(object.faces[f], object.vertex_count);
     auto job = [&](int k) {
-        for (int d = k; d < DIRECTION_COUNT; d += workers) probe_direction(shape, d, *work[k]);
+        for (int d = k; d < DIRECTION_COUNT; d += workers) probe_direction(shape, sound, d, *work[k]);
     };
     if (workers == 1) {
         job(0);
@@ -139,7 +222,7 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
     // A face is inside when the probe saw where it lies (it covered a pixel that could
     // show its number) and never showed it. A face the probe never saw at all (smaller
     // than its pixels, or only in the marked last pixels of rows) has no evidence against
-    // it and stays.
+    // it and stays. A face naming a missing vertex is never drawn and goes.
     uint8_t* flags = work[0]->flags.data();
     uint8_t* covered = work[0]->covered.data();
     for (int k = 1; k < workers; ++k)
@@ -147,7 +230,8 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
             flags[f] |= work[k]->flags[f];
             covered[f] |= work[k]->covered[f];
         }
-    for (uint32_t f = 0; f < object.face_count; ++f) flags[f] |= !covered[f];
+    for (uint32_t f = 0; f < object.face_count; ++f)
+        flags[f] |= !covered[f] && !names_missing_vertex(object.faces[f], object.vertex_count);
     uint32_t kept = 0;
     for (uint32_t f = 0; f < object.face_count; ++f) kept += flags[f];
     Face* faces = static_cast<Face*>(obtain_object_block(12ull * kept + 1024, feedback));

@@ -6,6 +6,14 @@
 #include "render/fillers.h"
 #include "render/fixed_point.h"
 
+// The per-row and per-edge steps are inlined: the inside-face probe draws hundreds of
+// millions of triangles of one to three rows, where the calls cost more than the pixels.
+#if defined(__GNUC__)
+#define POLYVU_INLINE inline __attribute__((always_inline))
+#else
+#define POLYVU_INLINE inline
+#endif
+
 namespace {
 
 struct FloatWalker {
@@ -13,34 +21,38 @@ struct FloatWalker {
     float z;
 };
 
-FloatWalker edge_slopes(const ScreenPoint& p, float zp, const ScreenPoint& q, float zq) {
+// dz / d for a positive integer d. Halving and quartering are exact, so a product gives
+// the correctly rounded quotient of a division; one step needs no division at all.
+// Small triangles (the inside-face probe draws millions of them) mostly have these.
+POLYVU_INLINE float divide_by_steps(float dz, int32_t d) {
+    switch (d) {
+        case 1: return dz;
+        case 2: return dz * 0.5f;
+        case 4: return dz * 0.25f;
+        default: return dz / static_cast<float>(d);
+    }
+}
+
+// trunc(n / d) for a positive d; the small divisors as constants, which the compiler
+// divides without a division instruction.
+POLYVU_INLINE int32_t divide_rows(int32_t n, int32_t d) {
+    switch (d) {
+        case 1: return n;
+        case 2: return n / 2;
+        case 3: return n / 3;
+        case 4: return n / 4;
+        default: return n / d;
+    }
+}
+
+POLYVU_INLINE FloatWalker edge_slopes(const ScreenPoint& p, float zp, const ScreenPoint& q, float zq) {
     int32_t dy = q.y - p.y;
     if (dy == 0) return FloatWalker{0, 0.0f};
-    return FloatWalker{delta16(p.x, q.x) * 256 / dy, (zq - zp) / static_cast<float>(dy)};
+    return FloatWalker{divide_rows(delta16(p.x, q.x) * 256, dy), divide_by_steps(zq - zp, dy)};
 }
 
-// Float depths are summed row by row (a product would round differently), so rows above
-// the view are walked without drawing.
-bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
-               FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
-               uint32_t* frame, float* zbuffer, bool& grouped) {
-    for (; y < y_end; ++y) {
-        if (y >= height) return false;
-        if (y >= 0)
-            grouped |= fill_flat_float_span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width,
-                                            height, frame, zbuffer);
-        lw.x = wrap_add(lw.x, ls.x);
-        lw.z += ls.z;
-        sw.x = wrap_add(sw.x, ss.x);
-        sw.z += ss.z;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
-                          int width, int height, uint32_t* frame, float* zbuffer) {
+POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width,
+                        int height, uint32_t* frame, float* zbuffer) {
     if (y < 0 || y >= height) return false;
     if (x0 == x1) return false;
     if (x0 > x1) {
@@ -48,7 +60,8 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
         std::swap(z0, z1);
     }
     if (x0 >= width || x1 <= 0) return false;
-    const float z_step = (z1 - z0) / static_cast<float>(x1 - x0);
+    // A span of one pixel never steps its depth.
+    const float z_step = x1 - x0 == 1 ? 0.0f : divide_by_steps(z1 - z0, x1 - x0);
     float z = z0;
     if (x0 < 0) {
         z += z_step * static_cast<float>(-x0);
@@ -80,13 +93,41 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
     return group_end > x0;
 }
 
+// Float depths are summed row by row (a product would round differently), so rows above
+// the view are walked without drawing.
+POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
+               FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
+               uint32_t* frame, float* zbuffer, bool& grouped) {
+    for (; y < y_end; ++y) {
+        if (y >= height) return false;
+        if (y >= 0)
+            grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame,
+                            zbuffer);
+        lw.x = wrap_add(lw.x, ls.x);
+        lw.z += ls.z;
+        sw.x = wrap_add(sw.x, ss.x);
+        sw.z += ss.z;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
+                          int width, int height, uint32_t* frame, float* zbuffer) {
+    return span(y, x0, x1, z0, z1, colour, width, height, frame, zbuffer);
+}
+
 bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
                               uint32_t colour, int width, int height, uint32_t* frame,
                               float* zbuffer) {
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return false;
     if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return false;
-    int o[3];
-    sort_points_by_y(points, o);
+    // A stable order by y, as sort_points_by_y gives, without the call.
+    int o[3] = {0, 1, 2};
+    if (points[o[0]].y > points[o[1]].y) std::swap(o[0], o[1]);
+    if (points[o[1]].y > points[o[2]].y) std::swap(o[1], o[2]);
+    if (points[o[0]].y > points[o[1]].y) std::swap(o[0], o[1]);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
     const float za = depths[o[0]], zb = depths[o[1]], zc = depths[o[2]];
 
