@@ -16,6 +16,7 @@
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
 #include "render/line_drawing.h"
+#include "render/overlays.h"
 
 namespace {
 
@@ -67,13 +68,13 @@ void left_button_down(App& app, const platform::Message& m) {
         to_panel = !is_on(c, CTRL_SET_T_AREA) && !is_on(c, CTRL_EDIT_MESH);
     }
     if (!to_panel && in_view(g, m.x, m.y) && is_on(c, CTRL_SET_T_AREA)) {
-        // Two bits per view pixel k: bit 2k + 1 marks the (x2, y2) handle, 2k + 2 the (x1, y1) one.
+        // The handle of (x2, y2) wins where the two overlap.
         const LayoutPoint v = client_to_view(m.x, m.y);
         const uint64_t k = static_cast<uint64_t>(v.y) * g.view_width + v.x;
-        auto bit = [&](uint64_t b) { return (app.buffers.handle_map[b >> 3] >> (b & 7)) & 1; };
-        const LeftDragKind corner = bit(2 * k + 1)   ? LeftDragKind::UpperCorner
-                                    : bit(2 * k + 2) ? LeftDragKind::LowerCorner
-                                                     : LeftDragKind::None;
+        const uint8_t* map = app.buffers.handle_map;
+        const LeftDragKind corner = handle_map_bit(map, 2 * k + HANDLE_BIT_SECOND_CORNER)  ? LeftDragKind::UpperCorner
+                                    : handle_map_bit(map, 2 * k + HANDLE_BIT_FIRST_CORNER) ? LeftDragKind::LowerCorner
+                                                                                           : LeftDragKind::None;
         if (corner != LeftDragKind::None) in.left_drag = LeftDrag{corner, m.packed_position(), m.packed_position()};
     }
     const bool corner_grabbed =

@@ -8,8 +8,6 @@
 
 namespace {
 
-enum : uint32_t { HANDLE_BIT_SECOND_CORNER = 1, HANDLE_BIT_FIRST_CORNER = 2 };
-
 void draw_corner_handle(int32_t x, int32_t y, uint32_t bit, PixelBuffers& b) {
     if (!(x > 5 && x < b.width - 4 && y > 5 && y < b.height - 4)) return;
     for (int32_t py = y - 3; py <= y + 2; ++py)

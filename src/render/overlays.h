@@ -54,6 +54,11 @@ void draw_chunk_edges(const MeshObject& object, PixelBuffers& buffers);
 // HandleMap bit 2p + 2 (corner (x1, y1)) or 2p + 1 (corner (x2, y2)) of each pixel p = y W + x.
 void draw_triangulation_area(const float area[4], PixelBuffers& buffers);
 
+// HandleMap has two bits per pixel p: bit 2p + HANDLE_BIT_FIRST_CORNER marks the handle of
+// (x1, y1), bit 2p + HANDLE_BIT_SECOND_CORNER that of (x2, y2).
+constexpr uint32_t HANDLE_BIT_SECOND_CORNER = 1;
+constexpr uint32_t HANDLE_BIT_FIRST_CORNER = 2;
+
 // Bit b of HandleMap, numbered from bit 0 of its first byte.
 inline bool handle_map_bit(const uint8_t* handle_map, uint64_t bit) {
     return (handle_map[bit >> 3] >> (bit & 7)) & 1;
