@@ -190,6 +190,8 @@ click $MOT_BLUR_X $MOT_BLUR_Y
 snapshot $WORK/blur_on.png
 click $MOT_BLUR_X $MOT_BLUR_Y
 snapshot $WORK/blur_off.png
+key F11
+snapshot $WORK/stopped.png
 EOF
 "$PROGRAM" --headless --screen "${SCREEN_WIDTH}x${SCREEN_HEIGHT}" --script "$WORK/reference.script" \
     "$WORK/run/torus.3ds" >/dev/null 2>"$WORK/reference.err" ||
@@ -258,6 +260,7 @@ wait_for "the wheel to scroll the panel" panel_scrolled
 wheel_at $((VIEW_WIDTH + 200)) 120 4 4
 wait_for "the wheel to scroll the panel back to its top" window_matches blur_off
 press F11
+wait_for "\"run / stop\" to show the view stopped" window_matches stopped
 view_hash() { region_hash "$1" 0 30 "$VIEW_WIDTH" "$VIEW_HEIGHT"; }
 view_still() {
     shoot still1 && shoot still2 && [ "$(view_hash "$WORK/still1.png")" = "$(view_hash "$WORK/still2.png")" ]
