@@ -7,10 +7,14 @@
 // and draw model 2 with the normals overlays:
 //   bench_frame_overlay model=2 faces=F overlay=none|face_normals|vertex_normals frames=N fps=X
 //   bench_frame_overlay_ms model=2 faces=F overlay=face_normals|vertex_normals ms=X
+// and draw model 2 with the mesh editor's markers drawn after each frame (a torus of
+// 100,489 vertices, mesh index 3):
+//   bench_frame_markers model=2 vertices=V mode=none|vert|face|edge frames=N fps=X
+//   bench_frame_markers_ms model=2 vertices=V mode=vert|face|edge ms=X
 //   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
 //   calling thread pinned; see AffinityGuard)
 // Arguments, all optional: a scale for the frame counts (0.1 for a quick run), the index
-// 0..2 of the one mesh to run (-1 for all), the one model to run (-1 for all).
+// 0..3 of the one mesh to run (-1 for all), the one model to run (-1 for all).
 // Run it on two processors to compare with the goal: taskset -c 2,3 ./bench_frame
 #include <sched.h>
 
@@ -24,6 +28,7 @@
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
+#include "panel/edit_selection.h"
 #include "render/draw_models.h"
 #include "render/overlays.h"
 #include "render/rasterize_faces.h"
@@ -201,6 +206,44 @@ void overlays(Bench& bench, int frames, int runs) {
     }
 }
 
+// Draw model 2 without and with the edit markers of each mode drawn over every frame, as
+// the frame loop does while "edit mesh." is not "off ".
+void edit_markers(Bench& bench, int frames, int runs) {
+    bench.controls[CTRL_DR_MODEL].value = 2;
+    const char* names[] = {"none", "vert", "face", "edge"};
+    const int w = bench.buffers.width, h = bench.buffers.height;
+    for (int mode = 0; mode < 4; ++mode) {
+        double best = 1e30;
+        for (int run = 0; run < runs; ++run) {
+            bench.view.angle_x = bench.view.angle_y = bench.view.angle_z = 0;
+            FrameContext frame = bench.context();
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < frames; ++i) {
+                bench.affinity.check();
+                render_frame(frame);
+                if (mode > 0)
+                    draw_edit_markers(bench.object, EditMesh(mode), bench.buffers.frame, bench.buffers.item, w, h);
+                advance_rotation(bench.view, bench.settings);
+            }
+            best = std::min(best, seconds_since(start));
+        }
+        std::printf("bench_frame_markers model=2 vertices=%u mode=%s frames=%d fps=%.1f\n", bench.object.vertex_count,
+                    names[mode], frames, frames / best);
+        std::fflush(stdout);
+    }
+    // The markers alone over the last frame's placed vertices, best of `runs`.
+    for (int mode = 1; mode < 4; ++mode) {
+        double best = 1e30;
+        for (int run = 0; run < runs; ++run) {
+            const Clock::time_point start = Clock::now();
+            draw_edit_markers(bench.object, EditMesh(mode), bench.buffers.frame, bench.buffers.item, w, h);
+            best = std::min(best, seconds_since(start));
+        }
+        std::printf("bench_frame_markers_ms model=2 vertices=%u mode=%s ms=%.3f\n", bench.object.vertex_count,
+                    names[mode], best * 1000.0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +271,12 @@ int main(int argc, char** argv) {
             overlays(bench, frames, 5);
         }
         std::fflush(stdout);
+    }
+    if ((only_mesh < 0 || only_mesh == 3) && (only_model < 0 || only_model == 2)) {
+        release_object_arrays(bench.object, false);
+        bench.object = MeshObject{};
+        make_torus(bench.object, 317, 317, bench.feedback);  // 100,489 vertices
+        edit_markers(bench, std::max(2, int(24 * scale)), 5);
     }
     std::printf("bench_frame_note main_thread_affinity_restored=%ld\n", bench.affinity.restored);
     return 0;

@@ -302,6 +302,70 @@ press Escape
 finish_program
 echo "ok: sample file, keys, clicks, resize, wheel, chooser, message box, Esc"
 
+# --- Mesh editing with the mouse: "V" shows a yellow marker on every vertex of a small
+# kite (zoomed out once with F4); a vertex dragged with the left button follows the mouse
+# and stays where it was dropped.
+# (In a folder of its own: the chooser runs below list the work folder's files.)
+mkdir "$WORK/kite"
+cat >"$WORK/kite/kite.asc" <<'KITE'
+Named Object: "Object01"
+Tri-mesh, Vertices:  5 Faces:  4
+Vertex list:
+Vertex  0:  X: -0.5 Y: -1.0 Z: 0.0
+Vertex  1:  X: 0.5 Y: -1.0 Z: 0.0
+Vertex  2:  X: 0.5 Y: 1.0 Z: 0.0
+Vertex  3:  X: -0.5 Y: 1.0 Z: 0.0
+Vertex  4:  X: 0.1 Y: 0.2 Z: 0.3
+Face list:
+Face 0:    A:0 B:1 C:4 AB:1 BC:1 CA:1
+Face 1:    A:1 B:2 C:4 AB:1 BC:1 CA:1
+Face 2:    A:2 B:3 C:4 AB:1 BC:1 CA:1
+Face 3:    A:3 B:0 C:4 AB:1 BC:1 CA:1
+KITE
+# marker_squares IMAGE: the client positions "x y" of the top-left corners of the whole
+# 6 x 6 squares of marker yellow in the view.
+marker_squares() {
+    convert "$1" -crop "${VIEW_WIDTH}x${VIEW_HEIGHT}+0+30" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[:,]' 'BEGIN { n = 0 } tolower($0) ~ /#ffff00 / { yellow[$1 "," $2] = 1; xs[n] = $1; ys[n] = $2; n++ }
+            END {
+                for (i = 0; i < n; i++) {
+                    whole = 1
+                    for (dx = 0; dx < 6 && whole; dx++)
+                        for (dy = 0; dy < 6 && whole; dy++)
+                            if (!(((xs[i] + dx) "," (ys[i] + dy)) in yellow)) whole = 0
+                    if (whole) print xs[i], ys[i] + 30
+                }
+            }'
+}
+has_square() { marker_squares "$1" | grep -qx "$2 $3"; }
+start_program "$WORK/kite/kite.asc"
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+press F4 v
+five_markers() { shoot now && [ "$(marker_squares "$WORK/now.png" | wc -l)" -ge 5 ]; }
+wait_for "the vertex markers" five_markers
+read -r MARK_X MARK_Y <<<"$(marker_squares "$WORK/now.png" | head -n1)"
+GRAB_X=$((MARK_X + 3))
+GRAB_Y=$((MARK_Y + 3))
+DRAG_X=60
+DRAG_Y=-40
+xdotool mousemove --window "$WINDOW" $GRAB_X $GRAB_Y mousedown 1
+xdotool mousemove --window "$WINDOW" $((GRAB_X + DRAG_X / 2)) $((GRAB_Y + DRAG_Y / 2))
+xdotool mousemove --window "$WINDOW" $((GRAB_X + DRAG_X)) $((GRAB_Y + DRAG_Y))
+marker_followed() {
+    shoot now && has_square "$WORK/now.png" $((MARK_X + DRAG_X)) $((MARK_Y + DRAG_Y)) &&
+        ! has_square "$WORK/now.png" "$MARK_X" "$MARK_Y"
+}
+wait_for "the marker to follow the mouse" marker_followed
+xdotool mouseup 1
+# Released, the vertex is written back where it was dropped: its marker stays there.
+xdotool mousemove --window "$WINDOW" 20 $((CLIENT_HEIGHT - 20))
+sleep 1
+wait_for "the dropped vertex to stay" marker_followed
+press Escape
+finish_program
+echo "ok: a vertex dragged with the mouse"
+
 # --- Without a file argument the chooser asks for the first object: "..", torus.3ds.
 start_program
 wait_for "the window" program_window
