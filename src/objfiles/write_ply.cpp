@@ -16,7 +16,7 @@ std::vector<uint8_t> build_ply_binary(const Float3* vertices, uint32_t vertex_co
     uint8_t* p = file.data() + header.size();
     // Float3 is three packed little-endian f32, and indices stay below 2^31 (the object's
     // vertex limit), so each fits a little-endian int as is.
-    std::memcpy(p, vertices, size_t{vertex_count} * 12);
+    if (vertex_count > 0) std::memcpy(p, vertices, size_t{vertex_count} * 12);
     p += size_t{vertex_count} * 12;
     for (uint32_t j = 0; j < face_count; ++j, p += FACE_BYTES) {
         p[0] = 3;
