@@ -12,6 +12,7 @@
 #include "panel/commands/placement_editor_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/save_object_as.h"
+#include "panel/commands/undo_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
@@ -37,12 +38,21 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
         save_object_as(app);
         return;
     }
+    if ((modifiers & platform::MOD_CTRL) && (key == 'Z' || key == 'Y')) {
+        if (key == 'Z' && !(modifiers & platform::MOD_SHIFT))
+            undo_command(app);
+        else
+            redo_command(app);
+        return;
+    }
     if (ControlRecord* control = find_control_by_key(app.controls, key)) {
         app.input.pending_command = step_control(*control);
         draw_panel(app);
     }
     if (key == 'M' || key == 'N') {
+        begin_undo_step(app, key == 'M' ? "Merge object" : "Replace object");
         replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
+        end_undo_step(app);
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {
@@ -213,9 +223,13 @@ void window_procedure(App& app, const platform::Message& message) {
             break;
         case MessageKind::LButtonDown:
             left_button_down(app, message);
+            // A drag changes the object from its press to its release: one undo step.
+            if (!app.undo.has_pending)
+                if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
             break;
         case MessageKind::LButtonUp:
             left_button_up(app, message);
+            end_undo_step(app);
             break;
         case MessageKind::MouseMove:
             mouse_move(app, message);

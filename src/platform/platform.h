@@ -179,6 +179,9 @@ void release_block(void* block);
 // Test hook: blocks larger than `bytes` fail to be obtained (0 = no limit).
 void set_block_size_limit(size_t bytes);
 
+// Bytes of physical memory of the machine; 0 when the system does not say.
+uint64_t physical_memory_bytes();
+
 // Low bits of the processor's time-stamp counter.
 uint64_t read_time_stamp_counter();
 // Seconds of a monotonic clock (for `timed`).

@@ -20,20 +20,12 @@
 #include "platform/platform.h"
 #include "render/render_settings.h"
 #include "shell/feedback.h"
+#include "shell/object_file.h"
 #include "shell/pixel_buffers.h"
 #include "shell/screen_geometry.h"
+#include "shell/undo_history.h"
 #include "shell/view_state.h"
 #include "shapes/bezier_surface.h"
-
-// The bytes of the last object file read, kept so "cur object" "file" can rebuild it.
-struct ObjectFile {
-    std::vector<uint8_t> data;
-    MeshFileFormat format = MeshFileFormat::Asc;  // the reader it was read with
-    std::string folder;                           // where it was: a glTF file's buffers lie there
-    // The mesh the start-up load read from `data`, taken by the build that follows it so
-    // that a large file is parsed once.
-    std::optional<MeshData> ready;
-};
 
 struct App {
     platform::Backend* backend = nullptr;
@@ -52,6 +44,8 @@ struct App {
     EditSelection edit;
     LongPipe pipe;
     ObjectFile object_file;
+    uint64_t object_file_serial = 0;  // the generation of the latest file read
+    UndoHistory undo;
     std::string object_dialog_path;   // the 260-character proposal of the object dialog
     std::string texture_dialog_path;  // and of the RAW texture dialog
     std::string save_dialog_path;     // and of the save-as dialog

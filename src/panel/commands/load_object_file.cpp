@@ -80,6 +80,7 @@ bool load_first_object(App& app) {
     }
     kept.format = format;
     kept.data = std::move(*bytes);
+    kept.generation = ++app.object_file_serial;
     app.object_file = std::move(kept);
     app.backend->invalidate();
     return true;
@@ -179,6 +180,7 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     app.object_file.format = format;
     app.object_file.folder = folder;
     app.object_file.ready.reset();
+    app.object_file.generation = ++app.object_file_serial;
     app.backend->invalidate();
     return LoadResult{true, static_cast<uint32_t>(loaded_vertices), static_cast<uint32_t>(loaded_faces)};
 }

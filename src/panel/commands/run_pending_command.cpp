@@ -13,6 +13,7 @@
 #include "panel/commands/release_analysis_results.h"
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/save_object.h"
+#include "panel/commands/undo_commands.h"
 #include "panel/panel_display.h"
 #include "render/draw_models.h"
 #include "shell/app.h"
@@ -51,12 +52,7 @@ bool reshapes_object(uint16_t command) {
     }
 }
 
-}  // namespace
-
-void run_pending_command(App& app) {
-    const uint16_t command = app.input.pending_command;
-    app.input.pending_command = 0;
-    if (reshapes_object(command)) drop_mesh_edit_selection(app);
+void run_command(App& app, uint16_t command) {
     ControlTable& c = app.controls;
     Maps& maps = *app.maps;
     switch (command) {
@@ -154,4 +150,18 @@ void run_pending_command(App& app) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+// Every command that may change the object runs inside one undo step, so whatever it
+// changes can be taken back, and a command that changed nothing leaves no step.
+void run_pending_command(App& app) {
+    const uint16_t command = app.input.pending_command;
+    app.input.pending_command = 0;
+    if (reshapes_object(command)) drop_mesh_edit_selection(app);
+    const char* step = undo_step_name(command);
+    if (step) begin_undo_step(app, step, command);
+    run_command(app, command);
+    if (step) end_undo_step(app);
 }

@@ -1,0 +1,171 @@
+// Undo and redo: snapshots of the whole object state taken around each command that
+// changes it, and their restoration.
+#include "panel/commands/undo_commands.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "mesh/prepare_object.h"
+#include "panel/commands/bezier_commands.h"
+#include "panel/commands/release_analysis_results.h"
+#include "panel/edit_selection.h"
+#include "panel/panel_display.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+
+namespace {
+
+constexpr ControlId SOURCE_CONTROLS[SOURCE_CONTROL_COUNT] = {CTRL_CUR_OBJECT, CTRL_BEZIER_SR, CTRL_LONG_PIPE,
+                                                             CTRL_LP_SEGS_CN};
+
+// Everything of the snapshot but the geometry.
+void capture_surface(App& app, ObjectSnapshot& s) {
+    UndoHistory& h = app.undo;
+    if (!h.file_cache || h.file_cache->generation != app.object_file.generation)
+        h.file_cache = std::make_shared<const ObjectFile>(app.object_file);
+    s.file = h.file_cache;
+    s.bezier_chosen = app.bezier.chosen;
+    for (int i = 0; i < BEZIER_SET_COUNT; ++i) s.bezier_control_points[i] = app.bezier.sets[i].control_points;
+    s.pipe_segments = app.pipe.curve.pipe_segments;
+    std::copy(std::begin(app.pipe.curve.pipe_control_points), std::end(app.pipe.curve.pipe_control_points),
+              s.pipe_control_points);
+    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) s.source_controls[i] = app.controls.value(SOURCE_CONTROLS[i]);
+    for (int i = 0; i < 3; ++i) s.merged_position[i] = app.view.merged_position[i];
+    s.merged_scale = app.view.merged_scale;
+}
+
+ObjectSnapshot capture(App& app) {
+    ObjectSnapshot s;
+    copy_geometry(app.object, s);
+    capture_surface(app, s);
+    return s;
+}
+
+bool unchanged_since(App& app, const ObjectSnapshot& before) {
+    if (!same_geometry(app.object, before)) return false;
+    ObjectSnapshot now;
+    capture_surface(app, now);
+    return same_surface(now, before);
+}
+
+// Puts the snapshot's object in place of the current one and prepares it (without the fit
+// of a fresh object, so the vertices stay the snapshot's bits). The new blocks are
+// obtained first: when one can't be, "Memory fail." is shown and nothing changes.
+bool restore(App& app, const ObjectSnapshot& s) {
+    MeshObject fresh;
+    fresh.vertex_count = s.vertex_count;
+    fresh.face_count = s.face_count;
+    allocate_object_arrays(fresh, false, app.feedback);
+    if (!fresh.vertices || !fresh.faces) return false;
+    if (s.vertex_count) std::copy(s.vertices.get(), s.vertices.get() + s.vertex_count, fresh.vertices);
+    if (s.face_count) std::copy(s.faces.get(), s.faces.get() + s.face_count, fresh.faces);
+    fresh.merged_vertex_count = s.merged_vertex_count;
+
+    stop_control_point_drag(app);
+    clear_edit_selection(app.edit);
+    app.input.grabbed_placement_handle = 0;
+    release_analysis_results(app);
+    release_object_arrays(app.object, false);
+    app.object = fresh;
+
+    if (s.file && s.file->generation != app.object_file.generation) app.object_file = *s.file;
+    app.bezier.chosen = s.bezier_chosen;
+    for (int i = 0; i < BEZIER_SET_COUNT; ++i) app.bezier.sets[i].control_points = s.bezier_control_points[i];
+    app.pipe.curve.pipe_segments = s.pipe_segments;
+    std::copy(std::begin(s.pipe_control_points), std::end(s.pipe_control_points), app.pipe.curve.pipe_control_points);
+    app.pipe.samples.sample_count = 0;  // the curve may have moved: sample it again
+    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) app.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
+    for (int i = 0; i < 3; ++i) app.view.merged_position[i] = s.merged_position[i];
+    app.view.merged_scale = s.merged_scale;
+
+    prepare_derived_arrays(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    if (app.panel) draw_panel(app);
+    return true;
+}
+
+void report(App& app, const std::string& text) {
+    app.feedback.status(text.c_str());
+    app.status_note_shown = true;
+}
+
+}  // namespace
+
+const char* undo_step_name(uint16_t control_id) {
+    switch (control_id) {
+        case CTRL_DO_DISPL: return "do displ.";
+        case CTRL_DO_TRIANG: return "do triang.";
+        case CTRL_CUR_OBJECT: return "cur object";
+        case CTRL_BEZIER_SR: return "bezier sr.";
+        case CTRL_RM_UNU_VER: return "Rm unu ver";
+        case CTRL_LONG_PIPE: return "Long pipe";
+        case CTRL_LP_SEGS_CN: return "Lp segs cn";
+        case CTRL_RM_RED_VER: return "Rm red ver";
+        case CTRL_RM_INS_FAC: return "Rm ins fac";
+        case CTRL_SM_INS_EDG: return "Sm ins edg";
+        default: return nullptr;
+    }
+}
+
+void begin_undo_step(App& app, const char* name, uint16_t stepped) {
+    end_undo_step(app);
+    UndoHistory& h = app.undo;
+    h.pending.name = name;
+    h.pending.state = capture(app);
+    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) {
+        const ControlRecord& control = app.controls[SOURCE_CONTROLS[i]];
+        if (SOURCE_CONTROLS[i] != stepped || control.option_count == 0) continue;
+        h.pending.state.source_controls[i] =
+            uint8_t(control.value == 0 ? control.option_count - 1 : control.value - 1);
+    }
+    h.has_pending = true;
+}
+
+const char* drag_step_name(const App& app) {
+    if (app.input.left_drag.kind == LeftDragKind::ControlPoint) return "Move ctrl point";
+    if (app.input.grabbed_placement_handle != 0) return "Move placement";
+    const EditSelection& e = app.edit;
+    if (!edit_selection_active(e)) return nullptr;
+    if (e.on_pipe) return "Move pipe point";
+    if (e.selected_face != NO_ITEM) return "Move face";
+    if (e.selected_edge != NO_ITEM) return "Move edge";
+    return "Move vertex";
+}
+
+void end_undo_step(App& app) {
+    UndoHistory& h = app.undo;
+    if (!h.has_pending) return;
+    h.has_pending = false;
+    UndoStep step = std::move(h.pending);
+    h.pending = UndoStep{};
+    if (!unchanged_since(app, step.state)) push_undo_step(h, std::move(step));
+}
+
+void undo_command(App& app) {
+    end_undo_step(app);
+    UndoHistory& h = app.undo;
+    if (h.undo.empty()) {
+        report(app, "Nothing to undo");
+        return;
+    }
+    ObjectSnapshot current = capture(app);
+    if (!restore(app, h.undo.back().state)) return;
+    const std::string name = h.undo.back().name;
+    finish_undo(h, std::move(current));
+    report(app, "Undo: " + name);
+}
+
+void redo_command(App& app) {
+    end_undo_step(app);
+    UndoHistory& h = app.undo;
+    if (h.redo.empty()) {
+        report(app, "Nothing to redo");
+        return;
+    }
+    ObjectSnapshot current = capture(app);
+    if (!restore(app, h.redo.back().state)) return;
+    const std::string name = h.redo.back().name;
+    finish_redo(h, std::move(current));
+    report(app, "Redo: " + name);
+}
