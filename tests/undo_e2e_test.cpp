@@ -2,11 +2,14 @@
 // Ctrl+Y or Ctrl+Shift+Z from headless scripts, compared through the saved object.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "objfiles/objfiles.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -209,4 +212,93 @@ TEST(UndoEndToEnd, APipePointDragAndTheSegmentCountComeBack) {
     EXPECT_TRUE(has_line(undone.run.out, "status: Undo: Lp segs cn")) << undone.run.out;
     EXPECT_TRUE(has_line(undone.run.out, "status: Undo: Move pipe point")) << undone.run.out;
     EXPECT_EQ(*redone.files[0], *dragged.files[0]);
+}
+
+namespace {
+
+// A flat kite of five vertices around vertex 4, and a triangle to merge into it.
+const char* const KITE =
+    "Tri-mesh, Vertices: 5 Faces: 4\r\nVertex list:\r\n"
+    "Vertex 0: X: -0.5 Y: -1.0 Z: 0.0\r\nVertex 1: X: 0.5 Y: -1.0 Z: 0.0\r\nVertex 2: X: 0.5 Y: 1.0 Z: 0.0\r\n"
+    "Vertex 3: X: -0.5 Y: 1.0 Z: 0.0\r\nVertex 4: X: 0.1 Y: 0.2 Z: 0.3\r\n"
+    "Face list:\r\nFace 0: A:0 B:1 C:4 AB:1\r\nFace 1: A:1 B:2 C:4 AB:1\r\nFace 2: A:2 B:3 C:4 AB:1\r\n"
+    "Face 3: A:3 B:0 C:4 AB:1\r\n";
+const char* const TRIANGLE =
+    "Tri-mesh, Vertices: 3 Faces: 1\r\nVertex list:\r\n"
+    "Vertex 0: X: 0 Y: 0 Z: 0\r\nVertex 1: X: 1 Y: 0 Z: 0\r\nVertex 2: X: 0 Y: 1 Z: 0\r\n"
+    "Face list:\r\nFace 0: A:0 B:1 C:2 AB:1\r\n";
+
+// Stop turning, zoom out once, then "edit mesh." pressed `mode` times (1 vert, 2 face, 3 edge).
+std::string edit_prefix(int mode) {
+    std::string s = "key F11\nkey F4\n";
+    for (int i = 0; i < mode; ++i) s += "key V\n";
+    return s + "frames 1\n";
+}
+
+// "save obj." (F8) in dir, then the view positions of its object.3ds.
+std::vector<Float3> view_positions(const std::string& script, const std::string& model, const std::string& dir) {
+    const RunResult r = run_headless(script + "key F8\n", "'" + model + "'", dir);
+    auto bytes = platform::read_whole_file(dir + "/object.3ds");
+    if (r.exit_code != 0 || !bytes) return {};
+    const ObjectCounts counts = count_3ds(bytes->data(), bytes->size());
+    std::vector<Float3> v(counts.vertices + 1);
+    std::vector<Face> f(counts.faces + 1);
+    v.resize(read_3ds(bytes->data(), bytes->size(), v.data(), f.data()).vertices);
+    return v;
+}
+
+std::string client(float x, float y) {
+    return std::to_string(int(std::nearbyint(x))) + " " + std::to_string(int(std::nearbyint(y)) + 30);
+}
+
+}  // namespace
+
+TEST(UndoEndToEnd, VertexFaceAndEdgeDragsAreOneStepEach) {
+    const std::string dir = make_temp_dir();
+    const std::string kite = dir + "/kite.asc";
+    std::ofstream(kite, std::ios::binary) << KITE;
+    const std::vector<Float3> p = view_positions(edit_prefix(0), kite, make_temp_dir());
+    ASSERT_EQ(p.size(), 5u);
+    // The marker of vertex 4, of face 0 (its centre) and of edge 0-4 (its midpoint).
+    struct Case {
+        const char* name;
+        int mode;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"Move vertex", 1, p[4].x, p[4].y},
+        {"Move face", 2, (p[0].x + p[1].x + p[4].x) / 3, (p[0].y + p[1].y + p[4].y) / 3},
+        {"Move edge", 3, (p[0].x + p[4].x) / 2, (p[0].y + p[4].y) / 2},
+    };
+    for (const Case& c : cases) {
+        const std::string to = client(c.x + 24, c.y - 16);
+        expect_undo_and_redo(c.name, kite, edit_prefix(c.mode),
+                             "ldown " + client(c.x, c.y) + "\nmove " + client(c.x + 12, c.y - 8) + "\nmove " + to +
+                                 "\nframes 1\nlup " + to + "\nframes 1\n",
+                             "Ctrl+Y");
+    }
+}
+
+TEST(UndoEndToEnd, APlacementDragIsOneStep) {
+    const std::string dir = make_temp_dir();
+    const std::string kite = dir + "/kite.asc";
+    std::ofstream(kite, std::ios::binary) << KITE;
+    std::ofstream(dir + "/triangle.asc", std::ios::binary) << TRIANGLE;
+    // The placement editor at (848, 524): handle 3 (its scale) from editor row 200 to 100.
+    const std::string merge = edit_prefix(0) + "open " + dir + "/triangle.asc\nkey M\nkey G\nframes 1\n";
+    const std::string scale = "ldown 1235 724\nmove 1235 624\nlup 1235 624\nframes 1\n";
+    // The placement moves the merged part in the view only: the saved view positions show it.
+    const std::vector<Float3> before = view_positions(merge, kite, make_temp_dir());
+    const std::vector<Float3> after = view_positions(merge + scale, kite, make_temp_dir());
+    const std::vector<Float3> undone = view_positions(merge + scale + "key Ctrl+Z\nframes 1\n", kite, make_temp_dir());
+    const std::vector<Float3> redone =
+        view_positions(merge + scale + "key Ctrl+Z\nkey Ctrl+Y\nframes 1\n", kite, make_temp_dir());
+    ASSERT_EQ(before.size(), 8u);
+    ASSERT_EQ(after.size(), 8u);
+    auto same = [](const std::vector<Float3>& a, const std::vector<Float3>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Float3)) == 0;
+    };
+    EXPECT_FALSE(same(after, before));
+    EXPECT_TRUE(same(undone, before));
+    EXPECT_TRUE(same(redone, after));
 }
