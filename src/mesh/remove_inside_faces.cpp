@@ -3,20 +3,21 @@
 // dropped.
 //
 // The directions are independent, so each worker draws its own share of them into its
-// own buffers and sets its own flags; the flags are merged after the join. A flag is only
-// ever set, so the merge gives the flags of one thread drawing every direction.
+// own buffers. A face's "seen" flag is shared by the workers (set and read with relaxed
+// atomic byte operations): it is only ever set, and only for a face truly seen, so any
+// worker may rely on it whenever it reads it set.
 //
-// Culling that keeps the result exact: in one direction only the faces that the worker
-// has not seen yet and that can hold a group of four pixels there ("undecided") can still
-// change anything. A face already seen is kept whatever else happens; one that can't hold
+// Culling that keeps the result exact: in one direction only the faces not seen yet and
+// that can hold a group of four pixels there ("undecided") can still change anything. A face already seen is kept whatever else happens; one that can't hold
 // a group is neither seen nor covered in this direction, whatever is drawn. What an
 // undecided face shows depends only on the faces that touch its entries, so the buffer is
 // split into tiles, the tiles that undecided faces' corner boxes reach are marked, and
 // only the faces reaching a marked tile are drawn, into those tiles alone, which alone are
-// cleared and read. Every entry an undecided face touches then holds what drawing every
-// face gives, so its flags are exact; the flags of seen faces may miss the direction but
-// are set already. The result is the one of drawing everything, for any split of the
-// directions over workers.
+// cleared and read. Every entry of a marked tile then holds what drawing every face gives,
+// so every face found there is truly seen, and an undecided face is found exactly when
+// drawing everything shows it; a face seen before may miss the direction but is kept
+// already. The result is the one of drawing everything, for any split of the directions
+// over workers and any order in which they run.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,6 @@ struct ProbeWork {
     WorkBlock<float> depths_of;     // and buffer depth
     WorkBlock<uint32_t> boxes;      // per face, this direction: corner box in tiles
     WorkBlock<uint8_t> holds;       // and whether it can hold a group of four pixels
-    WorkBlock<uint8_t> flags;       // the face's number was left in the buffer
     WorkBlock<uint8_t> covered;     // the face had a pixel where its number would be readable
     WorkBlock<uint8_t> tiles;       // this direction: tiles that undecided faces reach
     ProbeWork(uint32_t vertex_count, uint32_t face_count, const Feedback& feedback)
@@ -76,11 +76,10 @@ struct ProbeWork {
           depths_of(vertex_count, feedback, 16),
           boxes(face_count, feedback),
           holds(face_count, feedback),
-          flags(face_count, feedback, 65536),
           covered(face_count, feedback, 64),
           tiles(uint64_t(TILES) * TILES, feedback) {}
     explicit operator bool() const {
-        return numbers && depths && points && depths_of && boxes && holds && flags && covered && tiles;
+        return numbers && depths && points && depths_of && boxes && holds && covered && tiles;
     }
 };
 
@@ -120,8 +119,8 @@ void for_each_marked_row(const uint8_t* tiles, RowAction&& row_action) {
         }
 }
 
-// `sound`: every face names vertices below vertex_count.
-void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& work) {
+// `sound`: every face names vertices below vertex_count. `seen`: a flag per face.
+void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& work, uint8_t* seen) {
     float m[9];
     direction_matrix(d, m);
     ScreenPoint* points = work.points.data();
@@ -131,7 +130,6 @@ void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& wor
     // The corner boxes, and the tiles the undecided faces reach.
     const uint32_t face_count = object.face_count;
     const Face* faces = object.faces;
-    uint8_t* flags = work.flags.data();
     uint8_t* tiles = work.tiles.data();
     uint32_t* boxes = work.boxes.data();
     std::fill_n(tiles, size_t(TILES) * TILES, uint8_t(0));
@@ -150,7 +148,7 @@ void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& wor
     }
     bool any = false;
     for (uint32_t f = 0; f < face_count; ++f) {
-        if (flags[f] || !holds[f] || boxes[f] == NO_TILES) continue;
+        if (!holds[f] || boxes[f] == NO_TILES || __atomic_load_n(seen + f, __ATOMIC_RELAXED)) continue;
         for_each_tile(boxes[f], [tiles](int t) { tiles[t] = 1; });
         any = true;
     }
@@ -177,13 +175,14 @@ void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& wor
             work.covered[f] = 1;
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below
-    // face_count: they flag nothing. Without a branch, every other entry marks the spare
-    // flag at face_count, which is never read.
+    // face_count: they flag nothing. A flag already set is not written again, so the
+    // workers rarely write the same lines.
     for_each_marked_row(tiles, [&](size_t at, size_t n) {
         const uint32_t* row = numbers + at;
         for (size_t e = 0; e < n; ++e) {
             const uint32_t number = row[e];
-            flags[number < face_count ? number : face_count] = 1;
+            if (number < face_count && !__atomic_load_n(seen + number, __ATOMIC_RELAXED))
+                __atomic_store_n(seen + number, uint8_t(1), __ATOMIC_RELAXED);
         }
     });
 }
@@ -206,12 +205,18 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
             return false;
         }
     }
+    WorkBlock<uint8_t> seen_flags(object.face_count, feedback, 65536);
+    if (!seen_flags) {
+        feedback.clear();
+        return false;
+    }
+    uint8_t* seen = seen_flags.data();
     const MeshObject& shape = object;
     bool sound = true;
     for (uint32_t f = 0; f < object.face_count; ++f)
         sound = sound && !names_missing_vertex(object.faces[f], object.vertex_count);
     auto job = [&](int k) {
-        for (int d = k; d < DIRECTION_COUNT; d += workers) probe_direction(shape, sound, d, *work[k]);
+        for (int d = k; d < DIRECTION_COUNT; d += workers) probe_direction(shape, sound, d, *work[k], seen);
     };
     if (workers == 1) {
         job(0);
@@ -223,13 +228,10 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
     // show its number) and never showed it. A face the probe never saw at all (smaller
     // than its pixels, or only in the marked last pixels of rows) has no evidence against
     // it and stays. A face naming a missing vertex is never drawn and goes.
-    uint8_t* flags = work[0]->flags.data();
+    uint8_t* flags = seen;
     uint8_t* covered = work[0]->covered.data();
     for (int k = 1; k < workers; ++k)
-        for (uint32_t f = 0; f < object.face_count; ++f) {
-            flags[f] |= work[k]->flags[f];
-            covered[f] |= work[k]->covered[f];
-        }
+        for (uint32_t f = 0; f < object.face_count; ++f) covered[f] |= work[k]->covered[f];
     for (uint32_t f = 0; f < object.face_count; ++f)
         flags[f] |= !covered[f] && !names_missing_vertex(object.faces[f], object.vertex_count);
     uint32_t kept = 0;
