@@ -52,3 +52,25 @@ TEST(WholeFile, OnlyRegularFilesAreReadAndNeverWaitedFor) {
             ::testing::ExitedWithCode(0), "")
             << path;
 }
+
+TEST(WholeFile, WritingTogetherReplacesAllOrNone) {
+    const std::string dir = make_temp_dir();
+    const std::string a = dir + "/a", b = dir + "/b", link = dir + "/link", elsewhere = dir + "/elsewhere";
+    const char old_a[] = "old a", old_b[] = "old b", data[] = "new";
+    ASSERT_TRUE(platform::write_whole_file(a, old_a, 5));
+    ASSERT_TRUE(platform::write_whole_file(elsewhere, old_b, 5));
+    ASSERT_EQ(symlink(elsewhere.c_str(), link.c_str()), 0);
+    std::string reason;
+    // The second target is a folder: the first keeps its old bytes.
+    ASSERT_EQ(mkdir(b.c_str(), 0755), 0);
+    EXPECT_FALSE(platform::write_files_together({{a, data, 3}, {b, data, 3}}, reason));
+    EXPECT_EQ(reason, b + ": Is a directory");
+    EXPECT_EQ(platform::read_whole_file(a), std::vector<uint8_t>(old_a, old_a + 5));
+    // A link is replaced by the file; what it pointed to stays.
+    EXPECT_TRUE(platform::write_files_together({{a, data, 3}, {link, data, 3}}, reason)) << reason;
+    EXPECT_EQ(platform::read_whole_file(a), std::vector<uint8_t>(data, data + 3));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(platform::read_whole_file(elsewhere), std::vector<uint8_t>(old_b, old_b + 5));
+}

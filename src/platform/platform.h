@@ -163,8 +163,9 @@ bool write_whole_file(const std::string& path, const void* data, size_t size);
 // Writes every file or none: each is written to a fresh file beside it and synced, and
 // only when all are complete do they replace their targets (an existing target keeps its
 // permission bits). On any failure every target keeps what it held and `reason` names
-// the file and the cause ("object.asc: Is a directory"). A target that exists and is not
-// a regular file is a failure, as it would be replaced by a file.
+// the file and the cause ("object.asc: Is a directory"). A target that is a folder, a
+// FIFO or a device is a failure; a symbolic link is replaced by the file (its target is
+// left alone).
 struct FileToWrite {
     std::string path;
     const void* data;

@@ -105,10 +105,15 @@ bool write_files_together(const std::vector<FileToWrite>& files, std::string& re
         if (file.path.empty()) return fail("(no name)", ENOENT);
         if (file.size > 0 && !file.data) return fail(file.path, EINVAL);
         struct stat old;
+        bool keep_mode = false;
         mode_t mode = 0;
         if (::lstat(file.path.c_str(), &old) == 0) {
-            if (!S_ISREG(old.st_mode)) return fail(file.path, S_ISDIR(old.st_mode) ? EISDIR : EEXIST);
+            // A symbolic link is replaced by the file, as a plain rename does; a folder, a
+            // FIFO or a device is not replaced.
+            if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+                return fail(file.path, S_ISDIR(old.st_mode) ? EISDIR : EEXIST);
             pending[i].existed = true;
+            keep_mode = S_ISREG(old.st_mode);
             mode = old.st_mode & 07777;
         } else if (errno != ENOENT) {
             return fail(file.path, errno);
@@ -120,7 +125,7 @@ bool write_files_together(const std::vector<FileToWrite>& files, std::string& re
             return fail(file.path, error);
         }
         // The new file keeps the permission bits of the one it replaces.
-        bool ok = !pending[i].existed || ::fchmod(fd, mode) == 0;
+        bool ok = !keep_mode || ::fchmod(fd, mode) == 0;
         ok = ok && write_all(fd, static_cast<const uint8_t*>(file.data), file.size);
         ok = ok && ::fsync(fd) == 0;
         const int error = errno;
