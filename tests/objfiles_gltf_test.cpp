@@ -124,3 +124,27 @@ TEST(GltfReader, OutsideBufferFilesOnlyByPlainNamesInTheFilesFolder) {
         EXPECT_NE(r.error.find("Not a glTF file"), std::string::npos) << r.error;
     }
 }
+
+// Ten thousand nodes of one thousand-vertex mesh would be 120 MB of vertices from a file
+// of about 200 kB: refused with a message, not allocated.
+TEST(GltfReader, InstancingFarBeyondTheFilesDataIsRefused) {
+    Bytes buffer;
+    for (int i = 0; i < 3000; ++i) put_value<float>(buffer, static_cast<float>(i % 7));
+    std::string nodes = "[";
+    for (int n = 0; n < 10000; ++n) nodes += std::string(n ? "," : "") + "{\"mesh\":0}";
+    nodes += "]";
+    std::string roots = "[{\"nodes\": [";
+    for (int n = 0; n < 10000; ++n) roots += std::string(n ? "," : "") + std::to_string(n);
+    roots += "]}]";
+    const std::string json = R"({"asset": {"version": "2.0"}, "scenes": )" + roots + R"(, "nodes": )" + nodes +
+                             R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 1000, "type": "VEC3"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 12000}],
+      "buffers": [{"byteLength": 12000, "uri": "data:application/octet-stream;base64,)" +
+                             base64(buffer) + "\"}]}";
+    const Bytes file = text_bytes(json);
+    const MeshReadResult r = read_gltf(file.data(), file.size(), "");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("repeated far more often"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.mesh.vertices.empty());
+}

@@ -365,7 +365,7 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
         }
         if (walk.over_budget) {
             result = MeshReadResult{};
-            result.error = "Not a glTF file this program can hold: its meshes are used far more often than it has data for.";
+            result.error = "glTF file not loaded: its meshes are repeated far more often than its data can justify.";
             return result;
         }
         result.ok = true;
