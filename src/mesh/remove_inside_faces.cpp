@@ -41,7 +41,6 @@ constexpr uint32_t NO_FACE = 0xFFFFFFFFu;
 constexpr float FAR_DEPTH = 6000.1f;
 static_assert(BUFFER_BYTES >= 4 * BUFFER_ENTRIES, "the buffers hold 1000 x 1000 entries");
 
-constexpr int TILE_SHIFT = PROBE_TILE_SHIFT;
 constexpr int TILE = PROBE_TILE;
 constexpr int TILES = PROBE_TILES;
 constexpr uint32_t NO_TILES = PROBE_NO_TILES;
