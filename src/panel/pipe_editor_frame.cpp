@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "panel/edit_selection.h"
+#include "render/round_to_int.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "render/line_drawing.h"
 #include "render/render_frame.h"
@@ -17,8 +18,6 @@ constexpr uint32_t SAMPLE_WHITE = 0xFFFFFF;
 constexpr uint32_t POLYGON_GREEN = 0x00FF00;
 
 // Nearest integer, ties to even; NaN and huge values give INT_MIN, outside every view.
-int round_to_int(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
-
 bool inside(int x, int y, int width, int height) { return x >= 0 && x < width && y >= 0 && y < height; }
 
 }  // namespace
@@ -26,8 +25,8 @@ bool inside(int x, int y, int width, int height) { return x >= 0 && x < width &&
 void draw_control_polygon(const Float3* view_points, uint32_t segments, uint32_t* frame, int width,
                           int height) {
     for (uint32_t i = 0; i < 3 * segments; ++i) {
-        const int x0 = round_to_int(view_points[i].x), y0 = round_to_int(view_points[i].y);
-        const int x1 = round_to_int(view_points[i + 1].x), y1 = round_to_int(view_points[i + 1].y);
+        const int x0 = round_to_int32(view_points[i].x), y0 = round_to_int32(view_points[i].y);
+        const int x1 = round_to_int32(view_points[i + 1].x), y1 = round_to_int32(view_points[i + 1].y);
         if (!inside(x0, y0, width, height) || !inside(x1, y1, width, height)) continue;
         draw_line(x0, y0, x1, y1, 0, 0, width, height, frame, width, POLYGON_GREEN);
     }
@@ -53,7 +52,7 @@ void pipe_editor_frame(App& app) {
     fill_dwords(buffers.frame, pixels, 0);
     const Float3* samples = buffers.curve_points;
     for (uint32_t i = 0; i < app.pipe.samples.sample_count; ++i) {
-        const int x = round_to_int(samples[i].x), y = round_to_int(samples[i].y);
+        const int x = round_to_int32(samples[i].x), y = round_to_int32(samples[i].y);
         if (inside(x, y, width, height)) buffers.frame[size_t(y) * width + x] = SAMPLE_WHITE;
     }
     draw_control_polygon(curve.pipe_view_points, curve.pipe_segments, buffers.frame, width, height);

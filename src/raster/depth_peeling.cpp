@@ -97,8 +97,7 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             T acc[3] = {zero, zero, zero};
             // Deeper layers have no highlight: their power term is a plain 0, still added.
             const bool any_nearest = mask_any(nearest);
-            for (int l = 0; l < 3; ++l) {
-                const T t = group_cosine(light, l, n);
+            max_over_lights(light, n, acc, [&](int l, T t, T v[3]) {
                 const T tp = lanes_max(t, zero);
                 T t16 = zero;
                 if (any_nearest) {
@@ -107,10 +106,9 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
                 }
                 for (int k = 0; k < 3; ++k) {
                     const T s = any_nearest ? lanes_select(nearest, t16 * light.specular[l][k], zero) : zero;
-                    const T v = (tp * light.diffuse_half[l][k] + light.ambient_half[l][k]) + s;
-                    acc[k] = lanes_max(v, acc[k]);
+                    v[k] = (tp * light.diffuse_half[l][k] + light.ambient_half[l][k]) + s;
                 }
-            }
+            });
             T texel[3];
             group_bilinear_texel(a, frame.texture_map, texel);
             const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);

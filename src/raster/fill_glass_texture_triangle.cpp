@@ -24,16 +24,14 @@ void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3]
             const GroupNormal<T> n = group_unit_normal(a);
             const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
             T acc[3] = {zero, zero, zero};
-            for (int l = 0; l < 3; ++l) {
-                const T d = group_cosine(light, l, n);
+            max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
                 const T dp = lanes_max(d, zero);
                 for (int k = 0; k < 3; ++k) {
                     const T p = lanes_select(front, d16 * light.specular[l][k], zero);
-                    const T v = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
-                    acc[k] = lanes_max(v, acc[k]);
+                    v[k] = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
                 }
-            }
+            });
             T texel[3];
             group_bilinear_texel(a, texture_map, texel);
             for (int k = 0; k < 3; ++k) acc[k] = lanes_min(acc[k], limit) * texel[k];

@@ -25,15 +25,13 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             n.z = lanes_abs(n.z);
             const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
             T acc[3] = {zero, zero, zero};
-            for (int l = 0; l < 3; ++l) {
-                const T d = group_cosine(light, l, n);
+            max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
                 for (int k = 0; k < 3; ++k) {
                     const T p = lanes_select(front, d8 * light.specular[l][k], zero);
-                    const T v = (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
-                    acc[k] = lanes_max(lanes_min(limit, v), acc[k]);
+                    v[k] = lanes_min(limit, (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k]);
                 }
-            }
+            });
             const auto old = group_load_pixels(frame + i, count, T{});
             group_store_pixels(frame + i,
                                group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 0)),

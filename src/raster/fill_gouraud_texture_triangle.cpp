@@ -45,7 +45,7 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColo
                                    int width) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int order[3];
-    order_points_by_y(points, order);
+    sort_points_by_y(points, order);
     int32_t value[3][GT_COUNT];
     for (int s = 0; s < 3; ++s)
         vertex_values(points[order[s]], vertices[order[s]], tex_coords[order[s]], value[s]);

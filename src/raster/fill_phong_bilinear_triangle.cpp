@@ -26,14 +26,11 @@ void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3
             const GroupNormal<T> n = group_unit_normal(a);
             const T zero = group_splat<T>(0.0f);
             T acc[3] = {zero, zero, zero};
-            for (int l = 0; l < 3; ++l) {
-                const T d = lanes_max(group_cosine(light, l, n), zero);
+            max_over_lights(light, n, acc, [&](int l, T cosine, T v[3]) {
+                const T d = lanes_max(cosine, zero);
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
-                for (int k = 0; k < 3; ++k) {
-                    const T v = d * light.diffuse_half[l][k] + d16 * light.specular[l][k];
-                    acc[k] = lanes_max(v, acc[k]);
-                }
-            }
+                for (int k = 0; k < 3; ++k) v[k] = d * light.diffuse_half[l][k] + d16 * light.specular[l][k];
+            });
             T texel[3];
             group_bilinear_texel(a, texture_map, texel);
             const T limit = group_splat<T>(255.0f);

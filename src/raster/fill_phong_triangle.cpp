@@ -35,16 +35,14 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             const auto marked = group_same_layer(a.z, aux);
             const T limit = group_splat<T>(65535.0f);
             T acc[3] = {group_splat<T>(0.0f), group_splat<T>(0.0f), group_splat<T>(0.0f)};
-            for (int l = 0; l < 3; ++l) {
-                const T d = group_cosine(light, l, n);
+            max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
                 for (int k = 0; k < 3; ++k) {
                     const T p = lanes_select(marked, d, d8 * light.specular[l][k]);
-                    const T v = ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) *
-                                group_splat<T>(color[k]);
-                    acc[k] = lanes_max(lanes_min(limit, v), acc[k]);
+                    v[k] = lanes_min(limit, ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) *
+                                                group_splat<T>(color[k]));
                 }
-            }
+            });
             group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8),
                                      count, T{});
         });

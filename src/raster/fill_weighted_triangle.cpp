@@ -42,8 +42,7 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
             // A group without a pixel of order 0 has no highlight: its power term is a plain
             // 0, still added.
             const bool any_nearest = mask_any(nearest);
-            for (int l = 0; l < 3; ++l) {
-                const T d = group_cosine(light, l, n);
+            max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 T d16 = zero;
                 if (any_nearest) {
                     const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
@@ -52,10 +51,9 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
                 const T dp = lanes_max(d, zero);
                 for (int k = 0; k < 3; ++k) {
                     const T p = any_nearest ? lanes_select(nearest, d16 * light.specular[l][k], zero) : zero;
-                    const T v = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
-                    acc[k] = lanes_max(v, acc[k]);
+                    v[k] = (dp * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
                 }
-            }
+            });
             T texel[3];
             group_bilinear_texel(a, texture_map, texel);
             const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);

@@ -26,6 +26,7 @@
 
 #include "mesh/float3_lanes.h"
 #include "mesh/mesh_object.h"
+#include "render/round_to_int.h"
 
 constexpr uint32_t RSQRT_SEED_MAGIC = 0x5F375A86;
 
@@ -177,11 +178,6 @@ inline Plain4 lanes_rsqrt(Plain4 x) {
     return Plain4{{plain_rsqrt(x.f[0]), plain_rsqrt(x.f[1]), plain_rsqrt(x.f[2]),
                    plain_rsqrt(x.f[3])}};
 }
-// The SSE conversion's rule: out of range or NaN gives INT32_MIN.
-inline int32_t plain_round_to_int(float x) {
-    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(std::nearbyint(x));
-}
 inline int32_t plain_truncate_to_int(float x) {
     if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
     return static_cast<int32_t>(x);
@@ -189,14 +185,14 @@ inline int32_t plain_truncate_to_int(float x) {
 inline uint32_t lanes_round_to_bytes(Plain4 a, int shift) {
     uint32_t word = 0;
     for (int i = 0; i < 4; ++i) {
-        int32_t v = plain_round_to_int(a.f[i]) >> shift;
+        int32_t v = round_to_int32_plain(a.f[i]) >> shift;
         v = v < 0 ? 0 : (v > 255 ? 255 : v);
         word |= static_cast<uint32_t>(v) << (8 * i);
     }
     return word;
 }
 inline void lanes_round(Plain4 a, int32_t out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = plain_round_to_int(a.f[i]);
+    for (int i = 0; i < 4; ++i) out[i] = round_to_int32_plain(a.f[i]);
 }
 inline uint32_t bytes_add_saturated_plain(uint32_t a, uint32_t b) {
     uint32_t word = 0;

@@ -196,7 +196,7 @@ inline SseInts group_pack(Sse4 blue, Sse4 green, Sse4 red, int shift) {
     return {_mm_unpacklo_epi16(bg, r0)};
 }
 inline uint32_t plain_channel_byte(float x, int shift) {
-    int32_t v = plain_round_to_int(x) >> shift;
+    int32_t v = round_to_int32_plain(x) >> shift;
     return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 inline uint32_t group_pack(float blue, float green, float red, int shift) {

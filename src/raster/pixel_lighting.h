@@ -103,6 +103,19 @@ inline T group_cosine(const GroupLights<T>& lights, int l, const GroupNormal<T>&
     return (lights.dir_x[l] * n.x + lights.dir_y[l] * n.y) + lights.dir_z[l] * n.z;
 }
 
+// The three-light loop of the lit fillers: for l = 0, 1, 2 in order, d = group_cosine of
+// light l; terms(l, d, v) writes the light's value v[k] for channels k = 0..2, and each
+// channel keeps acc[k] = max(v[k], acc[k]) (that operand order, as the NaN rule of the
+// processor's max depends on it).
+template <class T, class Terms>
+inline void max_over_lights(const GroupLights<T>& lights, const GroupNormal<T>& n, T acc[3], Terms&& terms) {
+    for (int l = 0; l < 3; ++l) {
+        T v[3];
+        terms(l, group_cosine(lights, l, n), v);
+        for (int k = 0; k < 3; ++k) acc[k] = lanes_max(v[k], acc[k]);
+    }
+}
+
 // The bilinear texel of each pixel, channels 0..2, coordinates clamped to 0 .. 510.
 template <class T>
 inline void group_bilinear_texel(const GroupAttributes<T>& a, const uint32_t* map, T out[3]) {

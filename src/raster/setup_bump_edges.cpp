@@ -46,7 +46,7 @@ void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
                       const TexCoord* second_tex_coords, BumpEdgeRule rule,
                       TriangleEdges<BQ_COUNT>& edges) {
     int order[3];
-    order_points_by_y(points, order);
+    sort_points_by_y(points, order);
     int32_t value[3][BQ_COUNT];
     for (int s = 0; s < 3; ++s) {
         const int i = order[s];

@@ -1,5 +1,5 @@
-// Triangle setup shared by the raster-family fillers: the stable bubble sort by y, the
-// band rejection and the two edge walkers, in the same conventions as the basic fillers.
+// Triangle setup shared by the raster-family fillers: the two edge walkers, in the same
+// conventions as the basic fillers (whose point sort and band test they use).
 #pragma once
 
 #include <algorithm>
@@ -7,23 +7,6 @@
 
 #include "raster/raster_arithmetic.h"
 #include "render/fillers.h"
-
-// order[i] is the index of the i-th point from the top: compare 0/1 and swap if
-// y0 > y1, compare 1/2 and swap if y1 > y2, and after that second swap start over.
-// Points of equal y never swap.
-inline void order_points_by_y(const ScreenPoint points[3], int order[3]) {
-    order[0] = 0;
-    order[1] = 1;
-    order[2] = 2;
-    for (;;) {
-        if (points[order[0]].y > points[order[1]].y) std::swap(order[0], order[1]);
-        if (points[order[1]].y > points[order[2]].y) {
-            std::swap(order[1], order[2]);
-            continue;
-        }
-        return;
-    }
-}
 
 // The three edges of a sorted triangle with N fixed-point quantities each (index 0 is x).
 // top and middle are vertices a and b already shifted to fixed point.

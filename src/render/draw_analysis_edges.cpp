@@ -11,7 +11,7 @@ namespace {
 void draw_view_line(const MeshObject& o, uint32_t from, uint32_t to, uint32_t colour, PixelBuffers& b) {
     const Float3& p = o.view_vertices[from];
     const Float3& q = o.view_vertices[to];
-    draw_line(round_to_pixel(p.x), round_to_pixel(p.y), round_to_pixel(q.x), round_to_pixel(q.y), 0, 0, b.width,
+    draw_line(round_to_int32(p.x), round_to_int32(p.y), round_to_int32(q.x), round_to_int32(q.y), 0, 0, b.width,
               b.height, b.frame, b.width, colour);
 }
 

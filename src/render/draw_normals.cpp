@@ -7,8 +7,6 @@
 #include "render/line_drawing.h"
 #include "render/overlays.h"
 
-int32_t round_to_pixel(float value) { return _mm_cvtss_si32(_mm_set_ss(value)); }
-
 namespace {
 
 // Lanes x, y, z of a Float3 and one lane past it (every view array carries slack).
@@ -32,8 +30,8 @@ void draw_normal_lanes(__m128 from, __m128 tip, const NormalLanes& lanes, PixelB
 }
 
 void draw_normal_plain(float fx, float fy, float tx, float ty, PixelBuffers& b) {
-    const int32_t x0 = round_to_pixel(fx), y0 = round_to_pixel(fy);
-    const int32_t x1 = round_to_pixel(tx), y1 = round_to_pixel(ty);
+    const int32_t x0 = round_to_int32(fx), y0 = round_to_int32(fy);
+    const int32_t x1 = round_to_int32(tx), y1 = round_to_int32(ty);
     if (!normal_end_inside(x0, y0, b.width, b.height) || !normal_end_inside(x1, y1, b.width, b.height)) return;
     draw_line(x0, y0, x1, y1, 0, 0, b.width, b.height, b.frame, b.width, OVERLAY_CYAN);
 }

@@ -24,8 +24,8 @@ void draw_corner_handle(int32_t x, int32_t y, uint32_t bit, PixelBuffers& b) {
 void draw_triangulation_area(const float area[4], PixelBuffers& b) {
     if (!b.frame || !b.handle_map) return;
     std::memset(b.handle_map, 0, handle_map_bytes(b.width, b.height));
-    const int32_t x1 = round_to_pixel(area[0]), y1 = round_to_pixel(area[1]);
-    const int32_t x2 = round_to_pixel(area[2]), y2 = round_to_pixel(area[3]);
+    const int32_t x1 = round_to_int32(area[0]), y1 = round_to_int32(area[1]);
+    const int32_t x2 = round_to_int32(area[2]), y2 = round_to_int32(area[3]);
     draw_rectangle(x1, y1, x2, y2, OVERLAY_GREEN, b.frame, b.width, b.width, b.height);
     draw_corner_handle(x1, y1, HANDLE_BIT_FIRST_CORNER, b);
     draw_corner_handle(x2, y2, HANDLE_BIT_SECOND_CORNER, b);

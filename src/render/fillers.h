@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "mesh/mesh_object.h"
 
@@ -101,9 +102,22 @@ void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
                              const int16_t colour0[3], const int16_t colour1[3], int16_t ymin,
                              int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
 
-// Sorts three points by y with the stable bubble sort of the fillers; order[i] is the
-// index of the i-th point from the top. Exposed for the fillers of other families.
-void sort_points_by_y(const ScreenPoint points[3], int order[3]);
+// Sorts three points by y with the stable bubble sort of every filler: order[i] is the
+// index of the i-th point from the top. Compare 0/1 and swap if y0 > y1, compare 1/2 and
+// swap if y1 > y2, and after that second swap start over; points of equal y never swap.
+inline void sort_points_by_y(const ScreenPoint points[3], int order[3]) {
+    order[0] = 0;
+    order[1] = 1;
+    order[2] = 2;
+    for (;;) {
+        if (points[order[0]].y > points[order[1]].y) std::swap(order[0], order[1]);
+        if (points[order[1]].y > points[order[2]].y) {
+            std::swap(order[1], order[2]);
+            continue;
+        }
+        return;
+    }
+}
 
 // The band rejection of the integer fillers: a triangle covers rows top <= y < bottom of
 // its points, and is skipped only when none of those rows lies in [ymin, ymax). A face

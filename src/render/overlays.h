@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
+#include "render/round_to_int.h"
 #include "shell/pixel_buffers.h"
 
 constexpr float NORMAL_LENGTH = 30.0f;  // pixels; the view normals carry no zoom
@@ -14,9 +15,6 @@ constexpr uint32_t OVERLAY_GREEN = 0x00FF00;
 constexpr uint32_t OVERLAY_CYAN = 0x00FFFF;
 constexpr uint32_t OVERLAY_YELLOW = 0xFFFF00;
 
-// Nearest integer, ties to even (the processor's default rounding); a value that has no
-// 32-bit integer (NaN, far off the screen) gives INT32_MIN, which every screen test rejects.
-int32_t round_to_pixel(float value);
 
 // True when the pixel passes the normals' test 4 < x <= W - 4 and 4 < y <= H - 4.
 inline bool normal_end_inside(int32_t x, int32_t y, int width, int height) {

@@ -13,11 +13,6 @@ int16_t saturate16(int32_t v) {
 
 }  // namespace
 
-int32_t round_to_int32(float v) {
-    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
 int32_t round_to_int32(double v) {
     if (!(v >= -2147483648.0 && v < 2147483648.0)) return INT32_MIN;
     double r = std::nearbyint(v);
@@ -27,8 +22,8 @@ int32_t round_to_int32(double v) {
 
 VertexScreen vertex_screen_plain(const Float3& v) {
     VertexScreen out;
-    out.point = make_screen_point(saturate16(round_to_int32(v.x)), saturate16(round_to_int32(v.y)));
-    out.depth = static_cast<int16_t>(static_cast<uint32_t>(round_to_int32(v.z)) & 0xFFFF);
+    out.point = make_screen_point(saturate16(round_to_int32_plain(v.x)), saturate16(round_to_int32_plain(v.y)));
+    out.depth = static_cast<int16_t>(static_cast<uint32_t>(round_to_int32_plain(v.z)) & 0xFFFF);
     return out;
 }
 

@@ -12,8 +12,9 @@
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
 #include "render/fillers.h"
+#include "render/round_to_int.h"
 
-int32_t round_to_int32(float v);
+// round_to_int32 of a double: the nearest integer, ties to even; INT32_MIN without one.
 int32_t round_to_int32(double v);
 
 // The filler inputs of one placed view vertex: its ScreenPoint (x and y rounded, each

@@ -245,6 +245,17 @@ void draw_flat_float_faces(const FrameContext& frame) {
     });
 }
 
+// The line models' test of an edge: both ends rounded to pixels (p to (px, py), q to
+// (qx, qy)) and both inside the W x H view, else the edge is not drawn.
+bool edge_ends_in_view(const Float3& p, const Float3& q, int w, int h, int32_t& px, int32_t& py, int32_t& qx,
+                       int32_t& qy) {
+    px = round_to_int32(p.x);
+    py = round_to_int32(p.y);
+    qx = round_to_int32(q.x);
+    qy = round_to_int32(q.y);
+    return px >= 0 && px < w && py >= 0 && py < h && qx >= 0 && qx < w && qy >= 0 && qy < h;
+}
+
 // Model 9: every edge whose two rounded endpoints lie in the view, shaded between the
 // LightMap colours of its endpoints' normals.
 void draw_gouraud_edge_lines(const FrameContext& frame) {
@@ -262,11 +273,9 @@ void draw_gouraud_edge_lines(const FrameContext& frame) {
     for (uint32_t e = 0; e < object.edge_count; ++e) {
         const Edge& edge = object.edges[e];
         if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
-        const Float3& p = object.view_vertices[edge.lo];
-        const Float3& q = object.view_vertices[edge.hi];
-        const int32_t px = round_to_int32(p.x), py = round_to_int32(p.y);
-        const int32_t qx = round_to_int32(q.x), qy = round_to_int32(q.y);
-        if (px < 0 || px >= w || py < 0 || py >= h || qx < 0 || qx >= w || qy < 0 || qy >= h) continue;
+        int32_t px, py, qx, qy;
+        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx, qy))
+            continue;
         float cp[4], cq[4];
         colour_of(edge.lo, cp);
         colour_of(edge.hi, cq);
@@ -305,11 +314,9 @@ void draw_edge_lines(const FrameContext& frame) {
     for (uint32_t e = 0; e < object.edge_count; ++e) {
         const Edge& edge = object.edges[e];
         if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
-        const Float3& p = object.view_vertices[edge.lo];
-        const Float3& q = object.view_vertices[edge.hi];
-        const int32_t px = round_to_int32(p.x), py = round_to_int32(p.y);
-        const int32_t qx = round_to_int32(q.x), qy = round_to_int32(q.y);
-        if (px < 0 || px >= w || py < 0 || py >= h || qx < 0 || qx >= w || qy < 0 || qy >= h) continue;
+        int32_t px, py, qx, qy;
+        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx, qy))
+            continue;
         draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, 0x00FF00);
     }
 }
