@@ -2,8 +2,9 @@
 // 1 million faces, in the default headless screen of 1280 x 1024 (view 848 x 924), the
 // object turning one step per frame. One line per figure:
 //   bench_frame model=M faces=F frames=N fps=X
-// and, for draw model 2, the time of each step of the frame (best of the runs):
-//   bench_frame_phase model=2 faces=F phase=P ms=X
+// and, for draw models 1 and 2, the time of each stage of the frame (best of the runs):
+//   bench_frame_phase model=M faces=F workers=N phase=clear|transform|placement|raster|empty_job ms=X
+// (empty_job: one job of N empty shares, the cost of handing work to the pool)
 // and draw model 2 with the normals overlays:
 //   bench_frame_overlay model=2 faces=F overlay=none|face_normals|vertex_normals frames=N fps=X
 //   bench_frame_overlay_ms model=2 faces=F overlay=face_normals|vertex_normals ms=X
@@ -14,8 +15,9 @@
 //   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
 //   calling thread pinned; see AffinityGuard)
 // Arguments, all optional: a scale for the frame counts (0.1 for a quick run), the index
-// 0..3 of the one mesh to run (-1 for all), the one model to run (-1 for all).
-// Run it on two processors to compare with the goal: taskset -c 2,3 ./bench_frame
+// 0..3 of the one mesh to run (-1 for all), the one model to run (-1 for all), the number
+// of workers (0: as many as the processors the process may use, at least two). Run it
+// pinned to compare like with like: taskset -c 0,1 ./bench_frame
 #include <sched.h>
 
 #include <chrono>
@@ -116,8 +118,11 @@ struct Bench {
     RenderSettings settings;
     FrameContext context() {
         settings = render_settings_from_controls(controls);
-        return FrameContext{object, settings, view, geometry, buffers, *maps, feedback};
+        FrameContext frame{object, settings, view, geometry, buffers, *maps, feedback};
+        frame.workers = workers;
+        return frame;
     }
+    int workers = 0;
 };
 
 double frames_per_second(Bench& bench, int model, int frames, int runs) {
@@ -137,12 +142,14 @@ double frames_per_second(Bench& bench, int model, int frames, int runs) {
     return frames / best;
 }
 
-// The steps of a model-2 frame one by one, each best of `runs` over `frames` frames.
-void phases(Bench& bench, int frames, int runs) {
-    bench.controls[CTRL_DR_MODEL].value = 2;
+// The stages of a frame of model 1 or 2 one by one, each best of `runs` over `frames`
+// frames.
+void phases(Bench& bench, int model, int frames, int runs) {
+    bench.controls[CTRL_DR_MODEL].value = uint8_t(model);
     FrameContext frame = bench.context();
+    const int workers = frame_workers(frame);
     const size_t pixels = size_t(bench.buffers.width) * bench.buffers.height;
-    const char* names[] = {"clear", "transform", "placement", "raster", "raster_thread_start"};
+    const char* names[] = {"clear", "transform", "placement", "raster", "empty_job"};
     double best[5] = {1e30, 1e30, 1e30, 1e30, 1e30};
     for (int run = 0; run < runs; ++run) {
         double t[5] = {0, 0, 0, 0, 0};
@@ -154,29 +161,24 @@ void phases(Bench& bench, int frames, int runs) {
             t[0] += seconds_since(s);
             s = Clock::now();
             build_view_rotation(bench.view);
-            run_pinned_pair([&frame](int k) {
-                if (k == 0)
-                    transform_positions(frame);
-                else
-                    transform_normals(frame);
-            });
+            run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
             t[1] += seconds_since(s);
             s = Clock::now();
             place_on_screen(frame);
             t[2] += seconds_since(s);
             s = Clock::now();
-            run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
+            run_worker_group(raster_share_count(frame), [&frame](int k) { rasterize_faces(frame, k); });
             t[3] += seconds_since(s);
             s = Clock::now();
-            run_worker_group(2, [](int) {});
+            run_worker_group(workers, [](int) {});
             t[4] += seconds_since(s);
             advance_rotation(bench.view, bench.settings);
         }
         for (int p = 0; p < 5; ++p) best[p] = std::min(best[p], t[p] / frames);
     }
     for (int p = 0; p < 5; ++p)
-        std::printf("bench_frame_phase model=2 faces=%u phase=%s ms=%.3f\n", bench.object.face_count, names[p],
-                    best[p] * 1000.0);
+        std::printf("bench_frame_phase model=%d faces=%u workers=%d phase=%s ms=%.3f\n", model,
+                    bench.object.face_count, workers, names[p], best[p] * 1000.0);
 }
 
 // Draw model 2 with each kind of normals drawn over it ("Draw norm." off, tri., vert).
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
     const int only_mesh = argc > 2 ? std::atoi(argv[2]) : -1;
     const int only_model = argc > 3 ? std::atoi(argv[3]) : -1;
     Bench bench;
+    bench.workers = argc > 4 ? std::atoi(argv[4]) : 0;
     const int sizes[][2] = {{50, 50}, {224, 224}, {708, 708}};
     const int frame_counts[] = {120, 24, 6};
     for (int s = 0; s < 3; ++s) {
@@ -262,12 +265,13 @@ int main(int argc, char** argv) {
         for (int model = 0; model < DRAW_MODEL_COUNT; ++model) {
             if (only_model >= 0 && model != only_model) continue;
             const double fps = frames_per_second(bench, model, frames, 5);
-            std::printf("bench_frame model=%d faces=%u frames=%d fps=%.1f\n", model, bench.object.face_count,
-                        frames, fps);
+            std::printf("bench_frame model=%d faces=%u workers=%d frames=%d fps=%.1f\n", model,
+                        bench.object.face_count, frame_workers(bench.context()), frames, fps);
             std::fflush(stdout);
         }
+        if (only_model < 0 || only_model == 1) phases(bench, 1, frames, 3);
         if (only_model < 0 || only_model == 2) {
-            phases(bench, frames, 3);
+            phases(bench, 2, frames, 3);
             overlays(bench, frames, 5);
         }
         std::fflush(stdout);

@@ -74,6 +74,7 @@ TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
         f.set_model(model);
         one_face(f, {4, 10, 1}, {50, 20, 1}, {8, 50, 1}, -1);
         FrameContext frame = f.context();
+        frame.workers = 2;
         // Row 10 holds only the top vertex (a zero-width span); the tip rows near y = 50 may
         // truncate to zero width too.
         auto rows_drawn = [&f]() {
@@ -106,8 +107,10 @@ TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
     }
 }
 
-TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
+TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
+    for (int workers : {1, 2, 3, 4, 8})
     for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 21}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
         FrameFixture threaded, single;
         for (FrameFixture* f : {&threaded, &single}) {
             f->set_model(model);
@@ -116,12 +119,8 @@ TEST(RasterizeFaces, WorkersGiveTheSamePixelsAsOneCallPerBand) {
             std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
         }
         FrameContext a = threaded.context(), b = single.context();
-        if (model_raster_split(DrawModel(model)) == RasterSplit::TwoBands)
-            run_worker_group(2, [&a](int k) { rasterize_faces(a, k); });
-        else if (model_raster_split(DrawModel(model)) == RasterSplit::FourQuadrants)
-            run_worker_group(4, [&a](int k) { rasterize_faces(a, k); });
-        else
-            rasterize_faces(a, 1);
+        a.workers = workers;
+        run_worker_group(raster_share_count(a), [&a](int k) { rasterize_faces(a, k); });
         rasterize_faces(b, ALL_PARTS);
         EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
         EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
@@ -286,23 +285,27 @@ TEST(DrawModels, NamesAreThirtySixCharactersAndTheTableIsComplete) {
     for (int m : integer_models) EXPECT_TRUE(model_uses_integer_depth(DrawModel(m))) << m;
 }
 
-TEST(RasterBands, BandsAndQuadrantsSplitTheView) {
-    const RasterBand b0 = raster_band(DrawModel::Gouraud, 0, 64, 62), b1 = raster_band(DrawModel::Gouraud, 1, 64, 62);
-    EXPECT_EQ(b0.ymin, 0);
-    EXPECT_EQ(b0.ymax, 31);
-    EXPECT_EQ(b1.ymin, 31);
-    EXPECT_EQ(b1.ymax, 62);
-    const RasterBand whole = raster_band(DrawModel::SimpleLine, 1, 64, 62);
-    EXPECT_EQ(whole.ymin, 0);
-    EXPECT_EQ(whole.ymax, 62);
-    EXPECT_EQ(whole.xmax, 64);
-    const int16_t expected[4][4] = {{0, 31, 0, 32}, {0, 31, 32, 64}, {31, 62, 0, 32}, {31, 62, 32, 64}};
-    for (int k = 0; k < 4; ++k) {
-        const RasterBand q = raster_band(DrawModel::Phong, k, 64, 62);
-        EXPECT_EQ(q.ymin, expected[k][0]);
-        EXPECT_EQ(q.ymax, expected[k][1]);
-        EXPECT_EQ(q.xmin, expected[k][2]);
-        EXPECT_EQ(q.xmax, expected[k][3]);
+TEST(RasterBands, BandsAndTilesSplitTheView) {
+    // View 64 x 63: bands share the 62 rows of two half-height bands, tiles all 63 rows.
+    struct Case {
+        DrawModel model;
+        int k, shares;
+        RasterBand expected;
+    } cases[] = {
+        {DrawModel::Gouraud, 0, 2, {0, 31, 0, 64}},   {DrawModel::Gouraud, 1, 2, {31, 62, 0, 64}},
+        {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},   {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
+        {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},     {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
+        {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},     {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
+        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}}, {DrawModel::SimpleLine, 1, 4, {0, 63, 0, 64}},
+        {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},      {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
+        {DrawModel::FlatFloatDepth, 0, 8, {0, 63, 0, 64}},
+    };
+    for (const Case& c : cases) {
+        const RasterBand b = raster_band(c.model, c.k, c.shares, 64, 63);
+        EXPECT_EQ(b.ymin, c.expected.ymin) << int(c.model) << " " << c.k << "/" << c.shares;
+        EXPECT_EQ(b.ymax, c.expected.ymax) << int(c.model) << " " << c.k << "/" << c.shares;
+        EXPECT_EQ(b.xmin, c.expected.xmin) << int(c.model) << " " << c.k << "/" << c.shares;
+        EXPECT_EQ(b.xmax, c.expected.xmax) << int(c.model) << " " << c.k << "/" << c.shares;
     }
 }
 

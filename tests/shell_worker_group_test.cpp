@@ -1,32 +1,42 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
+#include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "shell/worker_group.h"
 
-TEST(WorkerGroup, EveryWorkerRunsOnceWithItsIndexAndIsJoined) {
-    for (int n : {2, 4}) {
-        std::vector<int> ran(4, 0);
+TEST(WorkerGroup, EveryShareRunsOnceWithItsIndex) {
+    for (int n : {1, 2, 3, 4, 7, 8, 33}) {
+        std::vector<int> ran(40, 0);
         run_worker_group(n, [&](int k) { ran[static_cast<size_t>(k)] += 1; });
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(ran[static_cast<size_t>(k)], k < n ? 1 : 0);
+        for (int k = 0; k < 40; ++k) EXPECT_EQ(ran[static_cast<size_t>(k)], k < n ? 1 : 0) << n << " " << k;
+    }
+    run_worker_group(0, [](int) { ADD_FAILURE() << "no share to run"; });
+}
+
+TEST(WorkerGroup, EachJobIsCompleteWhenTheCallReturnsAndThePoolServesManyJobs) {
+    // Many short jobs in a row: a share left running, or a job whose end is missed, shows
+    // as a wrong sum or a hang.
+    std::vector<long> out(16, 0);
+    for (int round = 0; round < 2000; ++round) {
+        run_worker_group(16, [&](int k) { out[static_cast<size_t>(k)] += k + round; });
+        long sum = 0;
+        for (long v : out) sum += v;
+        long expected = 0;
+        for (int r = 0; r <= round; ++r)
+            for (int k = 0; k < 16; ++k) expected += k + r;
+        ASSERT_EQ(sum, expected) << "round " << round;
     }
 }
 
-TEST(WorkerGroup, PinnedPairRunsBothWorkersEvenWhereAProcessorIsMissing) {
-    int sum = 0;
-    std::vector<int> ran(2, 0);
-    run_pinned_pair([&](int k) { ran[static_cast<size_t>(k)] = k + 1; });
-    for (int r : ran) sum += r;
-    EXPECT_EQ(sum, 3);
+TEST(WorkerGroup, AJobStartedInsideAShareRunsItsSharesThere) {
+    std::atomic<int> inner{0};
+    run_worker_group(4, [&](int) { run_worker_group(3, [&](int) { inner.fetch_add(1); }); });
+    EXPECT_EQ(inner.load(), 12);
 }
 
-TEST(WorkerGroup, PinningTheTransformWorkersNeverPinsTheCaller) {
-    cpu_set_t before, after;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
-    // Workers that end at once are the case where pinning from outside went wrong.
-    for (int i = 0; i < 50; ++i) run_pinned_pair([](int) {});
-    ASSERT_EQ(sched_getaffinity(0, sizeof(after), &after), 0);
-    EXPECT_TRUE(CPU_EQUAL(&before, &after));
+TEST(WorkerGroup, AtLeastTwoWorkersUnlessTheEnvironmentSaysOtherwise) {
+    if (std::getenv("POLYVU_WORKERS")) GTEST_SKIP() << "POLYVU_WORKERS sets the count";
+    EXPECT_GE(worker_count(), 2);
 }

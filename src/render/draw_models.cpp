@@ -51,8 +51,9 @@ bool model_uses_integer_depth(DrawModel model) {
 }
 
 RasterSplit model_raster_split(DrawModel model) {
-    if (model <= DrawModel::BumpTexture) return RasterSplit::TwoBands;
+    if (model <= DrawModel::BumpTexture) return RasterSplit::Bands;
     if (model <= DrawModel::Nodes) return RasterSplit::WindowThread;
     if (model == DrawModel::DepthPeeling) return RasterSplit::OwnPasses;
-    return RasterSplit::FourQuadrants;
+    if (model == DrawModel::Fur) return RasterSplit::Quadrants;
+    return RasterSplit::Tiles;
 }

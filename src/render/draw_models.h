@@ -48,7 +48,9 @@ const char* draw_model_name(int model);
 // all others keep float view z (cleared to Z_CLEAR_FLOAT_BITS).
 bool model_uses_integer_depth(DrawModel model);
 
-// How the raster pass of a model runs: two horizontal bands, four quadrants, one call on
-// the window thread, or passes of its own (model 20).
-enum class RasterSplit { TwoBands, FourQuadrants, WindowThread, OwnPasses };
+// How the raster pass of a model runs: horizontal bands of the integer-depth face models,
+// tiles of the per-pixel lit models (one of each per worker), the four fixed quadrants of
+// the fur (model 21: its hairs keep clear of the quadrant edges, so its pixels depend on
+// where they lie), one call on the window thread, or passes of its own (model 20).
+enum class RasterSplit { Bands, Tiles, Quadrants, WindowThread, OwnPasses };
 RasterSplit model_raster_split(DrawModel model);

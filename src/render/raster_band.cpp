@@ -1,24 +1,43 @@
+#include "raster/float_fillers.h"
 #include "render/draw_models.h"
 #include "render/rasterize_faces.h"
 
-RasterBand raster_band(DrawModel model, int k, int width, int height) {
+// Bands share out the rows 2 (H >> 1) of the two half-height bands (an odd last row stays
+// undrawn as it always was); tiles share out all H rows at full width; quadrants ignore
+// `shares` (there are always four). Every split covers
+// the same pixels as one call over the whole, and the fillers give a pixel the same bits
+// whichever band or tile draws it.
+RasterBand raster_band(DrawModel model, int k, int shares, int width, int height) {
     const int16_t w = static_cast<int16_t>(width), h = static_cast<int16_t>(height);
-    const int16_t half_w = static_cast<int16_t>(width >> 1), half_h = static_cast<int16_t>(height >> 1);
+    if (shares < 1) shares = 1;
+    if (k < 0) k = 0;
+    if (k >= shares) k = shares - 1;
+    auto split = [&](int rows) {
+        const int64_t first = int64_t(k) * rows / shares, end = int64_t(k + 1) * rows / shares;
+        return RasterBand{static_cast<int16_t>(first), static_cast<int16_t>(end), 0, w};
+    };
     switch (model_raster_split(model)) {
-    case RasterSplit::TwoBands: {
-        int16_t ymin = static_cast<int16_t>(k * half_h);
-        return RasterBand{ymin, static_cast<int16_t>(ymin + half_h), 0, w};
-    }
-    case RasterSplit::FourQuadrants: {
-        int16_t ymin = (k >= 2) ? half_h : int16_t(0);
-        int16_t ymax = (k >= 2) ? h : half_h;
-        int16_t xmin = (k & 1) ? half_w : int16_t(0);
-        int16_t xmax = (k & 1) ? w : half_w;
-        return RasterBand{ymin, ymax, xmin, xmax};
+    case RasterSplit::Bands: return split(2 * (height >> 1));
+    case RasterSplit::Tiles: return split(height);
+    case RasterSplit::Quadrants: {
+        const Quadrant q = view_quadrant(k, width, height);
+        return RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)};
     }
     case RasterSplit::WindowThread:
     case RasterSplit::OwnPasses:
         break;
     }
     return RasterBand{0, h, 0, w};
+}
+
+int raster_share_count(const FrameContext& frame) {
+    switch (model_raster_split(frame.settings.draw_model)) {
+    case RasterSplit::Bands:
+    case RasterSplit::Tiles: return frame_workers(frame);
+    case RasterSplit::Quadrants: return 4;
+    case RasterSplit::WindowThread:
+    case RasterSplit::OwnPasses:
+        break;
+    }
+    return 1;
 }

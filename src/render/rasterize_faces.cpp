@@ -334,8 +334,7 @@ void draw_nodes(const FrameContext& frame) {
     }
 }
 
-void rasterize_share(const FrameContext& frame, DrawModel model, int k) {
-    const RasterBand band = raster_band(model, k, frame.buffers.width, frame.buffers.height);
+void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand& band) {
     switch (model) {
     case DrawModel::ShadowSpotLight: draw_spot_light_faces(frame, band); break;
     case DrawModel::Flat: draw_flat_faces(frame, band); break;
@@ -367,20 +366,26 @@ void rasterize_share(const FrameContext& frame, DrawModel model, int k) {
 void rasterize_faces(FrameContext& frame, int k) {
     const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
+    const int w = frame.buffers.width, h = frame.buffers.height;
     if (k != ALL_PARTS) {
-        rasterize_share(frame, model, k);
+        rasterize_band(frame, model, raster_band(model, k, raster_share_count(frame), w, h));
         return;
     }
     switch (model_raster_split(model)) {
-    case RasterSplit::TwoBands:
-        for (int share = 0; share < 2; ++share) rasterize_share(frame, model, share);
+    case RasterSplit::Bands:
+        for (int share = 0; share < 2; ++share) rasterize_band(frame, model, raster_band(model, share, 2, w, h));
         break;
-    case RasterSplit::FourQuadrants:
-        for (int share = 0; share < 4; ++share) rasterize_share(frame, model, share);
+    case RasterSplit::Tiles:
+    case RasterSplit::Quadrants:
+        for (int share = 0; share < 4; ++share) {
+            const Quadrant q = view_quadrant(share, w, h);
+            rasterize_band(frame, model,
+                           RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)});
+        }
         break;
     case RasterSplit::WindowThread:
     case RasterSplit::OwnPasses:
-        rasterize_share(frame, model, 1);
+        rasterize_band(frame, model, raster_band(model, 0, 1, w, h));
         break;
     }
 }

@@ -19,7 +19,7 @@ void clear_frame(FrameContext& frame, DrawModel model) {
         fill_dwords(b.frame, pixels, model == DrawModel::Fur ? 0xFFFFFFFFu : 0u);
 }
 
-// Fills the depth slots of the pixels of one quadrant with Z_CLEAR_FLOAT (`slots` floats
+// Fills the depth slots of the pixels of one tile with Z_CLEAR_FLOAT (`slots` floats
 // per pixel).
 void clear_quadrant_depth(uint32_t* zbuffer, int width, const Quadrant& q, int slots) {
     const size_t run = static_cast<size_t>(q.xmax - q.xmin) * slots;
@@ -38,16 +38,17 @@ void clear_depth(FrameContext& frame, DrawModel model) {
     if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
 }
 
-// Models 17 to 19, worker k: the depth clear and pre-pass of quadrant k, split like the
-// raster pass that follows on the same worker, which reads no depth of another quadrant.
-// Each pixel sees the faces in the same order as in one pass over the whole view, so the
-// split changes no bit.
-void prepare_quadrant_depths(FrameContext& frame, DrawModel model, int k) {
+// Models 17 to 19, share k: the depth clear and pre-pass of tile k, split like the raster
+// pass that follows on the same thread, which reads no depth of another tile. Each pixel
+// sees the faces in the same order as in one pass over the whole view, so the split
+// changes no bit.
+void prepare_tile_depths(FrameContext& frame, DrawModel model, int k, int shares) {
     const PixelBuffers& b = frame.buffers;
-    const Quadrant quadrant = view_quadrant(k, b.width, b.height);
+    const RasterBand band = raster_band(model, k, shares, b.width, b.height);
+    const Quadrant tile{band.ymin, band.ymax, band.xmin, band.xmax};
     const bool four_depths = model == DrawModel::WeightedTransparency;
-    clear_quadrant_depth(b.zbuffer, b.width, quadrant, four_depths ? 4 : 1);
-    run_depth_prepass_in(frame.object, four_depths, b.width, quadrant, reinterpret_cast<float*>(b.zbuffer));
+    clear_quadrant_depth(b.zbuffer, b.width, tile, four_depths ? 4 : 1);
+    run_depth_prepass_in(frame.object, four_depths, b.width, tile, reinterpret_cast<float*>(b.zbuffer));
 }
 
 // Model 20, depth peeling: its counting pass, its one store for this frame (released before
@@ -68,6 +69,8 @@ void draw_own_passes(FrameContext& frame) {
 
 }  // namespace
 
+int frame_workers(const FrameContext& frame) { return frame.workers > 0 ? frame.workers : worker_count(); }
+
 void render_frame(FrameContext& frame) {
     const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
@@ -75,12 +78,8 @@ void render_frame(FrameContext& frame) {
     clear_frame(frame, model);
     clear_depth(frame, model);
     build_view_rotation(frame.view);
-    run_pinned_pair([&frame](int k) {
-        if (k == 0)
-            transform_positions(frame);
-        else
-            transform_normals(frame);
-    });
+    const int workers = frame_workers(frame);
+    run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
 
     if (model == DrawModel::ShadowSpotLight) {
         draw_background(frame);
@@ -89,18 +88,20 @@ void render_frame(FrameContext& frame) {
     apply_edit_drag(frame);
     place_on_screen(frame);
 
+    const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
-    case RasterSplit::TwoBands:
-        run_worker_group(2, [&frame](int k) { rasterize_faces(frame, k); });
+    case RasterSplit::Bands:
+        run_worker_group(shares, [&frame](int k) { rasterize_faces(frame, k); });
         break;
-    case RasterSplit::FourQuadrants:
-        run_worker_group(4, [&frame, model](int k) {
-            if (model_has_depth_prepass(model)) prepare_quadrant_depths(frame, model, k);
+    case RasterSplit::Tiles:
+    case RasterSplit::Quadrants:
+        run_worker_group(shares, [&frame, model, shares](int k) {
+            if (model_has_depth_prepass(model)) prepare_tile_depths(frame, model, k, shares);
             rasterize_faces(frame, k);
         });
         break;
     case RasterSplit::WindowThread:
-        rasterize_faces(frame, 1);
+        rasterize_faces(frame, 0);
         break;
     case RasterSplit::OwnPasses:
         draw_own_passes(frame);

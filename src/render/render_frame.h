@@ -39,7 +39,12 @@ struct FrameContext {
     uint32_t dragged_vertices[3] = {0, 0, 0};
     uint32_t dragged_vertex_count = 0;
     float edit_drag[2] = {0, 0};
+    // Workers the frame splits into; 0 takes worker_count().
+    int workers = 0;
 };
+
+// The workers of a frame: frame.workers when set, otherwise worker_count().
+int frame_workers(const FrameContext& frame);
 
 constexpr int16_t BACKGROUND_DEPTH = 5500;
 constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
@@ -69,11 +74,14 @@ void advance_rotation(ViewState& view, const RenderSettings& settings);
 // rounded to float.
 void build_view_rotation(ViewState& view);
 
-// The two halves of the transform (worker 0 and worker 1 of the pinned pair):
-// positions (zoom * R, merged vertices scaled by merged_scale / 200, Bezier control
-// points placed on the screen) and normals (R only, vertex and face normals).
+// The two halves of the transform: positions (zoom * R, merged vertices scaled by
+// merged_scale / 200, Bezier control points placed on the screen) and normals (R only,
+// vertex and face normals). transform_share does share k of n of both: a range of the
+// vertices and one of the faces (and the control points in share 0), each element with
+// the same arithmetic as the whole-array calls.
 void transform_positions(FrameContext& frame);
 void transform_normals(FrameContext& frame);
+void transform_share(FrameContext& frame, int k, int n);
 
 // Adds the drag vector edit_drag to x and y of the view vertices of the dragged element
 // (nothing when dragged_vertex_count is 0; an index past vertex_count is skipped).

@@ -1,12 +1,21 @@
-// The per-frame transform, split by array: positions on one worker, normals on the other.
+// The per-frame transform. Every element is transformed on its own, so any split of the
+// arrays into ranges gives the same bits as the whole-array calls.
 #include "mesh/vector_math.h"
 #include "render/render_frame.h"
 
-void transform_positions(FrameContext& frame) {
-    MeshObject& object = frame.object;
-    float zoomed[9];
-    for (int i = 0; i < 9; ++i) zoomed[i] = frame.view.view_rotation[i] * frame.view.zoom;
+namespace {
 
+// Elements [first, end) of `count` for share k of n.
+void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
+    first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
+    end = static_cast<uint32_t>(uint64_t(count) * uint32_t(k + 1) / uint32_t(n));
+}
+
+void zoomed_rotation(const FrameContext& frame, float zoomed[9]) {
+    for (int i = 0; i < 9; ++i) zoomed[i] = frame.view.view_rotation[i] * frame.view.zoom;
+}
+
+void transform_control_points(FrameContext& frame, const float zoomed[9]) {
     if (frame.settings.bezier_surfaces && frame.control_points && frame.view_control_points &&
         frame.control_point_count > 0) {
         transform_points(frame.control_point_count, frame.control_points, frame.view_control_points, zoomed);
@@ -17,25 +26,60 @@ void transform_positions(FrameContext& frame) {
             frame.view_control_points[j].z += 0.0f;
         }
     }
+}
 
+// View positions of the vertices [first, end): the own vertices by zoom * R, the merged
+// ones (the last merged_vertex_count) by that scaled with merged_scale / 200.
+void transform_vertex_range(FrameContext& frame, const float zoomed[9], uint32_t first, uint32_t end) {
+    MeshObject& object = frame.object;
     if (object.vertex_count == 0 || !object.vertices || !object.view_vertices) return;
     const uint32_t merged = object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count
                                                                              : object.vertex_count;
     const uint32_t own = object.vertex_count - merged;
-    transform_points(own, object.vertices, object.view_vertices, zoomed);
-    if (merged > 0) {
+    if (first < own) {
+        const uint32_t stop = end < own ? end : own;
+        transform_points(stop - first, object.vertices + first, object.view_vertices + first, zoomed);
+    }
+    if (end > own) {
+        const uint32_t start = first > own ? first : own;
         const float s = float(frame.view.merged_scale) / 200.0f;
         float scaled[9];
         for (int i = 0; i < 9; ++i) scaled[i] = s * zoomed[i];
-        transform_points(merged, object.vertices + own, object.view_vertices + own, scaled);
+        transform_points(end - start, object.vertices + start, object.view_vertices + start, scaled);
     }
 }
 
-void transform_normals(FrameContext& frame) {
+void transform_normal_ranges(FrameContext& frame, uint32_t v_first, uint32_t v_end, uint32_t f_first,
+                             uint32_t f_end) {
     MeshObject& object = frame.object;
     const float* r = frame.view.view_rotation;
-    if (object.vertex_count > 0 && object.vertex_normals && object.view_vertex_normals)
-        transform_points(object.vertex_count, object.vertex_normals, object.view_vertex_normals, r);
-    if (object.face_count > 0 && object.face_normals && object.view_face_normals)
-        transform_points(object.face_count, object.face_normals, object.view_face_normals, r);
+    if (v_end > v_first && object.vertex_normals && object.view_vertex_normals)
+        transform_points(v_end - v_first, object.vertex_normals + v_first, object.view_vertex_normals + v_first, r);
+    if (f_end > f_first && object.face_normals && object.view_face_normals)
+        transform_points(f_end - f_first, object.face_normals + f_first, object.view_face_normals + f_first, r);
+}
+
+}  // namespace
+
+void transform_positions(FrameContext& frame) {
+    float zoomed[9];
+    zoomed_rotation(frame, zoomed);
+    transform_control_points(frame, zoomed);
+    transform_vertex_range(frame, zoomed, 0, frame.object.vertex_count);
+}
+
+void transform_normals(FrameContext& frame) {
+    transform_normal_ranges(frame, 0, frame.object.vertex_count, 0, frame.object.face_count);
+}
+
+void transform_share(FrameContext& frame, int k, int n) {
+    if (n < 1) n = 1;
+    float zoomed[9];
+    zoomed_rotation(frame, zoomed);
+    if (k == 0) transform_control_points(frame, zoomed);
+    uint32_t v_first, v_end, f_first, f_end;
+    share_range(frame.object.vertex_count, k, n, v_first, v_end);
+    share_range(frame.object.face_count, k, n, f_first, f_end);
+    transform_vertex_range(frame, zoomed, v_first, v_end);
+    transform_normal_ranges(frame, v_first, v_end, f_first, f_end);
 }

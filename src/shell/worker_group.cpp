@@ -1,62 +1,157 @@
-// Fork-join over fresh threads: no pool, no queue. Every thread lives for one job. The
-// threads' bookkeeping lives on the caller's stack, so a frame allocates nothing here.
+// The worker pool: worker_count() - 1 threads started on the first job and kept until
+// the program ends, plus the calling thread, which takes shares too instead of waiting
+// idle. Shares are handed out through one atomic counter; the job's end is a count of
+// threads still inside it, under the pool's lock.
 #include "shell/worker_group.h"
 
-#include <pthread.h>
 #include <sched.h>
-#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int MAX_WORKERS = 4;
+constexpr int MAX_WORKERS = 64;
 
-struct WorkerStart {
-    const std::function<void(int)>* job;
-    int index;
-    int processor;  // -1: leave placement to the system
+int processors_allowed() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 2;
+    const int n = CPU_COUNT(&set);
+    return n < 2 ? 2 : (n > MAX_WORKERS ? MAX_WORKERS : n);
+}
+
+int workers_from_environment() {
+    const char* text = std::getenv("POLYVU_WORKERS");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 1 || n > MAX_WORKERS) return 0;
+    return static_cast<int>(n);
+}
+
+// Set on the pool's threads and on a caller while it runs shares: a job started there
+// runs inline, so jobs never wait on each other.
+thread_local bool inside_job = false;
+
+class WorkerPool {
+public:
+    explicit WorkerPool(int threads) {
+        for (int i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    bool has_threads() const { return !threads_.empty(); }
+
+    void run(int n, const std::function<void(int)>& job) {
+        std::unique_lock<std::mutex> job_lock(job_mutex_, std::try_to_lock);
+        if (!job_lock.owns_lock()) {
+            run_inline(n, job);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            shares_ = n;
+            next_.store(0, std::memory_order_relaxed);
+            busy_ = static_cast<int>(threads_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        inside_job = true;
+        take_shares(job, n);
+        inside_job = false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+    static void run_inline(int n, const std::function<void(int)>& job) {
+        const bool was_inside = inside_job;
+        inside_job = true;
+        for (int k = 0; k < n; ++k) job(k);
+        inside_job = was_inside;
+    }
+
+private:
+    void take_shares(const std::function<void(int)>& job, int n) {
+        for (int k = next_.fetch_add(1, std::memory_order_relaxed); k < n;
+             k = next_.fetch_add(1, std::memory_order_relaxed))
+            job(k);
+    }
+
+    void serve() {
+        inside_job = true;
+        unsigned long seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            const std::function<void(int)>* job = job_;
+            const int n = shares_;
+            lock.unlock();
+            take_shares(*job, n);
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex job_mutex_;  // held by the caller for the whole of one job
+    std::mutex mutex_;      // guards the fields below
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int shares_ = 0;
+    int busy_ = 0;
+    unsigned long generation_ = 0;
+    bool stopping_ = false;
+    std::atomic<int> next_{0};
+    std::vector<std::thread> threads_;
 };
 
-void* worker_main(void* argument) {
-    const WorkerStart& start = *static_cast<const WorkerStart*>(argument);
-    // The worker pins itself before it works: pinning from outside could reach a thread
-    // that has already ended (and so, through its cleared id, the caller itself).
-    if (start.processor >= 0 && start.processor < CPU_SETSIZE) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(start.processor, &set);
-        sched_setaffinity(0, sizeof(set), &set);
-    }
-    (*start.job)(start.index);
-    return nullptr;
-}
-
-// The k-th processor (0-based) among those this process may run on, or -1. Under
-// taskset or a container the first processors of the machine may not be ours to use.
-int allowed_processor(int k) {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) return -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set) && k-- == 0) return cpu;
-    return -1;
-}
-
-void run_threads(int n, const std::function<void(int)>& job, bool pinned) {
-    if (n > MAX_WORKERS) n = MAX_WORKERS;
-    pthread_t threads[MAX_WORKERS];
-    WorkerStart starts[MAX_WORKERS];
-    bool started[MAX_WORKERS] = {};
-    for (int k = 0; k < n; ++k) {
-        starts[k] = WorkerStart{&job, k, pinned ? allowed_processor(k) : -1};
-        started[k] = pthread_create(&threads[k], nullptr, worker_main, &starts[k]) == 0;
-        // A thread that can't be created does its share here, so the job still completes.
-        if (!started[k]) job(k);
-    }
-    for (int k = 0; k < n; ++k)
-        if (started[k]) pthread_join(threads[k], nullptr);
+WorkerPool& pool() {
+    static WorkerPool instance(worker_count() - 1);
+    return instance;
 }
 
 }  // namespace
 
-void run_worker_group(int n, const std::function<void(int)>& job) { run_threads(n, job, false); }
+int worker_count() {
+    static const int count = [] {
+        const int n = workers_from_environment();
+        return n > 0 ? n : processors_allowed();
+    }();
+    return count;
+}
 
-void run_pinned_pair(const std::function<void(int)>& job) { run_threads(2, job, true); }
+void run_worker_group(int n, const std::function<void(int)>& job) {
+    if (n <= 0) return;
+    if (n == 1 || inside_job || worker_count() == 1) {
+        WorkerPool::run_inline(n, job);
+        return;
+    }
+    WorkerPool& p = pool();
+    if (!p.has_threads()) {
+        WorkerPool::run_inline(n, job);
+        return;
+    }
+    p.run(n, job);
+}

@@ -1,14 +1,22 @@
-// One parallel job over 2 or 4 fresh threads, joined before the call returns. Worker k
-// runs job(k). By convention a job routine called with ALL_PARTS does the whole job.
+// Parallel jobs on one pool of worker threads that lives for the run. A job is split into
+// shares: job(k) for k = 0 .. n - 1 works on share k and writes only outputs that belong
+// to it, so the result never depends on which thread ran which share, nor on how many
+// threads there are. By convention a job routine called with ALL_PARTS does the whole
+// job on the calling thread, and gives the same result as all its shares together.
 #pragma once
 
 #include <functional>
 
 constexpr int ALL_PARTS = 100;
 
-// Runs job(0) .. job(n-1) on n (at most 4) fresh threads and waits for all of them. A
-// thread that can't be created has its share run on the calling thread instead.
+// The number of workers the frame and the heavy passes split into: the processors this
+// process may run on (at least two), or the value 1..64 of the environment variable
+// POLYVU_WORKERS when it holds one. Read once, on the first call.
+int worker_count();
+
+// Runs job(0) .. job(n - 1) and returns when every share is done. The pool's threads and
+// the calling thread take the shares in index order as each becomes free. One job runs at
+// a time: a job started from inside a share, or while another thread's job runs, runs its
+// shares one after the other on its own thread. A pool thread that can't be created
+// leaves its shares to the others; with none at all the caller does every share.
 void run_worker_group(int n, const std::function<void(int)>& job);
-// The frame-transform group: two workers pinned to the first two processors the process
-// may use (a worker without such a processor runs unpinned).
-void run_pinned_pair(const std::function<void(int)>& job);
