@@ -192,7 +192,12 @@ TEST(ProbeCoordinates, FourLaneFormsMatchTheirPlainTwinsBitForBit) {
         place_probe_vertices(uint32_t(v.size()), v.data(), m, lanes.data(), lane_depths.data());
         place_probe_vertices_plain(uint32_t(v.size()), v.data(), m, plain.data(), plain_depths.data());
         ASSERT_TRUE(same_bits(lanes.data(), plain.data(), 4 * v.size())) << trial;
-        ASSERT_TRUE(same_bits(lane_depths.data(), plain_depths.data(), 4 * v.size())) << trial;
+        // A NaN depth fails every depth test whatever its payload, which the order of a
+        // sum of NaNs decides: NaNs only need to be NaNs.
+        for (size_t i = 0; i < v.size(); ++i)
+            ASSERT_TRUE(same_bits(&lane_depths[i], &plain_depths[i], 4) ||
+                        (std::isnan(lane_depths[i]) && std::isnan(plain_depths[i])))
+                << trial << " " << i;
 
     }
     // Tile boxes over the points of many small faces around the buffer's edges and inside
