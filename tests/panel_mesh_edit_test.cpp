@@ -188,13 +188,13 @@ struct EditView {
         for (int i = 0; i < 3; ++i) t.merged_position[i] = f.view.merged_position[i];
         t.merged_scale = f.view.merged_scale;
     }
-    // One frame's transform, drag offset and placement, with the selection's drag.
-    void frame(const EditSelection& s) {
+    // One frame's transform, drag offset and placement, with the selection dragged by (dx, dy).
+    void frame(const EditSelection& s, int dx = 0, int dy = 0) {
         FrameContext c = f.context();
         transform_positions(c);
         c.dragged_vertex_count = edit_selection_vertices(s, f.mesh.object, c.dragged_vertices);
-        c.edit_drag[0] = edit_drag_dx(s);
-        c.edit_drag[1] = edit_drag_dy(s);
+        c.edit_drag[0] = float(dx);
+        c.edit_drag[1] = float(dy);
         apply_edit_drag(c);
         place_on_screen(c);
     }
@@ -209,15 +209,11 @@ struct EditView {
     }
 };
 
-EditSelection dragged(uint32_t vertex, uint32_t face, uint32_t edge, int dx, int dy) {
+EditSelection selected(uint32_t vertex, uint32_t face, uint32_t edge) {
     EditSelection s;
     s.selected_vertex = vertex;
     s.selected_face = face;
     s.selected_edge = edge;
-    s.edit_drag_start[0] = 20;
-    s.edit_drag_start[1] = 20;
-    s.edit_drag_current[0] = int16_t(20 + dx);
-    s.edit_drag_current[1] = int16_t(20 + dy);
     return s;
 }
 
@@ -239,8 +235,8 @@ const std::vector<Float3> QUAD = {{0.1f, 0.2f, 0.3f}, {-0.4f, 0.1f, 0.2f}, {0.3f
 
 TEST(EditRelease, AVertexLandsWhereTheInverseViewPutsItsDraggedPosition) {
     EditView e(QUAD);
-    const EditSelection s = dragged(2, NO_ITEM, NO_ITEM, 7, -4);  // vertex 1
-    e.frame(s);
+    const EditSelection s = selected(2, NO_ITEM, NO_ITEM);  // vertex 1
+    e.frame(s, 7, -4);
     const std::vector<uint32_t> item = item_with_marker_at(27, 16);
     const Float3 before = QUAD[1], shift = e.moved_by(7, -4);
     // q = view position - centre; M^-1 q, exactly as the routine of the view transform.
@@ -258,8 +254,8 @@ TEST(EditRelease, AVertexLandsWhereTheInverseViewPutsItsDraggedPosition) {
 
 TEST(EditRelease, AReleaseWithoutAMarkerOrOutsideTheViewLeavesTheObjectUnchanged) {
     EditView e(QUAD);
-    const EditSelection s = dragged(1, NO_ITEM, NO_ITEM, 30, 0);
-    e.frame(s);
+    const EditSelection s = selected(1, NO_ITEM, NO_ITEM);
+    e.frame(s, 30, 0);
     const std::vector<uint32_t> item = item_with_marker_at(10, 10);
     const int positions[][2] = {{11, 10}, {-1, 10}, {64, 10}, {10, -1}, {10, 64}};
     for (const auto& p : positions)
@@ -279,8 +275,8 @@ TEST(EditRelease, AFaceOrEdgeMovesAllItsVerticesByTheSameScreenVector) {
     };
     for (const Case& c : cases) {
         EditView e(QUAD, {{0, 1, 2}, {1, 3, 2}, {0, 0, 0}}, {{1, 2}, {0, 3}});
-        const EditSelection s = dragged(NO_ITEM, c.face, c.edge, -6, 9);
-        e.frame(s);
+        const EditSelection s = selected(NO_ITEM, c.face, c.edge);
+        e.frame(s, -6, 9);
         const std::vector<uint32_t> item = item_with_marker_at(14, 29);
         ASSERT_TRUE(edit_release(s, item.data(), W, H, 14, 29, e.f.mesh.object, e.t));
         const Float3 shift = e.moved_by(-6, 9);
@@ -297,19 +293,19 @@ TEST(EditRelease, ASelectionWhoseElementIsGoneMovesAndWritesNothing) {
     // The mesh shrank after the press: vertex 9, face 5 and edge 7 no longer exist, and
     // face 0 names a vertex beyond the arrays.
     EditView e(QUAD, {{0, 1, 7}}, {{0, 1}});
-    const EditSelection cases[] = {dragged(10, NO_ITEM, NO_ITEM, 5, 5), dragged(NO_ITEM, 5, NO_ITEM, 5, 5),
-                                   dragged(NO_ITEM, NO_ITEM, 8, 5, 5), dragged(NO_ITEM, 0, NO_ITEM, 5, 5),
-                                   dragged(0, NO_ITEM, NO_ITEM, 5, 5)};
+    const EditSelection cases[] = {selected(10, NO_ITEM, NO_ITEM), selected(NO_ITEM, 5, NO_ITEM),
+                                   selected(NO_ITEM, NO_ITEM, 8), selected(NO_ITEM, 0, NO_ITEM),
+                                   selected(0, NO_ITEM, NO_ITEM)};
     const std::vector<uint32_t> item = item_with_marker_at(20, 20);
     for (const EditSelection& s : cases) {
         uint32_t vertices[3];
         EXPECT_EQ(edit_selection_vertices(s, e.f.mesh.object, vertices), 0u);
-        e.frame(s);
+        e.frame(s, 5, 5);
         EXPECT_FALSE(edit_release(s, item.data(), W, H, 20, 20, e.f.mesh.object, e.t));
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
     // A selection on the long-pipe points never names a mesh vertex.
-    EditSelection pipe = dragged(1, NO_ITEM, NO_ITEM, 5, 5);
+    EditSelection pipe = selected(1, NO_ITEM, NO_ITEM);
     pipe.on_pipe = true;
     uint32_t vertices[3];
     EXPECT_EQ(edit_selection_vertices(pipe, e.f.mesh.object, vertices), 0u);
@@ -322,8 +318,8 @@ TEST(EditRelease, AMergedVertexStaysWherePlacementShowedItDropped) {
     e.f.view.merged_scale = e.t.merged_scale = 100;
     e.f.view.merged_position[0] = e.t.merged_position[0] = 210;
     e.f.view.merged_position[1] = e.t.merged_position[1] = 195;
-    const EditSelection s = dragged(4, NO_ITEM, NO_ITEM, 8, 2);  // vertex 3
-    e.frame(s);
+    const EditSelection s = selected(4, NO_ITEM, NO_ITEM);  // vertex 3
+    e.frame(s, 8, 2);
     const Float3 dropped = e.f.mesh.view_vertices[3];
     const std::vector<uint32_t> item = item_with_marker_at(28, 22);
     ASSERT_TRUE(edit_release(s, item.data(), W, H, 28, 22, e.f.mesh.object, e.t));

@@ -88,8 +88,7 @@ TEST(PointEdit, PressSelectsByTheMarkerAndTheEditMode) {
         EXPECT_EQ(s.selected_vertex, c.vertex);
         EXPECT_EQ(s.selected_face, c.face);
         EXPECT_EQ(s.selected_edge, c.edge);
-        EXPECT_EQ(s.edit_drag_start[0], 41);
-        EXPECT_EQ(s.edit_drag_current[1], 39);
+        EXPECT_TRUE(s.on_pipe);
     }
     // No marker, or a position beyond the view (the press region is one column wider).
     for (int x : {30, W, -1}) {

@@ -15,12 +15,24 @@ void zoomed_view(const App& app, float out[9]) {
     for (int i = 0; i < 9; ++i) out[i] = app.view.view_rotation[i] * app.view.zoom;
 }
 
+uint32_t pack(int x, int y) { return (uint32_t(uint16_t(y)) << 16) | uint16_t(x); }
+
+// The drag begins at the edit-view position of a press that picked an element.
+void begin_edit_drag(App& app, LayoutPoint v) {
+    app.input.left_drag = LeftDrag{LeftDragKind::EditPoint, pack(v.x, v.y), pack(v.x, v.y)};
+}
+
+bool edit_dragging(const App& app) {
+    return app.input.left_drag.kind == LeftDragKind::EditPoint && edit_selection_active(app.edit);
+}
+
 }  // namespace
 
 void press_pipe_point(App& app, int x, int y) {
     const LayoutPoint v = client_to_edit_view(x, y);
-    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
-               option<CTRL_EDIT_MESH>(app.controls), true);
+    if (edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
+                   option<CTRL_EDIT_MESH>(app.controls), true))
+        begin_edit_drag(app, v);
 }
 
 void press_mesh_element(App& app, int x, int y) {
@@ -28,20 +40,21 @@ void press_mesh_element(App& app, int x, int y) {
     // last markers or handles left there.
     if (!is_on(app.controls, CTRL_EDIT_MESH)) return;
     const LayoutPoint v = client_to_edit_view(x, y);
-    edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
-               option<CTRL_EDIT_MESH>(app.controls), false);
+    if (edit_press(app.edit, app.buffers.item, app.geometry.view_width, app.geometry.view_height, v.x, v.y,
+                   option<CTRL_EDIT_MESH>(app.controls), false))
+        begin_edit_drag(app, v);
 }
 
 void move_edit_drag(App& app, int x, int y) {
-    if (!edit_selection_active(app.edit)) return;
+    if (!edit_dragging(app)) return;
     const int16_t* limits = app.geometry.drag_limits;
     const LayoutPoint v = client_to_edit_view(x, y);
-    app.edit.edit_drag_current[0] = int16_t(std::clamp<int>(v.x, limits[0], limits[2]));
-    app.edit.edit_drag_current[1] = int16_t(std::clamp<int>(v.y, limits[1], limits[3]));
+    app.input.left_drag.current =
+        pack(std::clamp<int>(v.x, limits[0], limits[2]), std::clamp<int>(v.y, limits[1], limits[3]));
 }
 
 void release_edit_drag(App& app, int x, int y) {
-    if (!edit_selection_active(app.edit)) return;
+    if (!edit_dragging(app)) return;
     const int w = app.geometry.view_width, h = app.geometry.view_height;
     const LayoutPoint v = client_to_edit_view(x, y);
     if (app.edit.on_pipe) {
@@ -63,15 +76,28 @@ void release_edit_drag(App& app, int x, int y) {
         t.merged_scale = app.view.merged_scale;
         edit_release(app.edit, app.buffers.item, w, h, v.x, v.y, app.object, t);
     }
+    end_edit_drag(app);
+}
+
+void end_edit_drag(App& app) {
     clear_edit_selection(app.edit);
+    if (app.input.left_drag.kind == LeftDragKind::EditPoint) app.input.left_drag = LeftDrag{};
 }
 
 void drop_mesh_edit_selection(App& app) {
-    if (edit_selection_active(app.edit) && !app.edit.on_pipe) clear_edit_selection(app.edit);
+    if (edit_selection_active(app.edit) && !app.edit.on_pipe) end_edit_drag(app);
+}
+
+bool edit_drag_vector(const App& app, float& dx, float& dy) {
+    dx = dy = 0;
+    if (!edit_dragging(app)) return false;
+    dx = float(drag_dx(app.input.left_drag));
+    dy = float(drag_dy(app.input.left_drag));
+    return true;
 }
 
 void fill_frame_edit_drag(const App& app, FrameContext& frame) {
+    frame.dragged_vertex_count = 0;
+    if (!edit_drag_vector(app, frame.edit_drag[0], frame.edit_drag[1])) return;
     frame.dragged_vertex_count = edit_selection_vertices(app.edit, app.object, frame.dragged_vertices);
-    frame.edit_drag[0] = edit_drag_dx(app.edit);
-    frame.edit_drag[1] = edit_drag_dy(app.edit);
 }

@@ -25,8 +25,6 @@ bool edit_press(EditSelection& selection, const uint32_t* item, int width, int h
     else
         selection.selected_vertex = id + 1;
     selection.on_pipe = on_pipe;
-    selection.edit_drag_start[0] = selection.edit_drag_current[0] = int16_t(x);
-    selection.edit_drag_start[1] = selection.edit_drag_current[1] = int16_t(y);
     return true;
 }
 

@@ -19,20 +19,13 @@ struct EditSelection {
     uint32_t selected_edge = NO_ITEM;
     // The selection names long-pipe control points rather than mesh elements.
     bool on_pipe = false;
-    // View positions of the press and of the latest move; both (0, 0) while no drag runs.
-    int16_t edit_drag_start[2] = {0, 0};
-    int16_t edit_drag_current[2] = {0, 0};
 };
 
 inline bool edit_selection_active(const EditSelection& s) {
     return s.selected_vertex != NO_ITEM || s.selected_face != NO_ITEM || s.selected_edge != NO_ITEM;
 }
-// No selection and both drag positions 0.
+// No selection.
 void clear_edit_selection(EditSelection& selection);
-
-// The drag vector current - start, in pixels.
-inline float edit_drag_dx(const EditSelection& s) { return float(s.edit_drag_current[0] - s.edit_drag_start[0]); }
-inline float edit_drag_dy(const EditSelection& s) { return float(s.edit_drag_current[1] - s.edit_drag_start[1]); }
 
 // One marker per point: a 6 x 6 square over columns x - 3 .. x + 2 and rows y - 3 .. y + 2
 // around the point rounded to the nearest integers (ties to even), yellow 0xFFFF00 in the
@@ -42,9 +35,9 @@ void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, u
                         int width, int height);
 
 // A press at view position (x, y): the marker id there selects, by "edit mesh.", a face
-// ("face"), an edge ("edge") or else a vertex; the drag starts and ends at (x, y). A
-// position without a marker, or outside the W x H view, selects nothing. Returns whether
-// something was selected.
+// ("face"), an edge ("edge") or else a vertex. A position without a marker, or outside
+// the W x H view, selects nothing. Returns whether something was selected (the caller
+// then starts the drag at (x, y)).
 bool edit_press(EditSelection& selection, const uint32_t* item, int width, int height, int x, int y,
                 EditMesh edit_mesh_mode, bool on_pipe);
 

@@ -12,6 +12,9 @@ enum class LeftDragKind : uint8_t {
     LowerCorner,   // the triangulation area's corner (x1, y1)
     UpperCorner,   // its corner (x2, y2)
     ControlPoint,  // a Bezier control point (BezierModel::selected_control_point)
+    EditPoint,     // a marked vertex, face or edge, or a long-pipe control point (App::edit
+                   // names it); start and current are edit-view positions (x, y - 30),
+                   // current clamped to drag_limits
 };
 
 struct LeftDrag {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "panel/edit_drag.h"
 #include "panel/edit_selection.h"
 #include "render/round_to_int.h"
 #include "panel/commands/long_pipe_editor.h"
@@ -40,11 +41,13 @@ void pipe_editor_frame(App& app) {
 
     build_view_rotation(app.view);
     transform_pipe_points(curve, app.view, app.geometry);
-    const EditSelection& drag = app.edit;
-    if (drag.on_pipe && drag.selected_vertex != NO_ITEM && drag.selected_vertex - 1 < point_count) {
-        Float3& p = curve.pipe_view_points[drag.selected_vertex - 1];
-        p.x += edit_drag_dx(drag);
-        p.y += edit_drag_dy(drag);
+    const EditSelection& selection = app.edit;
+    float dx, dy;
+    if (edit_drag_vector(app, dx, dy) && selection.on_pipe && selection.selected_vertex != NO_ITEM &&
+        selection.selected_vertex - 1 < point_count) {
+        Float3& p = curve.pipe_view_points[selection.selected_vertex - 1];
+        p.x += dx;
+        p.y += dy;
     }
     sample_pipe_curve(app);
 

@@ -136,7 +136,7 @@ void run_command(App& app, uint16_t command) {
             break;
         case CTRL_EDIT_MESH:
             // The held element belongs to the mode the markers showed at the press.
-            clear_edit_selection(app.edit);
+            end_edit_drag(app);
             break;
         case CTRL_NEXTM_EDIT:
             show_placement_editor(app);
