@@ -36,8 +36,8 @@ TEST(PanelKeysEndToEnd, KeyLTogglesTheCollidedEdgeLineAndTheOldCodeDoesNothing) 
     ASSERT_EQ(blocks.size(), 4u) << r.out;
     EXPECT_EQ(blocks[0].find("Collided edges: "), std::string::npos) << blocks[0];
     EXPECT_EQ(blocks[1].find("Collided edges: "), std::string::npos) << blocks[1];
-    // Block 2 ("Ma Coll Ed" on) shows the line once the pass has computed a count; the
-    // statistics tests cover that rule. Switched off again, the line is gone.
+    // "Ma Coll Ed" on runs the pass, so its count is shown; switched off, the line goes.
+    EXPECT_NE(blocks[2].find("Collided edges: "), std::string::npos) << blocks[2];
     EXPECT_EQ(blocks[3].find("Collided edges: "), std::string::npos) << blocks[3];
     // "Srch Chunk" shares the key behind "Ma Coll Ed", so it never switches on.
     for (const std::string& b : blocks) {
