@@ -73,12 +73,31 @@ uint32_t first_pierced_face(const MeshObject& object, const FaceBoxTree& tree,
     return best;
 }
 
-// The shared pass: first_hit for every edge, on four workers. False without memory.
+// first_hit for the edges of one part, reporting progress; false when the user stopped it.
+bool find_part_hits(const MeshObject& object, const FaceBoxTree& tree, int part, uint32_t* first_hit,
+                    const Feedback& feedback) {
+    const PartRange range = part_range(object.edge_count, part);
+    for (uint32_t i = range.begin; i < range.end; ++i) {
+        if ((i - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
+            return false;
+        const Edge& e = object.edges[i];
+        if (e.lo >= object.vertex_count || e.hi >= object.vertex_count) {
+            first_hit[i] = NO_HIT;
+            continue;
+        }
+        first_hit[i] = first_pierced_face(object, tree, make_probe(object, e));
+    }
+    return true;
+}
+
+// The shared pass: first_hit for every edge, on four workers. False without memory, or
+// when the user stopped it.
 bool run_first_hits(const MeshObject& object, uint32_t* first_hit, const Feedback& feedback) {
     FaceBoxTree tree(object.face_count, feedback);
     if (!build_face_box_tree(object, tree)) return false;
-    run_worker_group(4, [&](int part) { find_first_hits(object, tree, part, first_hit); });
-    return true;
+    feedback.progress_begin(object.edge_count);
+    run_worker_group(4, [&](int part) { find_part_hits(object, tree, part, first_hit, feedback); });
+    return !feedback.cancelled();
 }
 
 bool has_pass_inputs(const MeshObject& object) {
@@ -89,15 +108,7 @@ bool has_pass_inputs(const MeshObject& object) {
 
 void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part,
                      uint32_t* first_hit) {
-    const PartRange range = part_range(object.edge_count, part);
-    for (uint32_t i = range.begin; i < range.end; ++i) {
-        const Edge& e = object.edges[i];
-        if (e.lo >= object.vertex_count || e.hi >= object.vertex_count) {
-            first_hit[i] = NO_HIT;
-            continue;
-        }
-        first_hit[i] = first_pierced_face(object, tree, make_probe(object, e));
-    }
+    find_part_hits(object, tree, part, first_hit, Feedback{});
 }
 
 bool find_collided_edges(MeshObject& object, const Feedback& feedback) {

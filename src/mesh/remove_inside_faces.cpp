@@ -214,13 +214,22 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
     bool sound = true;
     for (uint32_t f = 0; f < object.face_count; ++f)
         sound = sound && !names_missing_vertex(object.faces[f], object.vertex_count);
+    feedback.progress_begin(DIRECTION_COUNT);
     auto job = [&](int k) {
-        for (int d = k; d < DIRECTION_COUNT; d += workers) probe_direction(shape, sound, d, *work[k], seen);
+        for (int d = k; d < DIRECTION_COUNT; d += workers) {
+            probe_direction(shape, sound, d, *work[k], seen);
+            if (!feedback.progress_step()) break;
+        }
     };
     if (workers == 1) {
         job(0);
     } else {
         run_worker_group(workers, job);
+    }
+    // Stopped by the user: nothing was changed yet.
+    if (feedback.cancelled()) {
+        feedback.clear();
+        return false;
     }
 
     // A face is inside when the probe saw where it lies (it covered a pixel that could

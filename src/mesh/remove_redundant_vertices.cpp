@@ -47,12 +47,15 @@ void weld_near(PointGrid& grid, const Float3* p, uint32_t i, float t, uint32_t* 
             }
 }
 
-// Plain mode over all vertices; false when the grid ran out of memory.
+// Plain mode over all vertices; false when the grid ran out of memory or the user stopped
+// the pass (nothing is changed before the welds are all found).
 bool weld_plain(const Float3* p, uint32_t vertex_count, float t, uint32_t* into,
                 const Feedback& feedback) {
     PointGrid grid(vertex_count, 4.0 * double(t), feedback);
     if (!grid) return false;
+    feedback.progress_begin(vertex_count);
     for (uint32_t i = 0; i < vertex_count; ++i) {
+        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE)) return false;
         if (!is_finite_point(p[i])) continue;
         weld_near(grid, p, i, t, into);
         if (!grid.insert(i, p[i])) return false;
@@ -81,7 +84,9 @@ bool weld_careful(const Float3* p, const Float3* normals, const Edge* edges,
     for (uint32_t v = 0; v < vertex_count; ++v) fill[v] = start[v];
     for_each_pair([&](uint32_t lo, uint32_t hi) { lower_ends[fill[hi]++] = lo; });
 
+    feedback.progress_begin(vertex_count);
     for (uint32_t i = 0; i < vertex_count; ++i) {
+        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE)) return false;
         const Float3 lower = offset(p[i], -t), upper = offset(p[i], t);
         const Float3 normal_lower = offset(normals[i], -NORMAL_TOLERANCE);
         const Float3 normal_upper = offset(normals[i], NORMAL_TOLERANCE);

@@ -51,6 +51,7 @@ struct SplitJob {
     const TriangulationView* view;
     float matrix[9];
     Face* out;
+    const Feedback* feedback;
 
     bool qualifies(const Float3 mids[3]) const {
         const float* area = view->area;
@@ -66,6 +67,10 @@ struct SplitJob {
     void run(int part) const {
         const PartRange range = part_range(face_count, part);
         for (uint32_t f = range.begin; f < range.end; ++f) {
+            // Stopped by the user: the rest of the block keeps its zeros (valid indices);
+            // the caller discards it.
+            if ((f - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback->progress_step(PROGRESS_STRIDE))
+                return;
             const Face& face = faces[f];
             Face* o = out + 4ull * f;
             const uint32_t kab = sides.find(face.a, face.b);
@@ -130,8 +135,9 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view,
 
     SplitJob job{object.faces, face_count, vertex_count, vertices,
                  SideLookup{object.edges, edge_count, in_order ? nullptr : order.data()},
-                 &view, {}, faces};
+                 &view, {}, faces, &feedback};
     for (int i = 0; i < 9; ++i) job.matrix[i] = view.rotation[i] * view.zoom;
+    feedback.progress_begin(face_count);
     run_worker_group(4, [&job](int part) { job.run(part); });
 
     if (replaced) {

@@ -3,6 +3,7 @@
 #include "panel/panel_display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "objfiles/format_number.h"
@@ -123,6 +124,33 @@ void show_status(App& app, const char* text) {
                          STATUS_Y);
     app.backend->status_shown(text);
     app.backend->show();
+}
+
+void show_progress(App& app, uint64_t done, uint64_t total) {
+    if (total == 0 || !app.panel) return;
+    if (done > total) done = total;
+    const int percent = int(done * 100 / total);
+    constexpr int BAR_X0 = 5 + 8 * 11, BAR_X1 = STATUS_WIDTH - 8 * 5 - 5, BAR_Y0 = 6, BAR_Y1 = 24;
+    constexpr uint32_t GREEN = 0x00FF00;
+    uint32_t* status = app.panel->status;
+    std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
+    char name[11] = {};
+    std::strncpy(name, app.progress_name.c_str(), 10);
+    platform::draw_text(5, 7, status, STATUS_WIDTH, name);
+    draw_rectangle(BAR_X0, BAR_Y0, BAR_X1, BAR_Y1, GREEN, status, STATUS_WIDTH, STATUS_WIDTH, STATUS_HEIGHT);
+    const int filled = int(uint64_t(BAR_X1 - BAR_X0 - 4) * done / total);
+    for (int y = BAR_Y0 + 2; y <= BAR_Y1 - 2; ++y)
+        std::fill(status + y * STATUS_WIDTH + BAR_X0 + 2, status + y * STATUS_WIDTH + BAR_X0 + 2 + filled, GREEN);
+    char text[8];
+    std::snprintf(text, sizeof text, "%3d%%", percent);
+    platform::draw_text(BAR_X1 + 5, 7, status, STATUS_WIDTH, text);
+    app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X, STATUS_Y);
+    if (percent != app.progress_percent_shown) {
+        app.progress_percent_shown = percent;
+        app.backend->progress_shown(app.progress_name.c_str(), percent);
+    }
+    app.backend->show();
+    if (app.backend->take_cancel_request()) app.progress.cancel = true;
 }
 
 void clear_top_strip(App& app) {

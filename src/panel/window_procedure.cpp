@@ -9,6 +9,7 @@
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/load_raw_texture.h"
+#include "panel/commands/long_command.h"
 #include "panel/commands/placement_editor_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/save_object_as.h"
@@ -50,9 +51,11 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
         draw_panel(app);
     }
     if (key == 'M' || key == 'N') {
-        begin_undo_step(app, key == 'M' ? "Merge object" : "Replace object");
+        const char* name = key == 'M' ? "Merge object" : "Replace object";
+        begin_undo_step(app, name);
+        begin_long_command(app, name);
         replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
-        end_undo_step(app);
+        if (!end_long_command(app)) end_undo_step(app);
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {

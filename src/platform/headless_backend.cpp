@@ -111,6 +111,9 @@ public:
 
     void message_box(const char* text) override { print_line(std::string("message: ") + text); }
     void status_shown(const char* text) override { print_line(std::string("status: ") + text); }
+    void progress_shown(const char* name, int percent) override {
+        std::fprintf(stderr, "progress: %s %d%%\n", name, percent);
+    }
 
     bool peek_message() override {
         if (!queue_.empty()) return true;

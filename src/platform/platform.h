@@ -122,6 +122,15 @@ public:
     virtual void message_box(const char* text) = 0;
     // Called with every status-line text when it is shown (the headless backend prints it).
     virtual void status_shown(const char* text) { (void)text; }
+    // Called when the progress bar of a long pass moves to a new percentage (the headless
+    // backend prints it on standard error, so standard output keeps its lines).
+    virtual void progress_shown(const char* name, int percent) {
+        (void)name;
+        (void)percent;
+    }
+    // While a long pass runs: takes in the input that arrived meanwhile and reports whether
+    // Esc was pressed (that key press is consumed; every other message stays queued).
+    virtual bool take_cancel_request() { return false; }
 
     // Message queue.
     virtual bool peek_message() = 0;       // is a message waiting? (does not remove it)

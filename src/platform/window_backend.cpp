@@ -136,6 +136,16 @@ public:
             std::fprintf(stderr, "%s\n", text);
     }
 
+    bool take_cancel_request() override {
+        pump();
+        for (auto it = queue_.begin(); it != queue_.end(); ++it)
+            if (it->kind == MessageKind::KeyDown && it->key == VK_ESCAPE) {
+                queue_.erase(it);
+                return true;
+            }
+        return false;
+    }
+
     bool peek_message() override {
         pump();
         return !queue_.empty() || paint_pending_;

@@ -55,6 +55,11 @@ struct App {
     uint32_t transparent_colour = 0xFFFFFF;
 
     Feedback feedback;
+    // The long pass under way: its progress, the command's name on the bar, and the last
+    // percentage reported.
+    ProgressChannel progress;
+    std::string progress_name;
+    int progress_percent_shown = -1;
     // A command's closing report on the status line, kept there (instead of the
     // draw-model name) until the next key press or mouse click.
     bool status_note_shown = false;

@@ -28,6 +28,9 @@ void connect_feedback(App& app) {
     app.feedback.clear_status = [&app]() { clear_top_strip(app); };
     app.feedback.message = [&app](const char* text) { app.backend->message_box(text); };
     app.backend->stats_provider = [&app]() { return statistics_text(app); };
+    app.progress.window_thread = std::this_thread::get_id();
+    app.progress.show = [&app](uint64_t done, uint64_t total) { show_progress(app, done, total); };
+    app.feedback.progress = &app.progress;
 }
 
 // The draw-model name at (10, 10), black on an opaque white background; all 36

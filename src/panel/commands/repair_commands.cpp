@@ -96,9 +96,11 @@ void triangulation_command(App& app) {
     ReplacedGeometry old_geometry;
     if (!subdivide_faces(object, view, watched, &old_geometry)) return;
     detach_derived_arrays(object);  // still held by `before`
+    // Stopped by the user during the split: the new set is dropped as after a failure.
+    if (watched.cancelled()) failed = true;
     try {
-        drop_unused_vertices(object, watched);
-        allocate_object_arrays(object, true, watched);
+        if (!failed) drop_unused_vertices(object, watched);
+        if (!failed) allocate_object_arrays(object, true, watched);
         if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
 
         if (!failed) {

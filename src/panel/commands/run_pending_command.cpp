@@ -1,10 +1,13 @@
 // The commands of the controls, run after the message that chose them.
 #include "panel/commands/run_pending_command.h"
 
+#include <string>
+
 #include "maps/map_generators.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/analysis_commands.h"
 #include "panel/commands/bezier_commands.h"
+#include "panel/commands/long_command.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/placement_editor_command.h"
 #include "panel/edit_drag.h"
@@ -50,6 +53,13 @@ bool reshapes_object(uint16_t command) {
         default:
             return false;
     }
+}
+
+// A control's label without its trailing spaces ("Rm ins fac").
+std::string control_name(const ControlTable& controls, uint16_t command) {
+    std::string name = controls[static_cast<ControlId>(command)].label;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
 }
 
 void run_command(App& app, uint16_t command) {
@@ -160,8 +170,11 @@ void run_pending_command(App& app) {
     const uint16_t command = app.input.pending_command;
     app.input.pending_command = 0;
     if (reshapes_object(command)) drop_mesh_edit_selection(app);
+    if (command == 0) return;
     const char* step = undo_step_name(command);
     if (step) begin_undo_step(app, step, command);
+    begin_long_command(app, control_name(app.controls, command).c_str());
     run_command(app, command);
-    if (step) end_undo_step(app);
+    const bool cancelled = end_long_command(app);
+    if (step && !cancelled) end_undo_step(app);
 }

@@ -142,6 +142,15 @@ void end_undo_step(App& app) {
     if (!unchanged_since(app, step.state)) push_undo_step(h, std::move(step));
 }
 
+void cancel_undo_step(App& app) {
+    UndoHistory& h = app.undo;
+    if (!h.has_pending) return;
+    h.has_pending = false;
+    UndoStep step = std::move(h.pending);
+    h.pending = UndoStep{};
+    if (!unchanged_since(app, step.state)) restore(app, step.state);
+}
+
 void undo_command(App& app) {
     end_undo_step(app);
     UndoHistory& h = app.undo;

@@ -23,6 +23,10 @@ const char* drag_step_name(const App& app);
 // steps then go); otherwise drops it. Does nothing without a pending snapshot.
 void end_undo_step(App& app);
 
+// Ends the pending step without keeping it: when the object differs from its snapshot,
+// the snapshot is restored (a command stopped half-way leaves nothing of its work).
+void cancel_undo_step(App& app);
+
 // Ctrl+Z: the object before the newest step comes back, prepared again, and the status
 // line says "Undo: NAME" ("Nothing to undo" without a step).
 void undo_command(App& app);

@@ -1,0 +1,170 @@
+// Progress and cancel of the long passes: a stop asked for at any report leaves the object
+// exactly as it was, and the reports reach the bar on the window thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "maps/maps.h"
+#include "mesh/analysis.h"
+#include "mesh/prepare_object.h"
+#include "mesh/repair.h"
+#include "mesh_test_meshes.h"
+#include "panel/commands/repair_commands.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+#include "shell/worker_group.h"
+
+namespace {
+
+// An application state without a platform, holding a prepared torus, whose progress
+// channel asks to stop at the `stop_at`-th redraw of the bar (0: never).
+struct CancelApp {
+    App app;
+    int shown = 0;
+    int stop_at = 0;
+    explicit CancelApp(const TestMesh& mesh) {
+        app.controls = make_control_table();
+        app.geometry = make_screen_geometry(1600, 1024);
+        app.view = make_view_state(app.geometry);
+        app.view.zoom = 300.0f;
+        app.maps = std::make_unique<Maps>();
+        MeshObject& o = app.object;
+        o.vertex_count = uint32_t(mesh.vertices.size());
+        o.face_count = uint32_t(mesh.faces.size());
+        allocate_object_arrays(o, false, Feedback{});
+        std::copy(mesh.vertices.begin(), mesh.vertices.end(), o.vertices);
+        std::copy(mesh.faces.begin(), mesh.faces.end(), o.faces);
+        prepare_object(o, 0, false, Feedback{});
+        app.progress.window_thread = std::this_thread::get_id();
+        app.progress.redraw_interval = std::chrono::milliseconds(0);  // every step redraws
+        app.progress.show = [this](uint64_t, uint64_t) {
+            if (++shown == stop_at) app.progress.cancel = true;
+        };
+        app.feedback.progress = &app.progress;
+    }
+    ~CancelApp() { release_object_arrays(app.object, false); }
+    CancelApp(const CancelApp&) = delete;
+    CancelApp& operator=(const CancelApp&) = delete;
+
+    void arm(int at) {
+        shown = 0;
+        stop_at = at;
+        app.progress.cancel = false;
+    }
+};
+
+// Counts, geometry, edges and normals, bit for bit.
+struct ObjectCopy {
+    uint32_t v, f, e;
+    std::vector<Float3> vertices, face_normals;
+    std::vector<Face> faces;
+    std::vector<Edge> edges;
+    explicit ObjectCopy(const MeshObject& o)
+        : v(o.vertex_count), f(o.face_count), e(o.edge_count), vertices(o.vertices, o.vertices + v),
+          face_normals(o.face_normals, o.face_normals + f), faces(o.faces, o.faces + f), edges(o.edges, o.edges + e) {}
+    bool matches(const MeshObject& o) const {
+        return o.vertex_count == v && o.face_count == f && o.edge_count == e &&
+               same_bits(o.vertices, vertices.data(), 12 * size_t(v)) && same_bits(o.faces, faces.data(), 12 * size_t(f)) &&
+               same_bits(o.edges, edges.data(), 8 * size_t(e)) &&
+               same_bits(o.face_normals, face_normals.data(), 12 * size_t(f));
+    }
+};
+
+// A torus whose every face has its own three vertices: the weld has much to do.
+TestMesh soup_torus() {
+    const TestMesh torus = make_torus(120, 60);
+    TestMesh soup;
+    for (const Face& face : torus.faces) {
+        const uint32_t base = uint32_t(soup.vertices.size());
+        for (uint32_t i : {face.a, face.b, face.c}) soup.vertices.push_back(torus.vertices[i]);
+        soup.faces.push_back({base, base + 1, base + 2});
+    }
+    return soup;
+}
+
+}  // namespace
+
+TEST(ProgressCancel, RedundantVerticesStoppedAtAnyReportChangeNothing) {
+    CancelApp c(soup_torus());
+    const ObjectCopy before(c.app.object);
+    // 43200 vertices: about ten reports of 4096; stop at the first, some middle and the last.
+    int reports = 0;
+    c.arm(0);
+    {
+        CancelApp probe(soup_torus());
+        remove_redundant_vertices_command(probe.app);
+        reports = probe.shown;
+        EXPECT_LT(probe.app.object.vertex_count, before.v) << "without a stop the pass welds";
+    }
+    ASSERT_GE(reports, 8);
+    for (int at : {1, 2, reports / 2, reports - 1}) {
+        c.arm(at);
+        remove_redundant_vertices_command(c.app);
+        EXPECT_TRUE(c.app.progress.cancel);
+        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+    }
+}
+
+TEST(ProgressCancel, InsideFacesStoppedInAnyDirectionChangeNothing) {
+    TestMesh mesh = make_torus(40, 20);
+    CancelApp c(mesh);
+    const ObjectCopy before(c.app.object);
+    // One worker: every direction reports on this thread.
+    for (int at : {1, 2, 30, 120}) {
+        c.arm(at);
+        EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 1)) << at;
+        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+    }
+    // Four shares, stopped before they start: each stops at its first report.
+    c.arm(1);
+    EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 4));
+    EXPECT_TRUE(before.matches(c.app.object));
+}
+
+TEST(ProgressCancel, TriangulationAndSmoothingStoppedLeaveTheObject) {
+    TestMesh mesh = make_torus(200, 100);  // 40000 faces: reports from every worker
+    CancelApp c(mesh);
+    for (int i = 0; i < 4; ++i) c.app.view.triangulation_area[i] = i < 2 ? 0.0f : 1600.0f;
+    const ObjectCopy before(c.app.object);
+    c.arm(1);
+    triangulation_command(c.app);
+    EXPECT_TRUE(before.matches(c.app.object));
+    c.arm(1);
+    EXPECT_EQ(smooth_inside_edges(c.app.object, c.app.feedback), 0u);
+    EXPECT_TRUE(before.matches(c.app.object));
+
+    // Not stopped, the same command does split.
+    c.arm(0);
+    triangulation_command(c.app);
+    EXPECT_GT(c.app.object.face_count, before.f);
+}
+
+TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {
+    // Reports from every share add up to the total; the bar is drawn on the window thread
+    // only, whichever threads reported.
+    ProgressChannel channel;
+    channel.window_thread = std::this_thread::get_id();
+    channel.redraw_interval = std::chrono::milliseconds(0);
+    std::atomic<int> shows{0}, elsewhere{0};
+    channel.show = [&](uint64_t, uint64_t) {
+        ++shows;
+        if (std::this_thread::get_id() != channel.window_thread) ++elsewhere;
+    };
+    Feedback feedback;
+    feedback.progress = &channel;
+    feedback.progress_begin(4000);
+    run_worker_group(4, [&](int) {
+        for (int i = 0; i < 1000; ++i) feedback.progress_step();
+    });
+    EXPECT_EQ(channel.done.load(), 4000u);
+    EXPECT_GE(shows.load(), 1) << "progress_begin draws the empty bar";
+    EXPECT_EQ(elsewhere.load(), 0);
+    // Without a channel a report costs nothing and never stops a pass.
+    EXPECT_TRUE(Feedback{}.progress_step(5));
+    EXPECT_FALSE(Feedback{}.cancelled());
+}
