@@ -150,6 +150,10 @@ TEST(EditMarkers, WideStoresMatchThePlainTwin) {
         return float((seed >> 8) % 7000) / 100.0f - 3.0f;  // -3 .. 67: some outside
     };
     for (int i = 0; i < 300; ++i) m.vertices.push_back({next(), next(), 0});
+    // Positions without an integer: no marker from either.
+    m.vertices[7] = {NAN, 30, 0};
+    m.vertices[8] = {30, 3e9f, 0};
+    m.vertices[9] = {-3e9f, -INFINITY, 0};
     for (uint32_t i = 0; i + 2 < 300; i += 3) m.faces.push_back({i, i + 1, i + 2});
     for (uint32_t i = 0; i + 1 < 300; ++i) m.edges.push_back({i, i + 1});
     m.wire();

@@ -5,22 +5,16 @@
 #include <cstddef>
 
 #include "panel/edit_selection.h"
+#include "render/round_to_int.h"
 #include "shell/object_storage.h"
 
 namespace {
 
 constexpr uint32_t MARKER_YELLOW = 0xFFFF00;
 
-// Rounds (x, y) to the nearest integers, ties to even (the processor's default rounding);
-// NaN and values beyond the int range give INT_MIN, which every bounds test rejects.
-inline void round_position(float x, float y, int& rx, int& ry) {
-    const __m128i r = _mm_cvtps_epi32(_mm_set_ps(0.0f, 0.0f, y, x));
-    rx = _mm_cvtsi128_si32(r);
-    ry = _mm_cvtsi128_si32(_mm_srli_si128(r, 4));
-}
-
 // One 6 x 6 square around (x, y): each row one four-pixel and one two-pixel store.
 struct WideMarker {
+    static int32_t round(float v) { return round_to_int32(v); }
     static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
         const __m128i yellow = _mm_set1_epi32(int(MARKER_YELLOW));
         const __m128i ids = _mm_set1_epi32(int(id));
@@ -35,6 +29,7 @@ struct WideMarker {
 };
 
 struct PlainMarker {
+    static int32_t round(float v) { return round_to_int32_plain(v); }
     static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
         for (int row = y - 3; row <= y + 2; ++row) {
             for (int column = x - 3; column <= x + 2; ++column) {
@@ -46,12 +41,12 @@ struct PlainMarker {
     }
 };
 
-// A marker at the rounded (x, y) when low < x < W - 4 and low < y < H - 4.
+// A marker at (x, y) rounded to the nearest integers (ties to even) when low < x < W - 4
+// and low < y < H - 4; NaN and huge values round to INT32_MIN, outside every view.
 template <class Marker>
 inline void mark(float fx, float fy, int low, uint32_t id, uint32_t* frame, uint32_t* item, int width,
                  int height) {
-    int x, y;
-    round_position(fx, fy, x, y);
+    const int x = Marker::round(fx), y = Marker::round(fy);
     if (x <= low || x >= width - 4 || y <= low || y >= height - 4) return;
     Marker::draw(frame, item, width, x, y, id);
 }
