@@ -3,8 +3,9 @@
 // object turning one step per frame. One line per figure:
 //   bench_frame model=M faces=F frames=N fps=X
 // and, for draw models 1 and 2, the time of each stage of the frame (best of the runs):
-//   bench_frame_phase model=M faces=F workers=N phase=clear|transform|placement|raster|empty_job ms=X
-// (empty_job: one job of N empty shares, the cost of handing work to the pool)
+//   bench_frame_phase model=M faces=F workers=N phase=clear|transform|placement|front_end|raster|empty_job ms=X
+// (front_end: the per-vertex inputs and the face bins; empty_job: one job of N empty
+// shares, the cost of handing work to the pool)
 // and draw model 2 with the normals overlays:
 //   bench_frame_overlay model=2 faces=F overlay=none|face_normals|vertex_normals frames=N fps=X
 //   bench_frame_overlay_ms model=2 faces=F overlay=face_normals|vertex_normals ms=X
@@ -32,6 +33,7 @@
 #include "panel/control_table.h"
 #include "panel/edit_selection.h"
 #include "render/draw_models.h"
+#include "render/frame_inputs.h"
 #include "render/overlays.h"
 #include "render/rasterize_faces.h"
 #include "render/render_frame.h"
@@ -120,9 +122,11 @@ struct Bench {
         settings = render_settings_from_controls(controls);
         FrameContext frame{object, settings, view, geometry, buffers, *maps, feedback};
         frame.workers = workers;
+        frame.inputs = &inputs;
         return frame;
     }
     int workers = 0;
+    FrameInputs inputs;
 };
 
 double frames_per_second(Bench& bench, int model, int frames, int runs) {
@@ -149,10 +153,11 @@ void phases(Bench& bench, int model, int frames, int runs) {
     FrameContext frame = bench.context();
     const int workers = frame_workers(frame);
     const size_t pixels = size_t(bench.buffers.width) * bench.buffers.height;
-    const char* names[] = {"clear", "transform", "placement", "raster", "empty_job"};
-    double best[5] = {1e30, 1e30, 1e30, 1e30, 1e30};
+    const char* names[] = {"clear", "transform", "placement", "front_end", "raster", "empty_job"};
+    constexpr int STAGES = 6;
+    double best[STAGES] = {1e30, 1e30, 1e30, 1e30, 1e30, 1e30};
     for (int run = 0; run < runs; ++run) {
-        double t[5] = {0, 0, 0, 0, 0};
+        double t[STAGES] = {0, 0, 0, 0, 0, 0};
         for (int i = 0; i < frames; ++i) {
             bench.affinity.check();
             Clock::time_point s = Clock::now();
@@ -167,16 +172,20 @@ void phases(Bench& bench, int model, int frames, int runs) {
             place_on_screen(frame);
             t[2] += seconds_since(s);
             s = Clock::now();
-            run_worker_group(raster_share_count(frame), [&frame](int k) { rasterize_faces(frame, k); });
+            prepare_frame_inputs(frame);
             t[3] += seconds_since(s);
             s = Clock::now();
-            run_worker_group(workers, [](int) {});
+            run_worker_group(raster_share_count(frame), [&frame](int k) { rasterize_faces(frame, k); });
             t[4] += seconds_since(s);
+            s = Clock::now();
+            run_worker_group(workers, [](int) {});
+            t[5] += seconds_since(s);
             advance_rotation(bench.view, bench.settings);
         }
-        for (int p = 0; p < 5; ++p) best[p] = std::min(best[p], t[p] / frames);
+        for (int p = 0; p < STAGES; ++p) best[p] = std::min(best[p], t[p] / frames);
     }
-    for (int p = 0; p < 5; ++p)
+    bench.inputs.ready = false;
+    for (int p = 0; p < STAGES; ++p)
         std::printf("bench_frame_phase model=%d faces=%u workers=%d phase=%s ms=%.3f\n", model,
                     bench.object.face_count, workers, names[p], best[p] * 1000.0);
 }

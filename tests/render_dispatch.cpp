@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/draw_models.h"
+#include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
 #include "render/rasterize_faces.h"
 #include "render_fixture.h"
@@ -107,10 +108,15 @@ TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
     }
 }
 
+// Each worker count with and without the frame's front end (per-vertex inputs and face
+// bins), and with culling on and off.
 TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
+    for (int culling : {0, 1})
+    for (bool binned : {false, true})
     for (int workers : {1, 2, 3, 4, 8})
     for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 21}) {
-        SCOPED_TRACE("workers " + std::to_string(workers));
+        SCOPED_TRACE("workers " + std::to_string(workers) + (binned ? " binned" : "") + " culling " +
+                     std::to_string(culling));
         FrameFixture threaded, single;
         for (FrameFixture* f : {&threaded, &single}) {
             f->set_model(model);
@@ -118,8 +124,15 @@ TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
             f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
             std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
         }
+        threaded.controls[CTRL_CULLING].value = single.controls[CTRL_CULLING].value = uint8_t(culling);
         FrameContext a = threaded.context(), b = single.context();
         a.workers = workers;
+        FrameInputs inputs;
+        if (binned) {
+            a.inputs = &inputs;
+            prepare_frame_inputs(a);
+            EXPECT_EQ(inputs.ready, model_bins_faces(DrawModel(model)));
+        }
         run_worker_group(raster_share_count(a), [&a](int k) { rasterize_faces(a, k); });
         rasterize_faces(b, ALL_PARTS);
         EXPECT_EQ(threaded.frame, single.frame) << "model " << model;

@@ -40,6 +40,12 @@ inline VertexScreen vertex_screen(const Float3* v) {
     return out;
 }
 
+// A triangle whose points share one row or one column has no span of positive width, so
+// no filler draws it; skipping it before its inputs are made changes no pixel.
+inline bool face_has_area(const ScreenPoint p[3]) {
+    return !(p[0].y == p[1].y && p[1].y == p[2].y) && !(p[0].x == p[1].x && p[1].x == p[2].x);
+}
+
 // Normal coordinates of a unit view normal: column round(n.x 255 + 255) (u) and row
 // round(n.y 255 + 255) (v), 0..510 for a unit normal, each saturated to 16 bits.
 TexelPair normal_coordinates_plain(const Float3& n);

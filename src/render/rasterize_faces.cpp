@@ -8,6 +8,7 @@
 #include "raster/float_fillers.h"
 #include "raster/integer_fillers.h"
 #include "render/draw_models.h"
+#include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
 #include "shell/worker_group.h"
 
@@ -16,14 +17,27 @@ namespace {
 // Calls draw(face, screen[3]) for every face in array order that culling keeps and whose
 // indices are all below the vertex count, with the screen inputs of its vertices a, b, c.
 // Culling skips a face whose view normal z has its sign bit clear
-// (z >= +0.0); -0.0 is drawn.
+// (z >= +0.0); -0.0 is drawn. With the frame's inputs ready, only the faces binned for
+// `band_index` are visited (the same faces, less those the band's filter would drop, in the
+// same order) and their screen inputs come from the per-vertex array.
 template <typename Draw>
-void for_each_drawn_face(const FrameContext& frame, Draw draw) {
+void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
     const MeshObject& object = frame.object;
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
+    const Face* faces = object.faces;
+    const FrameInputs* in = frame.inputs;
+    if (in && in->ready && band_index >= 0 && band_index < in->bands) {
+        const VertexScreen* vs = in->screen.data();
+        for (int s = 0; s < in->binners; ++s)
+            for (uint32_t f : in->bins[size_t(s) * in->bands + band_index]) {
+                const Face& face = faces[f];
+                const VertexScreen screen[3] = {vs[face.a], vs[face.b], vs[face.c]};
+                draw(face, screen);
+            }
+        return;
+    }
     const bool cull = frame.settings.culling;
     if (cull && !object.view_face_normals) return;
-    const Face* faces = object.faces;
     const Float3* view_vertices = object.view_vertices;
     const Float3* face_normals = object.view_face_normals;
     const uint32_t vertex_count = object.vertex_count;
@@ -36,6 +50,13 @@ void for_each_drawn_face(const FrameContext& frame, Draw draw) {
                                         vertex_screen(view_vertices + face.c)};
         draw(face, screen);
     }
+}
+
+// The per-vertex colours of the frame's inputs, or none.
+const VertexColorDepth* vertex_colours(const FrameContext& frame, int band_index) {
+    const FrameInputs* in = frame.inputs;
+    if (!in || !in->ready || !in->has_colours || band_index < 0 || band_index >= in->bands) return nullptr;
+    return in->colours.data();
 }
 
 struct Target {
@@ -53,11 +74,7 @@ void points_of(const VertexScreen screen[3], ScreenPoint points[3]) {
     for (int i = 0; i < 3; ++i) points[i] = screen[i].point;
 }
 
-// A triangle whose points share one row or one column has no span of positive width, so
-// no filler draws it; skipping it before its inputs are made changes no pixel.
-inline bool has_area(const ScreenPoint p[3]) {
-    return !(p[0].y == p[1].y && p[1].y == p[2].y) && !(p[0].x == p[1].x && p[1].x == p[2].x);
-}
+inline bool has_area(const ScreenPoint p[3]) { return face_has_area(p); }
 
 // The band filter of the integer fillers, checked before the per-vertex inputs are made.
 inline bool may_draw(const ScreenPoint p[3], const RasterBand& band) {
@@ -65,31 +82,33 @@ inline bool may_draw(const ScreenPoint p[3], const RasterBand& band) {
 }
 
 // Model 0: Gouraud with the spot-light colour of each vertex.
-void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band) {
+void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const Target t = integer_target(frame);
     const LightRecord& light = frame.maps.light_table[0];
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    const VertexColorDepth* vc = vertex_colours(frame, share);
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
         const uint32_t index[3] = {face.a, face.b, face.c};
         VertexColorDepth colours[3];
         for (int i = 0; i < 3; ++i)
-            colours[i] = spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
-                                           object.view_vertex_normals[index[i]], screen[i].depth);
+            colours[i] = vc ? vc[index[i]]
+                            : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
+                                                object.view_vertex_normals[index[i]], screen[i].depth);
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
     });
 }
 
 // Model 1: one LightMap colour per face from the mean of its vertex normals.
-void draw_flat_faces(const FrameContext& frame, const RasterBand& band) {
+void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const Target t = integer_target(frame);
     const uint32_t* light_map = frame.maps.light_map;
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
@@ -101,31 +120,32 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band) {
 }
 
 // Model 2: Gouraud with the LightMap colour of each vertex normal.
-void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band) {
+void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const Target t = integer_target(frame);
     const uint32_t* light_map = frame.maps.light_map;
     const Float3* n = object.view_vertex_normals;
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    const VertexColorDepth* vc = vertex_colours(frame, share);
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
-        const VertexColorDepth colours[3] = {light_map_colour(light_map, n + face.a, screen[0].depth),
-                                             light_map_colour(light_map, n + face.b, screen[1].depth),
-                                             light_map_colour(light_map, n + face.c, screen[2].depth)};
+        const VertexColorDepth colours[3] = {vc ? vc[face.a] : light_map_colour(light_map, n + face.a, screen[0].depth),
+                                             vc ? vc[face.b] : light_map_colour(light_map, n + face.b, screen[1].depth),
+                                             vc ? vc[face.c] : light_map_colour(light_map, n + face.c, screen[2].depth)};
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
     });
 }
 
 // Models 3 and 5: affine texture from a map, at the normal coordinates (3) or the
 // texture coordinates (5) of the vertices.
-void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool environment) {
+void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int share, bool environment) {
     const MeshObject& object = frame.object;
     if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
     const Target t = integer_target(frame);
     const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
@@ -142,13 +162,14 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, bool
 
 // Models 4, 6, 7 and 8: the integer texture fillers that combine two maps. Each takes the
 // texture coordinates and, but for model 6, the normal coordinates and integer depths.
-void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, DrawModel model) {
+void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int share, DrawModel model) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals || !object.tex_coords) return;
     const Target t = integer_target(frame);
     const Maps& maps = frame.maps;
     const Float3* n = object.view_vertex_normals;
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    const VertexColorDepth* vc = vertex_colours(frame, share);
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
@@ -156,9 +177,10 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, Dra
         const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
         if (model == DrawModel::GouraudTexture) {
-            const VertexColorDepth colours[3] = {light_map_colour(maps.light_map, n + face.a, screen[0].depth),
-                                                 light_map_colour(maps.light_map, n + face.b, screen[1].depth),
-                                                 light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
+            const VertexColorDepth colours[3] = {
+                vc ? vc[face.a] : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
+                vc ? vc[face.b] : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
+                vc ? vc[face.c] : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
             fill_gouraud_texture_triangle(points, colours, tex, band.ymin, band.ymax, maps.texture_map,
                                           t.frame, t.zbuffer, t.width);
             return;
@@ -181,7 +203,7 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, Dra
 
 // Models 15 to 19 and 21: the per-pixel lit fillers, each on its quadrant, with the view
 // normals, the float depths and (but for 15 and 17) the texture coordinates.
-void draw_lit_faces(const FrameContext& frame, const RasterBand& band, DrawModel model) {
+void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share, DrawModel model) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals || !object.tex_coords) return;
     const PixelBuffers& b = frame.buffers;
@@ -189,7 +211,7 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, DrawModel
     const Maps& maps = frame.maps;
     const LightShadingRecord* lights = maps.light_shading_table;
     const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax};
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!has_area(points)) return;
@@ -228,12 +250,13 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, DrawModel
 
 // Model 10: flat face colour over the float depth buffer, whole view.
 void draw_flat_float_faces(const FrameContext& frame) {
+    const int share = -1;
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const PixelBuffers& b = frame.buffers;
     float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
     const uint32_t* light_map = frame.maps.light_map;
-    for_each_drawn_face(frame, [&](const Face& face, const VertexScreen screen[3]) {
+    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!has_area(points)) return;
@@ -334,17 +357,17 @@ void draw_nodes(const FrameContext& frame) {
     }
 }
 
-void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand& band) {
+void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand& band, int share) {
     switch (model) {
-    case DrawModel::ShadowSpotLight: draw_spot_light_faces(frame, band); break;
-    case DrawModel::Flat: draw_flat_faces(frame, band); break;
-    case DrawModel::Gouraud: draw_gouraud_faces(frame, band); break;
-    case DrawModel::EnvironmentMapping: draw_textured_faces(frame, band, true); break;
-    case DrawModel::TextureMapping: draw_textured_faces(frame, band, false); break;
+    case DrawModel::ShadowSpotLight: draw_spot_light_faces(frame, band, share); break;
+    case DrawModel::Flat: draw_flat_faces(frame, band, share); break;
+    case DrawModel::Gouraud: draw_gouraud_faces(frame, band, share); break;
+    case DrawModel::EnvironmentMapping: draw_textured_faces(frame, band, share, true); break;
+    case DrawModel::TextureMapping: draw_textured_faces(frame, band, share, false); break;
     case DrawModel::BumpMapping:
     case DrawModel::GouraudTexture:
     case DrawModel::DoubleTexture:
-    case DrawModel::BumpTexture: draw_modulated_faces(frame, band, model); break;
+    case DrawModel::BumpTexture: draw_modulated_faces(frame, band, share, model); break;
     case DrawModel::GouraudLine: draw_gouraud_edge_lines(frame); break;
     case DrawModel::FlatFloatDepth: draw_flat_float_faces(frame); break;
     case DrawModel::TexturedLineEnvironment: draw_textured_edge_lines(frame, true); break;
@@ -356,7 +379,7 @@ void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand
     case DrawModel::Glass:
     case DrawModel::GlassTexture:
     case DrawModel::WeightedTransparency:
-    case DrawModel::Fur: draw_lit_faces(frame, band, model); break;
+    case DrawModel::Fur: draw_lit_faces(frame, band, share, model); break;
     case DrawModel::DepthPeeling: break;  // runs passes of its own, not this one
     }
 }
@@ -368,24 +391,24 @@ void rasterize_faces(FrameContext& frame, int k) {
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
     const int w = frame.buffers.width, h = frame.buffers.height;
     if (k != ALL_PARTS) {
-        rasterize_band(frame, model, raster_band(model, k, raster_share_count(frame), w, h));
+        rasterize_band(frame, model, raster_band(model, k, raster_share_count(frame), w, h), k);
         return;
     }
     switch (model_raster_split(model)) {
     case RasterSplit::Bands:
-        for (int share = 0; share < 2; ++share) rasterize_band(frame, model, raster_band(model, share, 2, w, h));
+        for (int share = 0; share < 2; ++share) rasterize_band(frame, model, raster_band(model, share, 2, w, h), -1);
         break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
         for (int share = 0; share < 4; ++share) {
             const Quadrant q = view_quadrant(share, w, h);
             rasterize_band(frame, model,
-                           RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)});
+                           RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)}, -1);
         }
         break;
     case RasterSplit::WindowThread:
     case RasterSplit::OwnPasses:
-        rasterize_band(frame, model, raster_band(model, 0, 1, w, h));
+        rasterize_band(frame, model, raster_band(model, 0, 1, w, h), -1);
         break;
     }
 }

@@ -2,6 +2,7 @@
 #include "render/render_frame.h"
 
 #include "render/draw_models.h"
+#include "render/frame_inputs.h"
 #include "raster/depth_peeling.h"
 #include "raster/depth_prepass.h"
 #include "render/rasterize_faces.h"
@@ -87,6 +88,7 @@ void render_frame(FrameContext& frame) {
     }
     apply_edit_drag(frame);
     place_on_screen(frame);
+    prepare_frame_inputs(frame);
 
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
@@ -107,5 +109,6 @@ void render_frame(FrameContext& frame) {
         draw_own_passes(frame);
         break;
     }
+    if (frame.inputs) frame.inputs->ready = false;
     draw_overlays(frame);
 }

@@ -14,6 +14,8 @@
 #include "shell/screen_geometry.h"
 #include "shell/view_state.h"
 
+struct FrameInputs;
+
 // What one frame reads and writes. Control points are those of a Bezier model; they are
 // transformed only while settings.bezier_surfaces is set and both arrays are given.
 struct FrameContext {
@@ -41,6 +43,9 @@ struct FrameContext {
     float edit_drag[2] = {0, 0};
     // Workers the frame splits into; 0 takes worker_count().
     int workers = 0;
+    // Where the frame keeps its per-vertex inputs and face bins; without it every band
+    // walks all faces.
+    FrameInputs* inputs = nullptr;
 };
 
 // The workers of a frame: frame.workers when set, otherwise worker_count().

@@ -18,6 +18,7 @@
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/panel_bitmaps.h"
 #include "platform/platform.h"
+#include "render/frame_inputs.h"
 #include "render/render_settings.h"
 #include "shell/feedback.h"
 #include "shell/object_file.h"
@@ -38,6 +39,7 @@ struct App {
     BezierModel bezier;  // the patch sets of "bezier sr." and their control points
     ControlTable controls;
     RenderSettings render_settings;  // from the controls, refreshed every frame
+    FrameInputs frame_inputs;        // the frame's per-vertex inputs and face bins, kept for their room
     std::unique_ptr<Maps> maps;
     std::unique_ptr<PanelBitmaps> panel;
     InputState input;

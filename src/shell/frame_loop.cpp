@@ -49,6 +49,7 @@ void present_draw_model_name(App& app) {
 FrameContext frame_context(App& app) {
     FrameContext frame{app.object,  app.render_settings, app.view,    app.geometry,
                        app.buffers, *app.maps,           app.feedback};
+    frame.inputs = &app.frame_inputs;
     BezierModel& bezier = app.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();

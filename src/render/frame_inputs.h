@@ -1,0 +1,37 @@
+// The per-frame front end of the band and tile models, done once per frame instead of
+// once per band: the screen inputs and the light colours of every vertex, and the drawn
+// faces binned by band. Each bin lists its faces in face order, so every band draws the
+// faces it would have found walking all of them, in the same order, with the same inputs:
+// the pixels do not change.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/draw_models.h"
+#include "render/raster_inputs.h"
+
+// Kept by the caller from frame to frame so the arrays keep their room; render_frame
+// fills it when FrameContext::inputs points at one.
+struct FrameInputs {
+    bool ready = false;  // filled for the frame being drawn
+    int bands = 0;       // the raster pass's share count the bins are for
+    int binners = 0;     // the shares the faces were binned in
+    bool has_colours = false;
+    std::vector<VertexScreen> screen;       // per vertex
+    std::vector<VertexColorDepth> colours;  // per vertex, models 0, 2 and 6
+    // Faces of binner share s for band b at bins[s * bands + b]; binner s took the faces
+    // [s F / binners, (s + 1) F / binners), so share order is face order.
+    std::vector<std::vector<uint32_t>> bins;
+};
+
+struct FrameContext;
+
+// Fills frame.inputs for the frame's model and placed view arrays, on the worker pool.
+// Leaves it not ready (the raster pass then walks every face in each band) when there is
+// nothing to fill, the model is not a band or tile model, or memory for it runs out.
+void prepare_frame_inputs(FrameContext& frame);
+
+// True when a model's faces are binned (the band models 0 to 8 and the tile models 15 to
+// 19).
+bool model_bins_faces(DrawModel model);
