@@ -46,8 +46,7 @@ Mesh make_torus(uint32_t rings, uint32_t segments, float jitter_steps) {
     auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
     for (uint32_t i = 0; i < rings; ++i)
         for (uint32_t j = 0; j < segments; ++j) {
-            const uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1),
-                           d = index(i, j + 1);
+            const uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1), d = index(i, j + 1);
             mesh.faces.push_back({a, b, c});
             mesh.faces.push_back({a, c, d});
         }
@@ -80,7 +79,9 @@ double best_of(int runs, const std::function<void()>& reset, const std::function
 
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
-    auto wanted = [&](const char* pass) { return only.empty() || std::string(pass).find(only) != std::string::npos; };
+    auto wanted = [&](const char* pass) {
+        return only.empty() || std::string(pass).find(only) != std::string::npos;
+    };
     struct Size {
         uint32_t rings, segments;
     };
@@ -99,13 +100,14 @@ int main(int argc, char** argv) {
             load(object, mesh);
             auto report = [&](const char* pass, uint32_t marked, double seconds) {
                 std::printf("analysis pass=%s mesh=%s faces=%u vertices=%u edges=%u marked=%u seconds=%.6f\n",
-                            pass, kind.name, object.face_count, object.vertex_count, object.edge_count, marked,
-                            seconds);
+                            pass, kind.name, object.face_count, object.vertex_count, object.edge_count,
+                            marked, seconds);
                 std::fflush(stdout);
             };
 
             if (wanted("chunks")) {
-                const double s = best_of(runs, [] {}, [&] { find_chunks(object, quiet); });
+                const double s = best_of(
+                    runs, [] {}, [&] { find_chunks(object, quiet); });
                 report("chunks", 0, s);
             }
             if (wanted("collided_edges")) {
@@ -121,8 +123,9 @@ int main(int argc, char** argv) {
             }
             if (wanted("smooth_inside_edges")) {
                 const uint32_t marked = object.collided_edge_count;
-                const double s = best_of(runs, [&] { std::copy(mesh.vertices.begin(), mesh.vertices.end(), object.vertices); },
-                                         [&] { smooth_inside_edges(object, quiet); });
+                const double s = best_of(
+                    runs, [&] { std::copy(mesh.vertices.begin(), mesh.vertices.end(), object.vertices); },
+                    [&] { smooth_inside_edges(object, quiet); });
                 report("smooth_inside_edges", marked, s);
             }
             release_object_block(object.chunk_ids);

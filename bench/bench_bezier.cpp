@@ -62,7 +62,8 @@ int main() {
         std::unique_ptr<Float3[]> v(new Float3[PATCH_VERTICES * s.patch_count]);
         std::unique_ptr<Face[]> f(new Face[PATCH_FACES * s.patch_count]);
         gather_patch_points(s, nullptr, model->patch_points);
-        const double tess_s = best_of(200, [&] { tessellate_patches(model->patch_points, s.patch_count, v.get(), f.get()); });
+        const double tess_s =
+            best_of(200, [&] { tessellate_patches(model->patch_points, s.patch_count, v.get(), f.get()); });
         std::printf("bezier set=%s form=tessellate vertices=%u faces=%u seconds=%.6f\n", names[set - 1],
                     PATCH_VERTICES * s.patch_count, PATCH_FACES * s.patch_count, tess_s);
         release_object_arrays(object, false);

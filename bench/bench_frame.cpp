@@ -196,8 +196,8 @@ void overlays(Bench& bench, int frames, int runs) {
     for (int kind = 0; kind < 3; ++kind) {
         bench.controls[CTRL_DRAW_NORM].value = uint8_t(kind);
         const double fps = frames_per_second(bench, 2, frames, runs);
-        std::printf("bench_frame_overlay model=2 faces=%u overlay=%s frames=%d fps=%.1f\n", bench.object.face_count,
-                    names[kind], frames, fps);
+        std::printf("bench_frame_overlay model=2 faces=%u overlay=%s frames=%d fps=%.1f\n",
+                    bench.object.face_count, names[kind], frames, fps);
         std::fflush(stdout);
     }
     bench.controls[CTRL_DRAW_NORM].value = 0;
@@ -233,13 +233,14 @@ void edit_markers(Bench& bench, int frames, int runs) {
                 bench.affinity.check();
                 render_frame(frame);
                 if (mode > 0)
-                    draw_edit_markers(bench.object, EditMesh(mode), bench.buffers.frame, bench.buffers.item, w, h);
+                    draw_edit_markers(bench.object, EditMesh(mode), bench.buffers.frame, bench.buffers.item,
+                                      w, h);
                 advance_rotation(bench.view, bench.settings);
             }
             best = std::min(best, seconds_since(start));
         }
-        std::printf("bench_frame_markers model=2 vertices=%u mode=%s frames=%d fps=%.1f\n", bench.object.vertex_count,
-                    names[mode], frames, frames / best);
+        std::printf("bench_frame_markers model=2 vertices=%u mode=%s frames=%d fps=%.1f\n",
+                    bench.object.vertex_count, names[mode], frames, frames / best);
         std::fflush(stdout);
     }
     // The markers alone over the last frame's placed vertices, best of `runs`.

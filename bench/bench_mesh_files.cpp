@@ -34,7 +34,8 @@ MeshData make_torus(uint32_t rings, uint32_t segments) {
         for (uint32_t j = 0; j < segments; ++j) {
             const double u = two_pi * i / rings, v = two_pi * j / segments;
             const double r = 20.0 + 7.0 * std::cos(v);
-            m.vertices.push_back({float(r * std::cos(u)), float(r * std::sin(u)), float(7.0 * std::sin(v)) + 5.0f});
+            m.vertices.push_back(
+                {float(r * std::cos(u)), float(r * std::sin(u)), float(7.0 * std::sin(v)) + 5.0f});
         }
     auto index = [&](uint32_t a, uint32_t b) { return (a % rings) * segments + (b % segments); };
     for (uint32_t i = 0; i < rings; ++i)
@@ -71,9 +72,7 @@ void fill_and_prepare(MeshObject& object, const MeshData& mesh) {
 }  // namespace
 
 int main() {
-    const struct {
-        uint32_t rings, segments;
-    } sizes[] = {{50, 100}, {250, 200}, {1000, 500}};
+    const struct { uint32_t rings, segments; } sizes[] = {{50, 100}, {250, 200}, {1000, 500}};
     const std::string dir = "/tmp/polyvu_bench_mesh_files_" + std::to_string(getpid());
     if (!platform::write_whole_file(dir + ".probe", "", 0)) {
         std::fprintf(stderr, "can't write in /tmp\n");
@@ -85,7 +84,8 @@ int main() {
         const MeshData mesh = make_torus(size.rings, size.segments);
         const auto v = mesh.vertices.data();
         const auto f = mesh.faces.data();
-        const auto vn = static_cast<uint32_t>(mesh.vertices.size()), fn = static_cast<uint32_t>(mesh.faces.size());
+        const auto vn = static_cast<uint32_t>(mesh.vertices.size()),
+                   fn = static_cast<uint32_t>(mesh.faces.size());
         const int runs = fn >= 1000000 ? 5 : 10;
 
         const struct {
@@ -126,8 +126,8 @@ int main() {
                 double seconds;
             } figures[] = {{"load", load}, {"parse", parse}, {"save", save}};
             for (const auto& figure : figures)
-                std::printf("mesh_file format=%s faces=%u vertices=%u step=%s seconds=%.6f bytes=%zu\n", format.name, fn,
-                            vn, figure.step, figure.seconds, bytes);
+                std::printf("mesh_file format=%s faces=%u vertices=%u step=%s seconds=%.6f bytes=%zu\n",
+                            format.name, fn, vn, figure.step, figure.seconds, bytes);
             std::fflush(stdout);
         }
     }

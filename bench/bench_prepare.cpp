@@ -34,8 +34,8 @@ void make_torus(MeshObject& object, const Torus& t, std::vector<Float3>& positio
         for (uint32_t j = 0; j < t.segments; ++j) {
             double u = two_pi * i / t.rings, v = two_pi * j / t.segments;
             double r = 20.0 + 7.0 * std::cos(v);
-            positions.push_back({float(r * std::cos(u)), float(r * std::sin(u)),
-                                 float(7.0 * std::sin(v)) + 5.0f});
+            positions.push_back(
+                {float(r * std::cos(u)), float(r * std::sin(u)), float(7.0 * std::sin(v)) + 5.0f});
         }
     }
     object.vertex_count = t.rings * t.segments;
@@ -48,8 +48,7 @@ void make_torus(MeshObject& object, const Torus& t, std::vector<Float3>& positio
             auto index = [&](uint32_t a, uint32_t b) {
                 return (a % t.rings) * t.segments + (b % t.segments);
             };
-            uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1),
-                     d = index(i, j + 1);
+            uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1), d = index(i, j + 1);
             object.faces[f++] = {a, b, c};
             object.faces[f++] = {a, c, d};
         }
@@ -95,27 +94,20 @@ int main() {
             double seconds;
         };
         std::vector<Figure> figures;
-        figures.push_back({"fit", best_of(runs, restore, [&] {
-                               fit_to_unit_box(object.vertex_count, object.vertices);
-                           })});
+        figures.push_back(
+            {"fit", best_of(runs, restore, [&] { fit_to_unit_box(object.vertex_count, object.vertices); })});
         figures.push_back({"face_normals", best_of(runs, nothing, [&] {
                                normal_pass(object, compute_face_normals, object.face_count);
                            })});
         figures.push_back({"vertex_normals", best_of(runs, nothing, [&] {
                                normal_pass(object, compute_vertex_normals, object.vertex_count);
                            })});
-        figures.push_back({"tex_coords", best_of(runs, nothing, [&] {
-                               compute_tex_coords(object, 0);
-                           })});
-        figures.push_back({"tex_coords_sph", best_of(runs, nothing, [&] {
-                               compute_tex_coords(object, 3);
-                           })});
-        figures.push_back({"edges", best_of(runs, nothing, [&] {
-                               object.edge_count = build_edges(object, quiet);
-                           })});
-        figures.push_back({"total", best_of(runs, restore, [&] {
-                               prepare_object(object, 0, false, quiet);
-                           })});
+        figures.push_back({"tex_coords", best_of(runs, nothing, [&] { compute_tex_coords(object, 0); })});
+        figures.push_back({"tex_coords_sph", best_of(runs, nothing, [&] { compute_tex_coords(object, 3); })});
+        figures.push_back(
+            {"edges", best_of(runs, nothing, [&] { object.edge_count = build_edges(object, quiet); })});
+        figures.push_back(
+            {"total", best_of(runs, restore, [&] { prepare_object(object, 0, false, quiet); })});
         for (const Figure& figure : figures) {
             std::printf("prepare faces=%u vertices=%u step=%s seconds=%.6f\n", object.face_count,
                         object.vertex_count, figure.step, figure.seconds);

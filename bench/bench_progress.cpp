@@ -42,8 +42,8 @@ Mesh make_torus(uint32_t rings, uint32_t segments) {
         for (uint32_t j = 0; j < segments; ++j) {
             const double u = two_pi * i / rings, v = two_pi * j / segments;
             const double r = 2.0 + 0.7 * std::cos(v);
-            mesh.vertices.push_back({float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7),
-                                     float(0.7 * std::sin(v) / 2.7)});
+            mesh.vertices.push_back(
+                {float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7), float(0.7 * std::sin(v) / 2.7)});
         }
     auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
     for (uint32_t i = 0; i < rings; ++i)
@@ -100,8 +100,9 @@ int main() {
     const Mesh big = make_torus(1000, 500);
     MeshObject object;
     // The weld changes the object: each run starts from the torus again.
-    compare("redundant_vertices", uint32_t(big.faces.size()), quiet, reporting, [&] { load(object, big); },
-            [&](const Feedback& f) { remove_redundant_vertices(object, 0.0009f, false, f); });
+    compare(
+        "redundant_vertices", uint32_t(big.faces.size()), quiet, reporting, [&] { load(object, big); },
+        [&](const Feedback& f) { remove_redundant_vertices(object, 0.0009f, false, f); });
 
     load(object, big);
     compare(
@@ -116,8 +117,9 @@ int main() {
     object.collided_edge_bits = nullptr;
 
     const Mesh mid = make_torus(320, 160);
-    compare("inside_faces", uint32_t(mid.faces.size()), quiet, reporting, [&] { load(object, mid); },
-            [&](const Feedback& f) { remove_inside_faces(object, f); });
+    compare(
+        "inside_faces", uint32_t(mid.faces.size()), quiet, reporting, [&] { load(object, mid); },
+        [&](const Feedback& f) { remove_inside_faces(object, f); });
     release_object_arrays(object, false);
 
     constexpr int CALLS = 10000000;

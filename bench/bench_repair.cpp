@@ -41,14 +41,13 @@ Mesh make_torus(uint32_t rings, uint32_t segments) {
         for (uint32_t j = 0; j < segments; ++j) {
             const double u = two_pi * i / rings, v = two_pi * j / segments;
             const double r = 2.0 + 0.7 * std::cos(v);
-            mesh.vertices.push_back({float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7),
-                                     float(0.7 * std::sin(v) / 2.7)});
+            mesh.vertices.push_back(
+                {float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7), float(0.7 * std::sin(v) / 2.7)});
         }
     auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
     for (uint32_t i = 0; i < rings; ++i)
         for (uint32_t j = 0; j < segments; ++j) {
-            const uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1),
-                           d = index(i, j + 1);
+            const uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1), d = index(i, j + 1);
             mesh.faces.push_back({a, b, c});
             mesh.faces.push_back({a, c, d});
         }
@@ -84,8 +83,8 @@ double best_of(int runs, const std::function<void()>& reset, const std::function
 }
 
 TriangulationView view_over(float x2) {
-    return TriangulationView{{-1000.0f, -1000.0f, x2, 1000.0f}, 300.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-                             {0, 0}, false};
+    return TriangulationView{
+        {-1000.0f, -1000.0f, x2, 1000.0f}, 300.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0}, false};
 }
 
 // The "do triang." sequence of passes, as the command runs it.
@@ -107,7 +106,9 @@ void triangulate(MeshObject& object, const TriangulationView& view) {
 
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
-    auto wanted = [&](const char* pass) { return only.empty() || std::string(pass).find(only) != std::string::npos; };
+    auto wanted = [&](const char* pass) {
+        return only.empty() || std::string(pass).find(only) != std::string::npos;
+    };
     struct Size {
         uint32_t rings, segments;
     };
@@ -134,10 +135,13 @@ int main(int argc, char** argv) {
                 sparse.vertices.push_back({-p.x, p.y, p.z});
             }
             for (const Face& f : torus.faces) sparse.faces.push_back({2 * f.a, 2 * f.b, 2 * f.c});
-            report("unused_vertices", sparse, best_of(runs, [&] { load(object, sparse, false); }, [&] {
-                       object.vertex_count = remove_unused_vertices(object.faces, object.vertices,
-                                                                    object.face_count, object.vertex_count, quiet);
-                   }));
+            report("unused_vertices", sparse,
+                   best_of(
+                       runs, [&] { load(object, sparse, false); },
+                       [&] {
+                           object.vertex_count = remove_unused_vertices(
+                               object.faces, object.vertices, object.face_count, object.vertex_count, quiet);
+                       }));
         }
         if (wanted("redundant_vertices")) {
             Mesh soup;
@@ -146,30 +150,37 @@ int main(int argc, char** argv) {
                 for (uint32_t v : {f.a, f.b, f.c}) soup.vertices.push_back(torus.vertices[v]);
                 soup.faces.push_back({base, base + 1, base + 2});
             }
-            report("redundant_vertices", soup, best_of(runs, [&] { load(object, soup, false); }, [&] {
-                       remove_redundant_vertices(object, 0.0009f, false, quiet);
-                   }));
+            report("redundant_vertices", soup,
+                   best_of(
+                       runs, [&] { load(object, soup, false); },
+                       [&] { remove_redundant_vertices(object, 0.0009f, false, quiet); }));
             if (wanted("redundant_vertices_careful"))
                 report("redundant_vertices_careful", soup,
-                       best_of(runs, [&] { load(object, soup, true); },
-                               [&] { remove_redundant_vertices(object, 0.0009f, true, quiet); }));
+                       best_of(
+                           runs, [&] { load(object, soup, true); },
+                           [&] { remove_redundant_vertices(object, 0.0009f, true, quiet); }));
         }
         if (wanted("inside_faces")) {
-            report("inside_faces", torus, best_of(large ? 1 : 2, [&] { load(object, torus, false); },
-                                                  [&] { remove_inside_faces(object, quiet); }));
+            report("inside_faces", torus,
+                   best_of(
+                       large ? 1 : 2, [&] { load(object, torus, false); },
+                       [&] { remove_inside_faces(object, quiet); }));
         }
         if (wanted("degenerate_faces")) {
             Mesh with_degenerate = torus;
             for (size_t f = 0; f < with_degenerate.faces.size(); f += 10)
                 with_degenerate.faces[f].c = with_degenerate.faces[f].a;
-            report("degenerate_faces", with_degenerate,
-                   best_of(runs, [&] { load(object, with_degenerate, false); }, [&] {
-                       object.face_count = remove_degenerate_faces(object.faces, object.face_count);
-                   }));
+            report(
+                "degenerate_faces", with_degenerate,
+                best_of(
+                    runs, [&] { load(object, with_degenerate, false); },
+                    [&] { object.face_count = remove_degenerate_faces(object.faces, object.face_count); }));
         }
         if (wanted("subdivide_faces")) {
-            report("subdivide_faces", torus, best_of(runs, [&] { load(object, torus, true); },
-                                                     [&] { subdivide_faces(object, view_over(1000.0f), quiet); }));
+            report("subdivide_faces", torus,
+                   best_of(
+                       runs, [&] { load(object, torus, true); },
+                       [&] { subdivide_faces(object, view_over(1000.0f), quiet); }));
         }
         if (wanted("cracks")) {
             // A smaller torus, so that the split of half of it gives about the size class.
@@ -182,20 +193,23 @@ int main(int argc, char** argv) {
             prepare_object(object, 0, false, quiet);
             object.face_count = remove_degenerate_faces(object.faces, object.face_count);
             const Mesh cracked = snapshot(object);
-            report("cracks", cracked, best_of(runs, [&] { load(object, cracked, true); },
-                                              [&] { remove_cracks(object, quiet); }));
+            report("cracks", cracked,
+                   best_of(
+                       runs, [&] { load(object, cracked, true); }, [&] { remove_cracks(object, quiet); }));
         }
         if (wanted("displace_vertices")) {
             load(object, torus, true);
             const std::vector<Float3> start = snapshot(object).vertices;
             report("displace_vertices", torus,
-                   best_of(runs, [&] { std::copy(start.begin(), start.end(), object.vertices); }, [&] {
-                       displace_vertices(object, maps->texture_map, 0, 5800, false, quiet);
-                   }));
+                   best_of(
+                       runs, [&] { std::copy(start.begin(), start.end(), object.vertices); },
+                       [&] { displace_vertices(object, maps->texture_map, 0, 5800, false, quiet); }));
         }
         if (wanted("do_triang")) {
-            report("do_triang", torus, best_of(runs, [&] { load(object, torus, true); },
-                                               [&] { triangulate(object, view_over(0.0f)); }));
+            report(
+                "do_triang", torus,
+                best_of(
+                    runs, [&] { load(object, torus, true); }, [&] { triangulate(object, view_over(0.0f)); }));
         }
         release_object_arrays(object, false);
     }

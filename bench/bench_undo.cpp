@@ -29,8 +29,8 @@ Mesh make_torus(uint32_t rings, uint32_t segments) {
         for (uint32_t j = 0; j < segments; ++j) {
             const double u = two_pi * i / rings, v = two_pi * j / segments;
             const double r = 2.0 + 0.7 * std::cos(v);
-            mesh.vertices.push_back({float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7),
-                                     float(0.7 * std::sin(v) / 2.7)});
+            mesh.vertices.push_back(
+                {float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7), float(0.7 * std::sin(v) / 2.7)});
         }
     auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
     for (uint32_t i = 0; i < rings; ++i)
@@ -74,10 +74,10 @@ int main() {
         bool same = true;
         const double compare = best_of(9, [&] { same = same && same_geometry(object, kept); });
         if (!same) return 1;
-        std::printf("undo op=snapshot faces=%u vertices=%u seconds=%.6f\n", object.face_count, object.vertex_count,
-                    snapshot);
-        std::printf("undo op=compare faces=%u vertices=%u seconds=%.6f\n", object.face_count, object.vertex_count,
-                    compare);
+        std::printf("undo op=snapshot faces=%u vertices=%u seconds=%.6f\n", object.face_count,
+                    object.vertex_count, snapshot);
+        std::printf("undo op=compare faces=%u vertices=%u seconds=%.6f\n", object.face_count,
+                    object.vertex_count, compare);
     }
     return 0;
 }

@@ -155,10 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::copy(area, area + 4, view.triangulation_area);
         object.chunk_ids_count = object.face_count - (data[6] & 1 ? object.face_count / 2 : 0);
         object.chunk_ids = chunk_ids.init(object.chunk_ids_count, 0);
-        for (uint32_t f = 0; f < object.chunk_ids_count; ++f) object.chunk_ids[f] = static_cast<uint16_t>(f * 7 + 1);
+        for (uint32_t f = 0; f < object.chunk_ids_count; ++f)
+            object.chunk_ids[f] = static_cast<uint16_t>(f * 7 + 1);
         object.collided_edge_bits_count = object.edge_count - (data[7] & 1 ? object.edge_count / 2 : 0);
         object.collided_edge_bits = collided_edge_bits.init((object.collided_edge_bits_count + 7) / 8, 0);
-        for (uint32_t i = 0; i < (object.collided_edge_bits_count + 7) / 8; ++i) object.collided_edge_bits[i] = 0xA5;
+        for (uint32_t i = 0; i < (object.collided_edge_bits_count + 7) / 8; ++i)
+            object.collided_edge_bits[i] = 0xA5;
     }
 
     const RenderSettings settings = render_settings_from_controls(controls);

@@ -87,9 +87,10 @@ TEST(AnalysisEndToEnd, SampleModelsCountsAndTheLinesOnlyWhileOn) {
 TEST(AnalysisEndToEnd, ResultsGoWithALoadAndWithARenumberingCommand) {
     const std::string torus = source_path("assets/torus.3ds");
     const std::string dir = make_temp_dir();
-    RunResult r = run_on(torus, "frames 1\nsnapshot " + dir + "/start.png\nkey L\n" + CHUNKS + "stats\nopen " +
-                                    torus + "\nkey N\nframes 1\nsnapshot " + dir + "/loaded.png\nstats\nkey L\n" +
-                                    CHUNKS + "key H\nframes 1\nsnapshot " + dir + "/renumbered.png\nstats\n");
+    RunResult r =
+        run_on(torus, "frames 1\nsnapshot " + dir + "/start.png\nkey L\n" + CHUNKS + "stats\nopen " + torus +
+                          "\nkey N\nframes 1\nsnapshot " + dir + "/loaded.png\nstats\nkey L\n" + CHUNKS +
+                          "key H\nframes 1\nsnapshot " + dir + "/renumbered.png\nstats\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<Counts> c = counts_of(r.out);
     ASSERT_EQ(c.size(), 3u) << r.out;
@@ -117,7 +118,8 @@ TEST(AnalysisEndToEnd, RealFilesMarkSmoothAndSave) {
     if (data.empty()) GTEST_SKIP() << "test data folder absent";
 
     // One cube: one chunk, nothing crossing.
-    RunResult cube = run_on(data + "/3ds/cube_two_instances.3ds", std::string("key L\n") + CHUNKS + "stats\n");
+    RunResult cube =
+        run_on(data + "/3ds/cube_two_instances.3ds", std::string("key L\n") + CHUNKS + "stats\n");
     ASSERT_EQ(cube.exit_code, 0) << cube.err;
     ASSERT_EQ(counts_of(cube.out).size(), 1u);
     EXPECT_EQ(counts_of(cube.out)[0].collided, 0);
@@ -127,8 +129,10 @@ TEST(AnalysisEndToEnd, RealFilesMarkSmoothAndSave) {
     // moves vertices (the saved object changes) and leaves fewer crossing edges.
     const std::string hammer = data + "/asc/hammer02.asc";
     const std::string dir = make_temp_dir();
-    RunResult before = run_on(hammer, "frames 1\nsnapshot " + dir + "/off.png\nkey L\nframes 1\nsnapshot " +
-                                          dir + "/on.png\nstats\nkey F8\n", dir);
+    RunResult before = run_on(hammer,
+                              "frames 1\nsnapshot " + dir + "/off.png\nkey L\nframes 1\nsnapshot " + dir +
+                                  "/on.png\nstats\nkey F8\n",
+                              dir);
     ASSERT_EQ(before.exit_code, 0) << before.err;
     auto saved_before = platform::read_whole_file(dir + "/object.asc");
     RunResult after = run_on(hammer, std::string(SCROLL) + SMOOTH + "key L\nstats\nkey F8\n", dir);
@@ -159,7 +163,7 @@ TEST(AnalysisEndToEnd, EveryRealFileRunsAllThree) {
     if (data.empty()) GTEST_SKIP() << "test data folder absent";
     // Under ThreadSanitizer, which checks the workers' sharing (the same for every file) at
     // many times the cost, the two small files only.
-    const char* files[] = {"3ds/jeep1.3ds", "asc/car01.asc", "3ds/apollo.3ds",
+    const char* files[] = {"3ds/jeep1.3ds",  "asc/car01.asc",   "3ds/apollo.3ds",
                            "3ds/monaco.3DS", "3ds/pyramob.3DS", "asc/sphere01.asc"};
     const size_t count = THREAD_SANITIZER ? 2 : sizeof files / sizeof files[0];
     for (size_t i = 0; i < count; ++i) {

@@ -71,11 +71,11 @@ TEST(ControlTable, OptionListsAreOneSharedBlockInTheStatedOrder) {
 
     // One block, lists back to back in this order, each entry 4 characters and a zero.
     const std::vector<std::pair<ControlId, int>> order = {
-        {CTRL_DRAW_NORM, 3},  {CTRL_LP_BEZ_BSP, 2}, {CTRL_LP_SEGS_CN, 4}, {CTRL_LONG_PIPE, 3},
-        {CTRL_SPEED, 2},      {CTRL_TD_WH_POS, 2},  {CTRL_BEZIER_SR, 4},  {CTRL_SET_AP_TOL, 7},
-        {CTRL_SET_T_COL, 2},  {CTRL_EDIT_MESH, 4},  {CTRL_CUR_OBJECT, 3}, {CTRL_TEX_MAPP, 4},
-        {CTRL_ROTARY, 4},     {CTRL_MOT_BLUR, 2},   {CTRL_NORM_CARE, 2},  {CTRL_BUMPS, 2},
-        {CTRL_TEXTURE, 3},    {CTRL_RUN_STOP, 2},
+        {CTRL_DRAW_NORM, 3}, {CTRL_LP_BEZ_BSP, 2}, {CTRL_LP_SEGS_CN, 4}, {CTRL_LONG_PIPE, 3},
+        {CTRL_SPEED, 2},     {CTRL_TD_WH_POS, 2},  {CTRL_BEZIER_SR, 4},  {CTRL_SET_AP_TOL, 7},
+        {CTRL_SET_T_COL, 2}, {CTRL_EDIT_MESH, 4},  {CTRL_CUR_OBJECT, 3}, {CTRL_TEX_MAPP, 4},
+        {CTRL_ROTARY, 4},    {CTRL_MOT_BLUR, 2},   {CTRL_NORM_CARE, 2},  {CTRL_BUMPS, 2},
+        {CTRL_TEXTURE, 3},   {CTRL_RUN_STOP, 2},
     };
     const char* expected = t[CTRL_DRAW_NORM].options;
     for (const auto& [id, entries] : order) {
@@ -96,8 +96,7 @@ TEST(ControlTable, SetApTolCyclesThroughItsSevenOptions) {
         EXPECT_EQ(step_control(t[CTRL_SET_AP_TOL]), CTRL_SET_AP_TOL);
         shown.push_back(option_text(t[CTRL_SET_AP_TOL]));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"3   ", "4   ", "5   ", "6   ", "7   ", "1   ",
-                                               "2   "}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"3   ", "4   ", "5   ", "6   ", "7   ", "1   ", "2   "}));
 }
 
 TEST(ControlTable, StepWrapsAtTheOptionCount) {
@@ -124,13 +123,12 @@ TEST(ControlTable, StepWrapsAtTheOptionCount) {
 TEST(ControlTable, KeysFindTheFirstControlInTableOrder) {
     ControlTable t = make_control_table();
     const std::vector<std::pair<uint32_t, ControlId>> cases = {
-        {0x7B, CTRL_ROTARY},      {0x70, CTRL_MOT_BLUR},    {0x72, CTRL_ZOOM_IN},
-        {0x6B, CTRL_ZOOM_IN},     {0x73, CTRL_ZOOM_OUT},    {0x6D, CTRL_ZOOM_OUT},
-        {0x09, CTRL_RAN_LIGHT},   {0x20, CTRL_DR_MODEL},    {0x71, CTRL_CUR_OBJECT},
-        {0x7A, CTRL_RUN_STOP},    {0x78, CTRL_CULLING},     {'F', CTRL_DSP_FACTOR},
-        {'I', CTRL_LP_SEGS_CN},   {'H', CTRL_RM_UNU_VER},   {'G', CTRL_NEXTM_EDIT},
-        {'K', CTRL_RM_INS_FAC},   {'L', CTRL_MA_COLL_ED},   {'U', CTRL_RAND_SHD},
-        {'Q', CTRL_RM_RED_VER},   {'R', CTRL_NORM_CARE},    {'T', CTRL_DO_TRIANG},
+        {0x7B, CTRL_ROTARY},     {0x70, CTRL_MOT_BLUR},  {0x72, CTRL_ZOOM_IN},   {0x6B, CTRL_ZOOM_IN},
+        {0x73, CTRL_ZOOM_OUT},   {0x6D, CTRL_ZOOM_OUT},  {0x09, CTRL_RAN_LIGHT}, {0x20, CTRL_DR_MODEL},
+        {0x71, CTRL_CUR_OBJECT}, {0x7A, CTRL_RUN_STOP},  {0x78, CTRL_CULLING},   {'F', CTRL_DSP_FACTOR},
+        {'I', CTRL_LP_SEGS_CN},  {'H', CTRL_RM_UNU_VER}, {'G', CTRL_NEXTM_EDIT}, {'K', CTRL_RM_INS_FAC},
+        {'L', CTRL_MA_COLL_ED},  {'U', CTRL_RAND_SHD},   {'Q', CTRL_RM_RED_VER}, {'R', CTRL_NORM_CARE},
+        {'T', CTRL_DO_TRIANG},
     };
     for (const auto& [key, id] : cases) {
         ControlRecord* c = find_control_by_key(t, key);
@@ -138,8 +136,8 @@ TEST(ControlTable, KeysFindTheFirstControlInTableOrder) {
         EXPECT_EQ(c->id, id) << std::hex << key;
     }
     // Codes that belong to the window procedure or to no control, and the old codes.
-    for (uint32_t key : {0u, uint32_t('M'), uint32_t('N'), uint32_t('X'), 0x1Bu, 0x16u, 0x1Eu,
-                         0xEEu, 0x79u, uint32_t('Z')}) {
+    for (uint32_t key : {0u, uint32_t('M'), uint32_t('N'), uint32_t('X'), 0x1Bu, 0x16u, 0x1Eu, 0xEEu, 0x79u,
+                         uint32_t('Z')}) {
         EXPECT_EQ(find_control_by_key(t, key), nullptr) << std::hex << key;
     }
 }
@@ -169,8 +167,8 @@ TEST(ControlTable, OnlyTheStatedControlsShareKeys) {
     for (const ControlRecord& c : t.records) {
         EXPECT_NE(c.key, 0) << c.label;
         for (uint16_t k : {c.key, c.key2}) {
-            const bool typeable = k == 0 || (k >= 'A' && k <= 'Z') || (k >= 0x70 && k <= 0x7B) ||
-                                  k == 0x09 || k == 0x20 || k == 0x6B || k == 0x6D;
+            const bool typeable = k == 0 || (k >= 'A' && k <= 'Z') || (k >= 0x70 && k <= 0x7B) || k == 0x09 ||
+                                  k == 0x20 || k == 0x6B || k == 0x6D;
             EXPECT_TRUE(typeable) << c.label << " " << std::hex << k;
         }
     }
@@ -184,14 +182,26 @@ TEST(ControlTable, HitTestsIncludeTheTopLeftAndExcludeTheBottomRight) {
         int id;  // 0 = no control
     };
     const Case cases[] = {
-        {2, 2, CTRL_ROTARY},      {84, 19, CTRL_ROTARY},     {85, 2, 0},
-        {2, 20, 0},               {1, 2, 0},                 {2, 22, CTRL_MOT_BLUR},
-        {130, 2, CTRL_DO_DISPL},  {211, 239, CTRL_TD_WH_POS}, {212, 239, 0},
-        {258, 222, CTRL_MA_COLL_ED}, {339, 239, CTRL_MA_COLL_ED}, {2, 242, CTRL_SRCH_CHUNK},
-        {84, 279, CTRL_SM_INS_EDG},  {84, 280, 0},            {-5, -5, 0},
+        {2, 2, CTRL_ROTARY},
+        {84, 19, CTRL_ROTARY},
+        {85, 2, 0},
+        {2, 20, 0},
+        {1, 2, 0},
+        {2, 22, CTRL_MOT_BLUR},
+        {130, 2, CTRL_DO_DISPL},
+        {211, 239, CTRL_TD_WH_POS},
+        {212, 239, 0},
+        {258, 222, CTRL_MA_COLL_ED},
+        {339, 239, CTRL_MA_COLL_ED},
+        {2, 242, CTRL_SRCH_CHUNK},
+        {84, 279, CTRL_SM_INS_EDG},
+        {84, 280, 0},
+        {-5, -5, 0},
         {399, 449, 0},
         // Both lanes are signed 16-bit: only the low 16 bits of each coordinate count.
-        {0x10000 + 2, 2, CTRL_ROTARY}, {2, -0x10000 + 262, CTRL_SM_INS_EDG}, {0xFFFF, 2, 0},
+        {0x10000 + 2, 2, CTRL_ROTARY},
+        {2, -0x10000 + 262, CTRL_SM_INS_EDG},
+        {0xFFFF, 2, 0},
     };
     for (const Case& c : cases) {
         ControlRecord* r = hit_test_controls(t, c.x, c.y);
@@ -239,8 +249,10 @@ TEST(ControlTable, IsOnFollowsTheShownOptionOfEveryControl) {
             control.value = static_cast<uint8_t>(v);
             const char* text = current_option_text(control);
             bool expected = false;
-            if (text && off_first.count(id)) expected = std::string(text) != "off ";
-            else if (text) expected = std::string(text) == "on  ";
+            if (text && off_first.count(id))
+                expected = std::string(text) != "off ";
+            else if (text)
+                expected = std::string(text) == "on  ";
             EXPECT_EQ(is_on(table, id), expected) << control.label << " value " << v;
             switches += expected;
         }

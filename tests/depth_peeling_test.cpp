@@ -29,9 +29,7 @@ struct TestScene {
         faces.push_back(Face{base, base + 1, base + 2});
     }
     // A face over the whole of a W x H view at depth z.
-    void add_cover(int w, int h, float z) {
-        add({-4, -4, z}, {float(3 * w), -4, z}, {-4, float(3 * h), z});
-    }
+    void add_cover(int w, int h, float z) { add({-4, -4, z}, {float(3 * w), -4, z}, {-4, float(3 * h), z}); }
     const MeshObject& finish() {
         object.vertex_count = uint32_t(positions.size());
         object.face_count = uint32_t(faces.size());
@@ -52,8 +50,13 @@ struct PeelingView {
 
     PeelingView(int w, int h, std::array<LightShadingRecord, 3> l,
                 std::vector<uint32_t> map = uniform_texture(0x00FFFFFF))
-        : width(w), height(h), frame(size_t(w) * h, 0), list_starts(size_t(w) * h, 0),
-          counts(size_t(w) * h, 0), texture(std::move(map)), lights(l) {}
+        : width(w),
+          height(h),
+          frame(size_t(w) * h, 0),
+          list_starts(size_t(w) * h, 0),
+          counts(size_t(w) * h, 0),
+          texture(std::move(map)),
+          lights(l) {}
     PeelingFrame peeling(const MeshObject& object) {
         PeelingFrame f;
         f.object = &object;
@@ -75,19 +78,18 @@ struct RecordingSource {
     int released = 0;
     bool fail = false;
     FragmentStoreSource source() {
-        return FragmentStoreSource{
-            [this](uint64_t bytes, const Feedback& feedback) -> void* {
-                requests.push_back(bytes);
-                if (fail) {
-                    feedback.message_box("Memory fail.");
-                    return nullptr;
-                }
-                return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-            },
-            [this](void* block) {
-                ++released;
-                std::free(block);
-            }};
+        return FragmentStoreSource{[this](uint64_t bytes, const Feedback& feedback) -> void* {
+                                       requests.push_back(bytes);
+                                       if (fail) {
+                                           feedback.message_box("Memory fail.");
+                                           return nullptr;
+                                       }
+                                       return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+                                   },
+                                   [this](void* block) {
+                                       ++released;
+                                       std::free(block);
+                                   }};
     }
 };
 
@@ -157,7 +159,7 @@ TEST(DepthPeeling, ListsHoldTheDepthsNearestFirstAndDropWhatDoesNotFit) {
     EXPECT_EQ(10.0f, at_1_1[0]);
     EXPECT_EQ(20.0f, at_1_1[1]);
     EXPECT_EQ(view.list_starts[9] + 2, view.list_starts[10]);  // lists follow each other
-    EXPECT_EQ(NO_FRAGMENT_LIST, view.list_starts[0]);            // row 0: no list
+    EXPECT_EQ(NO_FRAGMENT_LIST, view.list_starts[0]);          // row 0: no list
 }
 
 TEST(DepthPeeling, NothingOnScreenObtainsNothingAndShowsNothing) {
@@ -214,8 +216,7 @@ TEST(DepthPeeling, FourWorkersEqualOneCallAndThePlainTwin) {
     draw_depth_peeling(four.peeling(object), Feedback{}, 4);
     draw_depth_peeling(one.peeling(object), Feedback{}, 1);
     EXPECT_EQ(four.frame, one.frame);
-    EXPECT_GT(std::count_if(four.frame.begin(), four.frame.end(), [](uint32_t p) { return p; }),
-              300);
+    EXPECT_GT(std::count_if(four.frame.begin(), four.frame.end(), [](uint32_t p) { return p; }), 300);
 
     PeelingView plain(44, 30, starting_lights(), texture);
     PeelingFrame frame = plain.peeling(object);

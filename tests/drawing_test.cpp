@@ -90,9 +90,9 @@ TEST(DrawLine, AnyEndpointOutOfBoundsDropsTheWholeLine) {
     };
     // Bounds (0, 0)-(32, 32): 2 <= x, y <= 31.
     const Case cases[] = {
-        {1, 5, 10, 5, false},   {2, 5, 31, 5, true},    {2, 5, 32, 5, false},
-        {10, 1, 10, 20, false}, {10, 2, 10, 31, true},  {10, 2, 10, 32, false},
-        {5, 5, 40, 40, false},  {-3, 5, 5, 5, false},   {31, 31, 31, 31, true},
+        {1, 5, 10, 5, false},   {2, 5, 31, 5, true},   {2, 5, 32, 5, false},
+        {10, 1, 10, 20, false}, {10, 2, 10, 31, true}, {10, 2, 10, 32, false},
+        {5, 5, 40, 40, false},  {-3, 5, 5, 5, false},  {31, 31, 31, 31, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!line_pixels(c.x0, c.y0, c.x1, c.y1).empty(), c.drawn)
@@ -189,8 +189,7 @@ TEST(DrawTextOn, PaintsWholeCellsInInkAndPaper) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
             const bool in_cells = x >= 4 && x < 20 && y >= 1 && y < 17;
-            const uint32_t expected =
-                !in_cells ? BACKGROUND : (ink.count({x, y}) ? 0x000000u : 0xFFFFFFu);
+            const uint32_t expected = !in_cells ? BACKGROUND : (ink.count({x, y}) ? 0x000000u : 0xFFFFFFu);
             ASSERT_EQ(b.at(x, y), expected) << x << "," << y;
         }
 }

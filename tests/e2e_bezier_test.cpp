@@ -109,8 +109,8 @@ TEST(BezierEndToEnd, DraggingAControlPointReshapesTheSurfaceAndAStillDragChanges
     const std::string at = std::to_string(h.x) + " " + std::to_string(h.y);
     const std::string moved = std::to_string(h.x + 30) + " " + std::to_string(h.y);
 
-    RunResult still = run_on_torus(std::string(NET_SCRIPT) + "stats\nldown " + at + "\nmove " + at + "\nlup " +
-                                   at + "\nframes 1\nstats\nsnapshot " + dir + "/still.png\n");
+    RunResult still = run_on_torus(std::string(NET_SCRIPT) + "stats\nldown " + at + "\nmove " + at +
+                                   "\nlup " + at + "\nframes 1\nstats\nsnapshot " + dir + "/still.png\n");
     ASSERT_EQ(still.exit_code, 0) << still.err;
     std::vector<Stats> s = stats_blocks(still.out);
     ASSERT_EQ(s.size(), 2u) << still.out;
@@ -153,8 +153,8 @@ TEST(BezierEndToEnd, ADraggedControlPointSavesTheRebuiltSurfaceWithTheSameCounts
     const std::string at = std::to_string(h.x) + " " + std::to_string(h.y);
     const std::string moved = std::to_string(h.x + 25) + " " + std::to_string(h.y - 15);
     RunResult still = run_on_torus(std::string(NET_SCRIPT) + "stats\nkey F8\n", still_dir);
-    RunResult drag = run_on_torus(std::string(NET_SCRIPT) + "ldown " + at + "\nmove " + moved + "\nlup " + moved +
-                                      "\nframes 1\nstats\nkey F8\n",
+    RunResult drag = run_on_torus(std::string(NET_SCRIPT) + "ldown " + at + "\nmove " + moved + "\nlup " +
+                                      moved + "\nframes 1\nstats\nkey F8\n",
                                   drag_dir);
     ASSERT_EQ(still.exit_code, 0) << still.err;
     ASSERT_EQ(drag.exit_code, 0) << drag.err;

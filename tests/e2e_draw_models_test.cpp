@@ -99,7 +99,8 @@ protected:
         }
         auto load = [&](const std::string& name) {
             View v{load_png(dir + "/" + name + ".png")};
-            if (v.image.width != 830 || v.image.height != 560) failure += "snapshot " + name + " unreadable; ";
+            if (v.image.width != 830 || v.image.height != 560)
+                failure += "snapshot " + name + " unreadable; ";
             (*shots)[name] = v;
         };
         for (int m = 0; m < 22; ++m) load("m" + std::to_string(m));
@@ -160,9 +161,11 @@ TEST_F(DrawModelTour, ModelZeroShowsTheFloorTheShadowAndTheLitObject) {
     EXPECT_GT(floor, 5000);
     // Stripes of both colours in the floor.
     for (uint32_t texel : {WHITE, RED})
-        EXPECT_GT(count_pixels([&](int x, int y) { return !object.contains(x, y) && v.at(x, y) == texel; }), 1000);
+        EXPECT_GT(count_pixels([&](int x, int y) { return !object.contains(x, y) && v.at(x, y) == texel; }),
+                  1000);
     // Row 0 and column 0 lie outside the floor's two triangles.
-    const int row0 = count_pixels([&](int x, int y) { return y == 0 && !object.contains(x, y) && v.at(x, y) != BLACK; });
+    const int row0 =
+        count_pixels([&](int x, int y) { return y == 0 && !object.contains(x, y) && v.at(x, y) != BLACK; });
     const int column0 = count_pixels([&](int x, int y) { return x == 0 && v.at(x, y) != BLACK; });
     EXPECT_EQ(row0, 0);
     EXPECT_EQ(column0, 0);
@@ -170,7 +173,8 @@ TEST_F(DrawModelTour, ModelZeroShowsTheFloorTheShadowAndTheLitObject) {
     const Silhouette core = silhouette_of(model(1), 0);
     const int texels = count_pixels([&](int x, int y) {
         const uint32_t c = v.at(x, y);
-        return core.contains(x, y) && (c == WHITE || c == RED || c == dark_white || c == dark_red || c == BLACK);
+        return core.contains(x, y) &&
+               (c == WHITE || c == RED || c == dark_white || c == dark_red || c == BLACK);
     });
     EXPECT_LT(texels, core.pixels / 100);
 }
@@ -183,8 +187,10 @@ TEST_F(DrawModelTour, OpaqueModelsFillTheSilhouetteAndNothingElse) {
     const Silhouette grown = silhouette_of(model(1), 1);
     for (int m : {1, 2, 5, 6, 10, 15, 16}) {
         const View& v = model(m);
-        const int holes = count_pixels([&](int x, int y) { return core.contains(x, y) && v.at(x, y) == BLACK; });
-        const int outside = count_pixels([&](int x, int y) { return !grown.contains(x, y) && v.at(x, y) != BLACK; });
+        const int holes =
+            count_pixels([&](int x, int y) { return core.contains(x, y) && v.at(x, y) == BLACK; });
+        const int outside =
+            count_pixels([&](int x, int y) { return !grown.contains(x, y) && v.at(x, y) != BLACK; });
         EXPECT_LT(holes, core.pixels / 200) << "model " << m;
         EXPECT_EQ(outside, 0) << "model " << m;
     }
@@ -192,8 +198,10 @@ TEST_F(DrawModelTour, OpaqueModelsFillTheSilhouetteAndNothingElse) {
     // show black inside, but no more than a little.
     for (int m : {3, 4, 7, 8}) {
         const View& v = model(m);
-        const int holes = count_pixels([&](int x, int y) { return core.contains(x, y) && v.at(x, y) == BLACK; });
-        const int outside = count_pixels([&](int x, int y) { return !grown.contains(x, y) && v.at(x, y) != BLACK; });
+        const int holes =
+            count_pixels([&](int x, int y) { return core.contains(x, y) && v.at(x, y) == BLACK; });
+        const int outside =
+            count_pixels([&](int x, int y) { return !grown.contains(x, y) && v.at(x, y) != BLACK; });
         EXPECT_LT(holes, core.pixels / 10) << "model " << m;
         EXPECT_EQ(outside, 0) << "model " << m;
     }
@@ -202,7 +210,8 @@ TEST_F(DrawModelTour, OpaqueModelsFillTheSilhouetteAndNothingElse) {
 // The two flat models differ only in their depth buffer: the same face colours.
 TEST_F(DrawModelTour, FlatModelsAgreeAndGouraudIsSmooth) {
     const Silhouette core = silhouette_of(model(1), 0);
-    const int same = count_pixels([&](int x, int y) { return core.contains(x, y) && model(1).at(x, y) == model(10).at(x, y); });
+    const int same = count_pixels(
+        [&](int x, int y) { return core.contains(x, y) && model(1).at(x, y) == model(10).at(x, y); });
     EXPECT_GT(same, core.pixels * 95 / 100);
     // Flat shading steps from face to face; Gouraud shading blends, so neighbouring pixels
     // differ by little far more often than they are equal.
@@ -355,7 +364,8 @@ TEST_F(DrawModelTour, TransparencyModelsAddTheSurfacesBehind) {
         EXPECT_GT(brighter, core.pixels / 2) << "model " << m;
     }
     // Depth peeling sees every face whatever "culling" says.
-    const int peel_diff = count_pixels([&](int x, int y) { return model(20).at(x, y) != shot("c20").at(x, y); });
+    const int peel_diff =
+        count_pixels([&](int x, int y) { return model(20).at(x, y) != shot("c20").at(x, y); });
     EXPECT_EQ(peel_diff, 0);
     int ordered = 0, weighted_darker = 0;
     for (int y = 0; y < VIEW_H; ++y)
@@ -400,7 +410,8 @@ TEST_F(DrawModelTour, FurGrowsHairsOnAWhiteBackground) {
     EXPECT_GT(hairs, 200);
     EXPECT_GT(white, hairs);
     const Silhouette core = silhouette_of(model(1), 0);
-    const int inside_hairs = count_pixels([&](int x, int y) { return core.contains(x, y) && hair_colour(v.at(x, y)); });
+    const int inside_hairs =
+        count_pixels([&](int x, int y) { return core.contains(x, y) && hair_colour(v.at(x, y)); });
     EXPECT_GT(inside_hairs, core.pixels / 4);
     // A hair pixel lies in xmin + 2 < x <= xmax - 2 of its quadrant, and likewise in y.
     const int W2 = VIEW_W / 2, H2 = VIEW_H / 2;

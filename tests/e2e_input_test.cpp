@@ -95,22 +95,23 @@ TEST(EndToEndInput, PanelClickStepsTheControlOnlyWhenReleasedOverIt) {
 
 TEST(EndToEndInput, ZoomKeysScaleTheObject) {
     // Zoomed out first so that the whole object stays inside the view.
-    Shots s = run_with_shots(GOURAUD + "key F11\nkey F4\nkey F4\nframes 2\nSHOT\nkey F3\nframes 1\nSHOT\n"
+    Shots s = run_with_shots(GOURAUD +
+                             "key F11\nkey F4\nkey F4\nframes 2\nSHOT\nkey F3\nframes 1\nSHOT\n"
                              "key Subtract\nkey Subtract\nframes 1\nSHOT\n");
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.images.size(), 3u);
     const int base = lit_view_pixels(s.images[0]);
     ASSERT_GT(base, 1000);
     EXPECT_GT(lit_view_pixels(s.images[1]), base * 13 / 10);  // x 1.2: area x 1.44
-    EXPECT_LT(lit_view_pixels(s.images[2]), base);             // x 1.2 x 0.8 x 0.8
+    EXPECT_LT(lit_view_pixels(s.images[2]), base);            // x 1.2 x 0.8 x 0.8
 }
 
 TEST(EndToEndInput, CustomRotationFollowsTheLastDragOnly) {
     // F12 three times: "rotary" y -> x -> z -> cust.
-    Shots s = run_with_shots(
-        GOURAUD + "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
-        "ldown 400 400\nmove 440 400\nframes 1\nSHOT\nlup 440 400\n"
-        "ldown 400 400\nmove 400 400\nframes 1\nSHOT\nlup 400 400\n");
+    Shots s = run_with_shots(GOURAUD +
+                             "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
+                             "ldown 400 400\nmove 440 400\nframes 1\nSHOT\nlup 440 400\n"
+                             "ldown 400 400\nmove 400 400\nframes 1\nSHOT\nlup 400 400\n");
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.images.size(), 3u);
     EXPECT_FALSE(same_region(s.images[0], s.images[1], 0, 30, VIEW_W, 30 + VIEW_H));
@@ -128,8 +129,9 @@ TEST(EndToEndInput, AFailedSaveIsAMessageLine) {
     ASSERT_EQ(mkdir((dir + "/object.asc").c_str(), 0755), 0);
     RunResult r = run_headless("frames 1\nkey F8\n", model(), dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("message: Save failed, object.asc and object.3ds kept: object.asc: Is a directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("message: Save failed, object.asc and object.3ds kept: object.asc: Is a directory\n"),
+        std::string::npos)
         << r.out;
     EXPECT_FALSE(platform::read_whole_file(dir + "/object.3ds"));
 }
@@ -137,9 +139,13 @@ TEST(EndToEndInput, AFailedSaveIsAMessageLine) {
 TEST(EndToEndInput, SaveReportsOnTheStatusLineWhereTheFilesWentUntilTheNextKey) {
     const std::string dir = make_temp_dir();
     const std::string snapshots = make_temp_dir();
-    const RunResult r = run_headless("frames 1\nsnapshot " + snapshots + "/before.png\nkey F8\nframes 2\n"
-                                     "snapshot " + snapshots + "/kept.png\nkey Subtract\nframes 1\n"
-                                     "snapshot " + snapshots + "/after.png\n",
+    const RunResult r = run_headless("frames 1\nsnapshot " + snapshots +
+                                         "/before.png\nkey F8\nframes 2\n"
+                                         "snapshot " +
+                                         snapshots +
+                                         "/kept.png\nkey Subtract\nframes 1\n"
+                                         "snapshot " +
+                                         snapshots + "/after.png\n",
                                      model(), dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(lines_after(r.out, "status: Saved "),
@@ -220,7 +226,9 @@ TEST(EndToEndInput, KeysNAndMReadAscFilesAndKeepTheObjectForAFileOfNeitherFormat
     const std::string script =
         "key F2\nkey F2\nframes 1\nkey F8\nkey F2\nstats\n"
         "open object.asc\nkey N\nframes 1\nstats\n"
-        "open " + junk + "\nkey N\nframes 1\nstats\n"
+        "open " +
+        junk +
+        "\nkey N\nframes 1\nstats\n"
         "open object.asc\nkey M\nframes 1\nstats\n";
     const RunResult r = run_headless(script, model(), dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -255,10 +263,12 @@ TEST(EndToEndInput, GeneratorsSteppedBackToOffRebuildTheChosenObject) {
 TEST(EndToEndInput, WheelZoomsTheViewByTheZoomStepsAndScrollsThePanel) {
     // Stopped, so that only the zoom differs; one notch away equals "zoom in", two towards
     // equal "zoom out" twice.
-    Shots wheel = run_with_shots(GOURAUD + "key F11\nframes 1\nSHOT\nwheel 400 400 1\nframes 1\nSHOT\n"
+    Shots wheel = run_with_shots(GOURAUD +
+                                 "key F11\nframes 1\nSHOT\nwheel 400 400 1\nframes 1\nSHOT\n"
                                  "wheel 400 400 -2\nframes 1\nSHOT\n"
                                  "wheel 1000 100 -1\nframes 1\nSHOT\nwheel 1000 100 5\nframes 1\nSHOT\n");
-    Shots keys = run_with_shots(GOURAUD + "key F11\nframes 1\nkey F3\nframes 1\nSHOT\n"
+    Shots keys = run_with_shots(GOURAUD +
+                                "key F11\nframes 1\nkey F3\nframes 1\nSHOT\n"
                                 "key F4\nkey F4\nframes 1\nSHOT\n");
     ASSERT_EQ(wheel.run.exit_code, 0) << wheel.run.err;
     ASSERT_EQ(wheel.images.size(), 5u);

@@ -50,7 +50,8 @@ TEST(EndToEndLongPipe, CalcSweepsTheCurveOfTheCurrentSettings) {
 
 TEST(EndToEndLongPipe, OffBringsBackTheObjectAndTheTubeIsAnOrdinaryObject) {
     // "do triang." and "Rm unu ver" on the tube, then "off ".
-    const RunResult r = run_headless("stats\n" + EDIT_THEN_CALC + "key T\nkey H\nstats\nkey Space\nframes 2\nkey P\nstats\n", model());
+    const RunResult r = run_headless(
+        "stats\n" + EDIT_THEN_CALC + "key T\nkey H\nstats\nkey Space\nframes 2\nkey P\nstats\n", model());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string start = counts(r.out);
     EXPECT_EQ(start, "Faces: 4096\nVertices: 2048");
@@ -124,7 +125,8 @@ TEST(EndToEndLongPipe, EditorShowsTheCurveInPlaceOfTheObject) {
     ASSERT_EQ(r.shots.size(), 1u);
     const Image& shot = r.shots[0];
     // Only the curve's colours on black: white samples, the green polygon, yellow markers.
-    const int white = count_colour(shot, WHITE), green = count_colour(shot, GREEN), yellow = count_colour(shot, YELLOW);
+    const int white = count_colour(shot, WHITE), green = count_colour(shot, GREEN),
+              yellow = count_colour(shot, YELLOW);
     EXPECT_GT(white, 50);
     EXPECT_GT(green, 1000);
     EXPECT_EQ(yellow % 36, 0);
@@ -141,7 +143,8 @@ TEST(EndToEndLongPipe, EditorShowsTheCurveInPlaceOfTheObject) {
 TEST(EndToEndLongPipe, DraggedControlPointMovesTheCurveAndSurvivesANewSegmentCount) {
     // P0 from the view centre (client (424, 492)) 100 pixels right and up.
     const EditorRun r = run_editor(
-        "key P\nframes 2\nSHOT\nldown 424 492\nmove 524 392\nframes 1\nSHOT\nlup 524 392\nkey I\nframes 1\nSHOT\n"
+        "key P\nframes 2\nSHOT\nldown 424 492\nmove 524 392\nframes 1\nSHOT\nlup 524 392\nkey I\nframes "
+        "1\nSHOT\n"
         "key P\nstats\n");
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     ASSERT_EQ(r.shots.size(), 3u);
@@ -158,7 +161,8 @@ TEST(EndToEndLongPipe, DraggedControlPointMovesTheCurveAndSurvivesANewSegmentCou
 }
 
 TEST(EndToEndLongPipe, ReleaseAwayFromTheMovedMarkerDropsTheDrag) {
-    const EditorRun r = run_editor("key P\nframes 2\nldown 424 492\nmove 524 392\nframes 1\nlup 700 392\nframes 1\nSHOT\n");
+    const EditorRun r =
+        run_editor("key P\nframes 2\nldown 424 492\nmove 524 392\nframes 1\nlup 700 392\nframes 1\nSHOT\n");
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_EQ(r.shots[0].at(424, 492), YELLOW);
@@ -166,7 +170,8 @@ TEST(EndToEndLongPipe, ReleaseAwayFromTheMovedMarkerDropsTheDrag) {
 }
 
 TEST(EndToEndLongPipe, RightDragTurnsTheCurve) {
-    const EditorRun r = run_editor("key P\nframes 2\nSHOT\nrdown 600 600\nmove 640 680\nframes 2\nSHOT\nrup 640 680\nframes 2\nSHOT\n");
+    const EditorRun r = run_editor(
+        "key P\nframes 2\nSHOT\nrdown 600 600\nmove 640 680\nframes 2\nSHOT\nrup 640 680\nframes 2\nSHOT\n");
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     ASSERT_EQ(r.shots.size(), 3u);
     int changed = 0;
@@ -199,6 +204,7 @@ TEST(EndToEndLongPipe, EveryDrawModelDrawsTheTube) {
     for (size_t i = 0; i < r.shots.size(); ++i) {
         // From the start-up model 18 on; model 14 draws only the 336 vertices as dots.
         const size_t model = (18 + i + 1) % 22;
-        EXPECT_GT(r.shots[i].count_not(0, 0, 30, 848, 30 + 924), model == 14 ? 300 : 5000) << "model " << model;
+        EXPECT_GT(r.shots[i].count_not(0, 0, 30, 848, 30 + 924), model == 14 ? 300 : 5000)
+            << "model " << model;
     }
 }

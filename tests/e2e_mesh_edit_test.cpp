@@ -94,12 +94,13 @@ std::string at(float x, float y) {
     return std::to_string(int(std::nearbyint(x))) + " " + std::to_string(int(std::nearbyint(y)) + VIEW_TOP);
 }
 std::string at_moved(float x, float y, int dx, int dy) {
-    return std::to_string(int(std::nearbyint(x)) + dx) + " " + std::to_string(int(std::nearbyint(y)) + VIEW_TOP + dy);
+    return std::to_string(int(std::nearbyint(x)) + dx) + " " +
+           std::to_string(int(std::nearbyint(y)) + VIEW_TOP + dy);
 }
 
 std::string drag(float x, float y, int dx, int dy) {
-    return "ldown " + at(x, y) + "\nmove " + at_moved(x, y, dx / 2, dy / 2) + "\nmove " + at_moved(x, y, dx, dy) +
-           "\nframes 1\nlup " + at_moved(x, y, dx, dy) + "\nframes 1\n";
+    return "ldown " + at(x, y) + "\nmove " + at_moved(x, y, dx / 2, dy / 2) + "\nmove " +
+           at_moved(x, y, dx, dy) + "\nframes 1\nlup " + at_moved(x, y, dx, dy) + "\nframes 1\n";
 }
 
 void expect_moved(const std::vector<Float3>& before, const std::vector<Float3>& after,
@@ -186,9 +187,10 @@ TEST_F(MeshEditEndToEnd, AReleaseAfterKeyNReplacedTheObjectWritesNothing) {
     // The triangle, loaded with "N" in the same state, without a drag and during one.
     const std::string load = "open " + other + "\nkey N\nframes 1\n";
     const KiteRun plain = run_kite(prefix(1) + load, models);
-    const KiteRun during = run_kite(prefix(1) + "ldown " + at(p.x, p.y) + "\nmove " + at_moved(p.x, p.y, 10, 10) +
-                                    "\nframes 1\n" + load + "lup " + at_moved(p.x, p.y, 10, 10) + "\nframes 1\n",
-                                models);
+    const KiteRun during =
+        run_kite(prefix(1) + "ldown " + at(p.x, p.y) + "\nmove " + at_moved(p.x, p.y, 10, 10) +
+                     "\nframes 1\n" + load + "lup " + at_moved(p.x, p.y, 10, 10) + "\nframes 1\n",
+                 models);
     ASSERT_EQ(plain.positions.size(), 3u) << plain.result.out << plain.result.err;
     expect_moved(plain.positions, during.positions, {}, 0, 0);
 }
@@ -202,12 +204,12 @@ TEST_F(MeshEditEndToEnd, ThePlacementEditorMovesAndScalesAMergedObject) {
     // (cyan, at (200, 200): columns 195 .. 199) to editor position (207, 195).
     const std::string h3 = std::to_string(EDITOR_X + 387) + " ";
     const std::string h1 = std::to_string(EDITOR_X + 197) + " ";
-    const std::string script = prefix(0) + merge + "ldown " + h3 + std::to_string(EDITOR_Y + 200) + "\nmove " + h3 +
-                               std::to_string(EDITOR_Y + 100) + "\nlup " + h3 + std::to_string(EDITOR_Y + 100) +
-                               "\nldown " + h1 + std::to_string(EDITOR_Y + 200) + "\nmove " +
-                               std::to_string(EDITOR_X + 207) + " " + std::to_string(EDITOR_Y + 195) + "\nlup " +
-                               std::to_string(EDITOR_X + 207) + " " + std::to_string(EDITOR_Y + 195) +
-                               "\nframes 1\n";
+    const std::string script =
+        prefix(0) + merge + "ldown " + h3 + std::to_string(EDITOR_Y + 200) + "\nmove " + h3 +
+        std::to_string(EDITOR_Y + 100) + "\nlup " + h3 + std::to_string(EDITOR_Y + 100) + "\nldown " + h1 +
+        std::to_string(EDITOR_Y + 200) + "\nmove " + std::to_string(EDITOR_X + 207) + " " +
+        std::to_string(EDITOR_Y + 195) + "\nlup " + std::to_string(EDITOR_X + 207) + " " +
+        std::to_string(EDITOR_Y + 195) + "\nframes 1\n";
     const std::string shot = make_temp_dir() + "/placed.png";
     const KiteRun placed = run_kite(script + "snapshot " + shot + "\n", models);
     ASSERT_EQ(placed.positions.size(), 8u) << placed.result.out << placed.result.err;
@@ -235,10 +237,12 @@ TEST_F(MeshEditEndToEnd, ADraggedMergedVertexStaysWhereItWasDropped) {
     const std::string merge = "open " + models + "/triangle.asc\nkey M\nkey G\n";
     const std::string h3 = std::to_string(EDITOR_X + 387) + " ";
     const std::string half = "ldown " + h3 + std::to_string(EDITOR_Y + 200) + "\nmove " + h3 +
-                             std::to_string(EDITOR_Y + 100) + "\nlup " + h3 + std::to_string(EDITOR_Y + 100) + "\n";
+                             std::to_string(EDITOR_Y + 100) + "\nlup " + h3 + std::to_string(EDITOR_Y + 100) +
+                             "\n";
     const KiteRun before = run_kite(prefix(0) + merge + half + "key V\nframes 1\n", models);
     ASSERT_EQ(before.positions.size(), 8u) << before.result.out << before.result.err;
     const Float3 p = before.positions[6];
-    const KiteRun after = run_kite(prefix(0) + merge + half + "key V\nframes 1\n" + drag(p.x, p.y, 24, -16), models);
+    const KiteRun after =
+        run_kite(prefix(0) + merge + half + "key V\nframes 1\n" + drag(p.x, p.y, 24, -16), models);
     expect_moved(before.positions, after.positions, {6}, 24, -16);
 }

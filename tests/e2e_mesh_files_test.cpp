@@ -17,10 +17,10 @@ MeshReadResult read_back(const std::string& path) {
     const auto bytes = platform::read_whole_file(path);
     if (!bytes) return {};
     switch (detect_mesh_format(path, bytes->data(), bytes->size())) {
-        case MeshFileFormat::Stl: return read_stl(bytes->data(), bytes->size());
-        case MeshFileFormat::Ply: return read_ply(bytes->data(), bytes->size());
-        case MeshFileFormat::Obj: return read_obj(bytes->data(), bytes->size());
-        default: return {};
+    case MeshFileFormat::Stl: return read_stl(bytes->data(), bytes->size());
+    case MeshFileFormat::Ply: return read_ply(bytes->data(), bytes->size());
+    case MeshFileFormat::Obj: return read_obj(bytes->data(), bytes->size());
+    default: return {};
     }
 }
 
@@ -50,7 +50,8 @@ std::string two_node_gltf(const std::string& buffer_uri) {
   "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
                 {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  "buffers": [{"byteLength": 44, "uri": ")" + buffer_uri + R"("}]})";
+  "buffers": [{"byteLength": 44, "uri": ")" +
+           buffer_uri + R"("}]})";
 }
 const char* TRIANGLE_BASE64 = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=";
 
@@ -59,12 +60,13 @@ const char* TRIANGLE_BASE64 = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAA
 TEST(EndToEndMeshFiles, EveryFormatOpensFromTheCommandLineOpenNAndMAndRebuildsFromTheKeptFile) {
     const std::string dir = make_temp_dir();
     ASSERT_EQ(run_headless("save t.stl\nsave t.ply\nsave t.obj\n", model(), dir).exit_code, 0);
-    write_text(dir + "/embedded.gltf", two_node_gltf(std::string("data:application/octet-stream;base64,") +
-                                                      TRIANGLE_BASE64));
+    write_text(dir + "/embedded.gltf",
+               two_node_gltf(std::string("data:application/octet-stream;base64,") + TRIANGLE_BASE64));
     // The same document with its buffer in a file beside it, read from the file's folder.
     write_text(dir + "/outside.gltf", two_node_gltf("tri.bin"));
-    const std::string tri = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(0x80), 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0, 0, 0, 0, 0, 0, char(0x80), 0x3F, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0};
+    const std::string tri = {0,          0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(0x80),
+                             0x3F,       0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             char(0x80), 0x3F, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0};
     write_text(dir + "/tri.bin", tri);
 
     // From the command line, from another folder.
@@ -91,8 +93,7 @@ TEST(EndToEndMeshFiles, EveryFormatOpensFromTheCommandLineOpenNAndMAndRebuildsFr
         "", dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(lines_after(r.out, "message: "), std::vector<std::string>{}) << r.out;
-    EXPECT_EQ(lines_after(r.out, "Vertices: "),
-              (std::vector<std::string>{"6", "2054", "2048", "2054", "6"}));
+    EXPECT_EQ(lines_after(r.out, "Vertices: "), (std::vector<std::string>{"6", "2054", "2048", "2054", "6"}));
     EXPECT_EQ(lines_after(r.out, "Faces: "), (std::vector<std::string>{"2", "4098", "4096", "4098", "2"}));
 }
 
@@ -111,7 +112,8 @@ TEST(EndToEndMeshFiles, AFileThatIsNoMeshIsSaidToBeOneAndTheObjectStays) {
     // At start-up such a file ends the program as an unreadable one does.
     const RunResult first = run_headless("stats\n", "empty.stl", dir);
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(lines_after(first.out, "message: "), std::vector<std::string>{"Not an STL file: the text holds no facet."});
+    EXPECT_EQ(lines_after(first.out, "message: "),
+              std::vector<std::string>{"Not an STL file: the text holds no facet."});
     EXPECT_TRUE(lines_after(first.out, "Vertices: ").empty());
 }
 
@@ -119,17 +121,21 @@ TEST(EndToEndMeshFiles, SaveWritesTheFormatOfTheNameAndSaysWhatHappened) {
     const std::string dir = make_temp_dir();
     ASSERT_EQ(mkdir((dir + "/old.stl").c_str(), 0755), 0);  // a target that can't be replaced
     const RunResult r = run_headless(
-        "save torus.stl\nsave Torus.PLY\nsave torus.obj\nsave torus.3ds\nsave old.stl\nsave missing/torus.obj\n"
+        "save torus.stl\nsave Torus.PLY\nsave torus.obj\nsave torus.3ds\nsave old.stl\nsave "
+        "missing/torus.obj\n"
         "key Ctrl+S\nstats\n",
         model(), dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("status: Saved as STL: torus.stl\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status: Saved as PLY: Torus.PLY\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status: Saved as OBJ: torus.obj\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("message: Not saved: the file name must end in .stl, .ply or .obj.\n"), std::string::npos);
-    EXPECT_NE(r.out.find("message: Save failed, the old file kept: old.stl: Is a directory\n"), std::string::npos)
+    EXPECT_NE(r.out.find("message: Not saved: the file name must end in .stl, .ply or .obj.\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("message: Save failed, the old file kept: old.stl: Is a directory\n"),
+              std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("message: Save failed: missing/torus.obj: No such file or directory\n"), std::string::npos);
+    EXPECT_NE(r.out.find("message: Save failed: missing/torus.obj: No such file or directory\n"),
+              std::string::npos);
     // Ctrl+S alone: no answer, the dialog is cancelled, and "speed" (S) is not stepped.
     EXPECT_EQ(r.out.find("message:", r.out.find("missing/torus.obj: No such file or directory\nstatus:")),
               std::string::npos);

@@ -25,7 +25,8 @@ std::vector<Image> snapshots_after(const std::vector<std::string>& steps, RunRes
         script += steps[i] + "frames 1\nsnapshot " + dir + "/" + std::to_string(i) + ".png\n";
     run = run_headless(script, model());
     std::vector<Image> images;
-    for (size_t i = 0; i < steps.size(); ++i) images.push_back(load_png(dir + "/" + std::to_string(i) + ".png"));
+    for (size_t i = 0; i < steps.size(); ++i)
+        images.push_back(load_png(dir + "/" + std::to_string(i) + ".png"));
     return images;
 }
 
@@ -110,11 +111,13 @@ TEST(EndToEndOverlays, SrchChunkDrawsEachChunkInItsOwnColour) {
     // The sample of three separate shapes has chunks 1, 2 and 3: 0xF0 rotated by 3, 6, 9.
     // "Srch Chunk" is the button at panel y 242..260 (client x 890 is inside it).
     const std::string dir = make_temp_dir();
-    RunResult run = run_headless("key F11\nframes 1\nsnapshot " + dir + "/off.png\nclick 890 246\nframes 1\nsnapshot " +
-                                     dir + "/on.png\nclick 890 246\nframes 1\nsnapshot " + dir + "/again.png\n",
-                                 "'" + source_path("assets/three_shapes.3ds") + "'");
+    RunResult run =
+        run_headless("key F11\nframes 1\nsnapshot " + dir + "/off.png\nclick 890 246\nframes 1\nsnapshot " +
+                         dir + "/on.png\nclick 890 246\nframes 1\nsnapshot " + dir + "/again.png\n",
+                     "'" + source_path("assets/three_shapes.3ds") + "'");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const Image off = load_png(dir + "/off.png"), on = load_png(dir + "/on.png"), again = load_png(dir + "/again.png");
+    const Image off = load_png(dir + "/off.png"), on = load_png(dir + "/on.png"),
+                again = load_png(dir + "/again.png");
     ASSERT_GT(on.width, 0);
     for (uint32_t colour : {0x000780u, 0x003C00u, 0x01E000u}) {
         EXPECT_EQ(count_in_view(off, colour), 0) << std::hex << colour;
@@ -134,8 +137,8 @@ TEST(EndToEndOverlays, MaCollEdDrawsTheEdgesThatPierceAFaceInGreen) {
         "Vertex 3: X: 0 Y: -0.5 Z: -1\r\nVertex 4: X: 0 Y: 0 Z: 1\r\nVertex 5: X: 0 Y: 0.2 Z: -1\r\n"
         "Face list:\r\nFace 0: A:0 B:1 C:2 AB:1\r\nFace 1: A:3 B:4 C:5 AB:1\r\n";
     std::ofstream(dir + "/crossing.asc", std::ios::binary) << asc;
-    RunResult run = run_headless("key F11\nframes 1\nsnapshot " + dir + "/off.png\nkey L\nframes 1\nsnapshot " + dir +
-                                     "/on.png\nstats\n",
+    RunResult run = run_headless("key F11\nframes 1\nsnapshot " + dir +
+                                     "/off.png\nkey L\nframes 1\nsnapshot " + dir + "/on.png\nstats\n",
                                  "'" + dir + "/crossing.asc'");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("Collided edges: 2\n"), std::string::npos) << run.out;

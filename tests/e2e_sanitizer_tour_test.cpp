@@ -105,15 +105,15 @@ std::string repeat(const std::string& line, int n) {
 std::string tour_script() {
     std::string s;
     s += "frames 2\n" + every_model(1);
-    s += repeat("key F3", 25) + every_model(1);            // x 95: the object fills the view many times
-    s += "key F9\nkey O\n";                                // culling on, face normals drawn
-    s += repeat("key F3", 25) + every_model(1);            // x 9100: coordinates far past 16 bits
-    s += "key O\nkey F1\n";                                // vertex normals, motion blur on
-    s += repeat("key F4", 60) + every_model(1);            // x 0.0014 of start: a few pixels
-    s += "key O\nkey F9\nkey F1\n";                        // normals off, culling off, blur off
-    s += repeat("key F4", 15) + every_model(1);            // below one pixel
-    s += repeat("key F3", 50);                             // back to about the start
-    s += "key F12\nframes 3\nkey F12\nframes 3\n";         // turning about x, then z
+    s += repeat("key F3", 25) + every_model(1);     // x 95: the object fills the view many times
+    s += "key F9\nkey O\n";                         // culling on, face normals drawn
+    s += repeat("key F3", 25) + every_model(1);     // x 9100: coordinates far past 16 bits
+    s += "key O\nkey F1\n";                         // vertex normals, motion blur on
+    s += repeat("key F4", 60) + every_model(1);     // x 0.0014 of start: a few pixels
+    s += "key O\nkey F9\nkey F1\n";                 // normals off, culling off, blur off
+    s += repeat("key F4", 15) + every_model(1);     // below one pixel
+    s += repeat("key F3", 50);                      // back to about the start
+    s += "key F12\nframes 3\nkey F12\nframes 3\n";  // turning about x, then z
     s += "key F12\nldown 100 100\nmove 160 130\nmove 230 90\nlup 230 90\nframes 3\n";  // dragged
     // A second object merged in, placed apart from the first, drawn in every model.
     s += "open " + source_path("assets/three_shapes.3ds") + "\nkey M\n" + every_model(1);
@@ -218,7 +218,8 @@ TEST(SanitizerTourData, EveryRealModelFileIsToured) {
 TEST_P(SanitizerTour, EveryModelZoomedInAndOutAndTurnedRunsClean) { expect_clean_tour(GetParam().path); }
 
 TEST_P(OddGeometryTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
-    if (THREAD_SANITIZER) GTEST_SKIP() << "odd coordinates are the address and undefined-behaviour builds' concern";
+    if (THREAD_SANITIZER)
+        GTEST_SKIP() << "odd coordinates are the address and undefined-behaviour builds' concern";
     const OddMesh& mesh = GetParam();
     MeshObject object;
     object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
@@ -236,4 +237,6 @@ TEST_P(OddGeometryTour, EveryModelZoomedInAndOutAndTurnedRunsClean) {
 INSTANTIATE_TEST_SUITE_P(Files, SanitizerTour, ::testing::ValuesIn(model_files()),
                          [](const ::testing::TestParamInfo<ModelFile>& p) { return p.param.name; });
 INSTANTIATE_TEST_SUITE_P(Meshes, OddGeometryTour, ::testing::ValuesIn(odd_meshes()),
-                         [](const ::testing::TestParamInfo<OddMesh>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<OddMesh>& p) {
+                             return std::string(p.param.name);
+                         });

@@ -121,8 +121,10 @@ TEST(EndToEndStartup, EveryRealThreeDsFileLoadsWithItsTotals) {
         RunResult r = run_headless("stats\n", "'" + file + "'");
         EXPECT_EQ(r.exit_code, 0) << file << r.err;
         EXPECT_NE(r.out.find(stats_of(counts_of(file))), std::string::npos) << file << "\n" << r.out;
-        EXPECT_NE(r.out.find("Unique edges: " + std::to_string(distinct_sides(file)) + "\n"), std::string::npos)
-            << file << "\n" << r.out;
+        EXPECT_NE(r.out.find("Unique edges: " + std::to_string(distinct_sides(file)) + "\n"),
+                  std::string::npos)
+            << file << "\n"
+            << r.out;
     }
 }
 
@@ -141,14 +143,17 @@ TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
         script += "open " + files[i] + "\n";
         script += i == 0 ? "stats\n" : "key N\nstats\n";
         const ObjectCounts counts = counts_of(files[i]);
-        if (i == 0 || counts.vertices > 0) shown = counts;
-        else ++refused;
+        if (i == 0 || counts.vertices > 0)
+            shown = counts;
+        else
+            ++refused;
         expected += stats_of(shown);
     }
     RunResult r = run_headless(script);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     size_t messages = 0;
-    for (size_t at = 0; (at = r.out.find("message: Not an 3d object file or read error.\n", at)) != std::string::npos; ++at)
+    for (size_t at = 0;
+         (at = r.out.find("message: Not an 3d object file or read error.\n", at)) != std::string::npos; ++at)
         ++messages;
     EXPECT_EQ(messages, size_t(refused));
     std::string got;
@@ -205,7 +210,8 @@ TEST(EndToEndStartup, AFileTooLargeForMemoryIsAReadError) {
 
     // "N" with it loads nothing and keeps the object.
     const std::string torus = source_path("assets/torus.3ds");
-    RunResult n = run_headless("open " + big + "\nkey N\nstats\n", "--screen 640x512 '" + torus + "'", "", limit);
+    RunResult n =
+        run_headless("open " + big + "\nkey N\nstats\n", "--screen 640x512 '" + torus + "'", "", limit);
     EXPECT_EQ(n.exit_code, 0) << n.err;
     EXPECT_NE(n.out.find(stats_of(counts_of(torus))), std::string::npos) << n.out;
     EXPECT_EQ(n.out.find("message:"), std::string::npos) << n.out;

@@ -53,9 +53,9 @@ Difference compare(const Image& shot, const Image& reference) {
 
 TEST(EndToEndTetrahedron, IntegerModelsCoverTheWholeSilhouetteAcrossBothBands) {
     const std::string dir = make_temp_dir();
-    const RunResult r = run_headless(
-        "open " + source_path("assets/torus.3ds") + "\n" + tetrahedron_script({1, 2, 5, 10}),
-        "--screen 830x530", dir);
+    const RunResult r =
+        run_headless("open " + source_path("assets/torus.3ds") + "\n" + tetrahedron_script({1, 2, 5, 10}),
+                     "--screen 830x530", dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Image reference = load_png(dir + "/m10.png");
     ASSERT_EQ(reference.width, 830);

@@ -73,7 +73,8 @@ void expect_same_snapshots_for_every_worker_count(const std::string& model_path,
     std::vector<std::string> reference;
     // Under the sanitizers (ThreadSanitizer watches the workers share out the frame) two
     // counts are enough and keep the suite's time.
-    const std::vector<int> counts = sanitizer_build() ? std::vector<int>{1, 3} : std::vector<int>{1, 2, 3, 4, 8};
+    const std::vector<int> counts =
+        sanitizer_build() ? std::vector<int>{1, 3} : std::vector<int>{1, 2, 3, 4, 8};
     for (int workers : counts) {
         SCOPED_TRACE("workers " + std::to_string(workers));
         const std::string dir = make_temp_dir();

@@ -15,8 +15,7 @@ using platform::MessageKind;
 
 namespace {
 
-std::unique_ptr<platform::Backend> backend_for(const std::string& script,
-                                               const std::string& file = "",
+std::unique_ptr<platform::Backend> backend_for(const std::string& script, const std::string& file = "",
                                                std::string* err = nullptr, int* code = nullptr) {
     platform::LaunchOptions options;
     options.headless = true;
@@ -25,8 +24,7 @@ std::unique_ptr<platform::Backend> backend_for(const std::string& script,
     std::ofstream(options.script_path, std::ios::binary) << script;
     int exit_code = -1;
     testing::internal::CaptureStderr();
-    std::unique_ptr<platform::Backend> backend =
-        platform::make_headless_backend(options, exit_code);
+    std::unique_ptr<platform::Backend> backend = platform::make_headless_backend(options, exit_code);
     std::string captured = testing::internal::GetCapturedStderr();
     if (err) *err = captured;
     if (code) *code = exit_code;
@@ -106,9 +104,9 @@ TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
             break;
         }
     }
-    const std::vector<std::string> want = {"key 78", "-",       "-",       "ld 3,4",
-                                           "lu 3,4", "mv -1,2", "rd 5,6",  "ru 7,8",
-                                           "ld 1,1", "lu 2,2",  "wh 9,10 -3", "destroy", "quit"};
+    const std::vector<std::string> want = {"key 78",     "-",       "-",      "ld 3,4", "lu 3,4",
+                                           "mv -1,2",    "rd 5,6",  "ru 7,8", "ld 1,1", "lu 2,2",
+                                           "wh 9,10 -3", "destroy", "quit"};
     EXPECT_EQ(seen, want);
 }
 

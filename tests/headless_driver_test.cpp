@@ -97,17 +97,15 @@ TEST(HeadlessDriver, ScriptFromAFileAndTimedOutput) {
 TEST(HeadlessDriver, FileArgumentAnswersFirstAndScriptAnswersFollowInOrder) {
     // The FILE argument answers the start-up dialog; the script's `open` then answers
     // the dialog of `key N`, which replaces the object.
-    RunResult r =
-        run_headless("open " + source_path("assets/sphere.asc") + "\nstats\nkey N\nstats\n",
-                     quoted(source_path("assets/torus.3ds")));
+    RunResult r = run_headless("open " + source_path("assets/sphere.asc") + "\nstats\nkey N\nstats\n",
+                               quoted(source_path("assets/torus.3ds")));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     size_t second = r.out.find("Faces: ", r.out.find("Faces: ") + 1);
     ASSERT_NE(second, std::string::npos) << r.out;
     EXPECT_NE(stat_line(r.out, "Faces"), stat_line(r.out, "Faces", second)) << r.out;
 
     // A `cancel` ahead of the dialog leaves the object as it was.
-    RunResult kept =
-        run_headless("cancel\nstats\nkey N\nstats\n", quoted(source_path("assets/torus.3ds")));
+    RunResult kept = run_headless("cancel\nstats\nkey N\nstats\n", quoted(source_path("assets/torus.3ds")));
     ASSERT_EQ(kept.exit_code, 0) << kept.err;
     size_t again = kept.out.find("Faces: ", kept.out.find("Faces: ") + 1);
     ASSERT_NE(again, std::string::npos) << kept.out;
@@ -122,8 +120,8 @@ TEST(HeadlessDriver, ScriptsThatCannotBeReadGiveALineAndExitWithTwo) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string torus = quoted(source_path("assets/torus.3ds"));
     for (const std::string& script : {fifo, dir, std::string("/dev/zero")}) {
-        RunResult r = run_program_with("--headless --script " + quoted(script) + " " + torus,
-                                       "timeout -s KILL 60");
+        RunResult r =
+            run_program_with("--headless --script " + quoted(script) + " " + torus, "timeout -s KILL 60");
         EXPECT_EQ(r.exit_code, 2) << script;
         EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << script << ": " << r.err;
         EXPECT_EQ(r.out, "") << script;
@@ -140,8 +138,8 @@ TEST(HeadlessDriver, ScriptsThatCannotBeReadGiveALineAndExitWithTwo) {
 
 TEST(HeadlessDriver, QuitEndsTheScriptEarly) {
     std::string dir = make_temp_dir();
-    RunResult r = run_headless("quit\nsnapshot " + dir + "/never.png\n",
-                               quoted(source_path("assets/torus.3ds")));
+    RunResult r =
+        run_headless("quit\nsnapshot " + dir + "/never.png\n", quoted(source_path("assets/torus.3ds")));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(load_png(dir + "/never.png").width, 0);
 }

@@ -93,10 +93,10 @@ TEST(HeadlessScript, ReportsEveryMalformedLineWithItsNumber) {
         "frames 1.5\n"         // 18 not an integer
         "save\n"               // 19 no path
         "key Ctrl+\n"          // 20 a prefix without a key
-        "key Alt+S\n"         // 21 no such prefix
-        "wheel 1 2\n"         // 22 no notches
-        "wheel 1 2 0\n"       // 23 no movement
-        "wheel 1 2 1001\n");  // 24 too many
+        "key Alt+S\n"          // 21 no such prefix
+        "wheel 1 2\n"          // 22 no notches
+        "wheel 1 2 0\n"        // 23 no movement
+        "wheel 1 2 1001\n");   // 24 too many
     std::vector<int> lines;
     for (const auto& e : s.errors) {
         lines.push_back(e.line);

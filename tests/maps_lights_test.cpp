@@ -16,9 +16,8 @@ namespace {
         const int got = (actual >> (8 * k)) & 0xFF;
         const int tolerance = k < 3 ? 1 : 0;
         if (std::abs(got - want[k]) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "byte " << k << " is " << got << ", want " << int(want[k]) << " (texel 0x"
-                   << std::hex << actual << ")";
+            return ::testing::AssertionFailure() << "byte " << k << " is " << got << ", want " << int(want[k])
+                                                 << " (texel 0x" << std::hex << actual << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -168,8 +167,7 @@ TEST(RandomLights, ShadingTableIsRebuiltFromTheNewLights) {
         const LightShadingRecord& shading = maps->light_shading_table[l];
         const float* d = light.direction;
         const float* s = shading.direction;
-        const double length =
-            std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+        const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
         ASSERT_GT(length, 0.0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(s[k], d[k] / length, 1e-3) << l << " " << k;
         EXPECT_EQ(s[3], 0.0f);

@@ -360,7 +360,8 @@ TEST(MemoryFail, SavingAnEmptyObjectKeepsTheFilesAndSaysSo) {
     ASSERT_EQ(p.app.object.vertex_count, 0u);
 
     p.key(KEY_SAVE);
-    EXPECT_EQ(p.backend.messages.back(), "Nothing to save: the object is empty; object.asc and object.3ds kept.");
+    EXPECT_EQ(p.backend.messages.back(),
+              "Nothing to save: the object is empty; object.asc and object.3ds kept.");
     EXPECT_EQ(platform::read_whole_file("object.asc"), old);
     EXPECT_EQ(platform::read_whole_file("object.3ds"), old);
 }
@@ -402,7 +403,8 @@ TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
     EXPECT_EQ(p.app.object.collided_edge_bits, nullptr);
 
     // "Srch Chunk", clicked on the 640-wide screen: the panel starts at x = 210.
-    for (platform::MessageKind kind : {platform::MessageKind::LButtonDown, platform::MessageKind::LButtonUp}) {
+    for (platform::MessageKind kind :
+         {platform::MessageKind::LButtonDown, platform::MessageKind::LButtonUp}) {
         platform::Message m;
         m.kind = kind;
         m.x = 250;

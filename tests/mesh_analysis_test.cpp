@@ -73,15 +73,14 @@ std::vector<uint32_t> reference_first_hits(const MeshObject& o) {
         d = {d.x * r, d.y * r, d.z * r};
         for (uint32_t f = 0; f < o.face_count; ++f) {
             const Face& face = o.faces[f];
-            if (face.a == e.lo || face.b == e.lo || face.c == e.lo || face.a == e.hi ||
-                face.b == e.hi || face.c == e.hi)
+            if (face.a == e.lo || face.b == e.lo || face.c == e.lo || face.a == e.hi || face.b == e.hi ||
+                face.c == e.hi)
                 continue;
             const Float3 n = o.face_normals[f];
             if (!(std::fabs(double(n.x) * d.x + double(n.y) * d.y + double(n.z) * d.z) >=
                   double(PARALLEL_LIMIT)))
                 continue;  // parallel, or no direction at all
-            if (segment_hits_triangle(a, b, o.vertices[face.a], o.vertices[face.b],
-                                      o.vertices[face.c])) {
+            if (segment_hits_triangle(a, b, o.vertices[face.a], o.vertices[face.b], o.vertices[face.c])) {
                 hits[i] = f;
                 break;
             }
@@ -102,10 +101,12 @@ std::vector<Float3> reference_smoothed(const MeshObject& o, const std::vector<ui
         const Float3 ab = {b.x - a.x, b.y - a.y, b.z - a.z};
         const float r = PULL_DEPTH * (1.0f / std::sqrt(ab.x * ab.x + ab.y * ab.y + ab.z * ab.z));
         const Float3 s = {ab.x * r, ab.y * r, ab.z * r};
-        const double front = (double(x.x) - a.x) * n.x + (double(x.y) - a.y) * n.y +
-                             (double(x.z) - a.z) * n.z;
-        if (front < 0.0) out[e.hi] = {x.x + s.x, x.y + s.y, x.z + s.z};
-        else out[e.lo] = {x.x - s.x, x.y - s.y, x.z - s.z};
+        const double front =
+            (double(x.x) - a.x) * n.x + (double(x.y) - a.y) * n.y + (double(x.z) - a.z) * n.z;
+        if (front < 0.0)
+            out[e.hi] = {x.x + s.x, x.y + s.y, x.z + s.z};
+        else
+            out[e.lo] = {x.x - s.x, x.y - s.y, x.z - s.z};
     }
     return out;
 }
@@ -116,8 +117,7 @@ std::vector<Float3> reference_smoothed(const MeshObject& o, const std::vector<ui
 void add_cube(TestMesh& m, Float3 c, float h) {
     const uint32_t base = uint32_t(m.vertices.size());
     for (int i = 0; i < 8; ++i)
-        m.vertices.push_back({c.x + ((i & 1) ? h : -h), c.y + ((i & 2) ? h : -h),
-                              c.z + ((i & 4) ? h : -h)});
+        m.vertices.push_back({c.x + ((i & 1) ? h : -h), c.y + ((i & 2) ? h : -h), c.z + ((i & 4) ? h : -h)});
     const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& q : quads) {
@@ -184,8 +184,7 @@ TEST(SegmentHitsTriangle, CasesIncludingTheSignBitOfExactZeros) {
         {{0.25f, 0.25f, 0}, {0.25f, 0.25f, -1}, false, "ends on the plane, other end below"},
         {{-1, 0.25f, 0}, {2, 0.25f, 0}, false, "lies in the plane"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(segment_hits_triangle(c.a, c.b, p0, p1, p2), c.hit) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(segment_hits_triangle(c.a, c.b, p0, p1, p2), c.hit) << c.what;
 
     // The same triangle stored with z = -0 (as files write "-0.000000"): the volume of an
     // end on the plane is then -0, which counts as negative, and the sides swap.
@@ -415,7 +414,8 @@ TEST(CollidedEdges, AnEdgeOfZeroLengthIsNeverMarked) {
     TestObject t(m.vertices, m.faces);
     AnalysisRelease release{t.object};
     prepare_without_fit(t.object);
-    ASSERT_TRUE(segment_hits_triangle(m.vertices[0], m.vertices[1], m.vertices[3], m.vertices[4], m.vertices[5]));
+    ASSERT_TRUE(
+        segment_hits_triangle(m.vertices[0], m.vertices[1], m.vertices[3], m.vertices[4], m.vertices[5]));
     ASSERT_TRUE(mark(t.object));
     EXPECT_FALSE(bit(t.object, edge_index(t.object, 0, 1)));
 }
@@ -459,8 +459,8 @@ TEST(CollidedEdges, FastFormEqualsTheWalkOverAllFaces) {
         TestObject t(meshes[k].vertices, meshes[k].faces);
         prepare_without_fit(t.object);
         const std::vector<uint32_t> expected = reference_first_hits(t.object);
-        const uint32_t marked = uint32_t(std::count_if(expected.begin(), expected.end(),
-                                                       [](uint32_t h) { return h != NO_HIT; }));
+        const uint32_t marked =
+            uint32_t(std::count_if(expected.begin(), expected.end(), [](uint32_t h) { return h != NO_HIT; }));
         EXPECT_GT(marked, 0u) << "mesh " << k << " has crossings";
         EXPECT_EQ(fast_first_hits(t.object), expected) << "mesh " << k;
 
@@ -480,9 +480,7 @@ TEST(CollidedEdges, FastFormEqualsTheWalkOverAllFaces) {
 TEST(CollidedEdges, FastFormEqualsTheWalkAtAnyScaleAndPlace) {
     // The boxes are widened relative to the largest coordinate: tiny and huge objects and
     // one far from the origin (coarse float steps) must still find the same faces.
-    const struct {
-        float scale, shift;
-    } placements[] = {{1e-6f, 0}, {1e6f, 0}, {1, 3000}, {0.001f, -0.5f}};
+    const struct { float scale, shift; } placements[] = {{1e-6f, 0}, {1e6f, 0}, {1, 3000}, {0.001f, -0.5f}};
     for (const auto& p : placements) {
         TestMesh m = make_random_mesh(200, 300, 21);
         for (Float3& v : m.vertices) v = {v.x * p.scale + p.shift, v.y * p.scale, v.z * p.scale - p.shift};

@@ -152,8 +152,8 @@ TEST(BuildEdges, MemoryFailLeavesNoTable) {
     platform::set_block_size_limit(0);
     EXPECT_EQ(t.object.edge_count, 0u);
     EXPECT_EQ(t.object.edges, nullptr);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"status:Calculating edges ..",
-                                                    "message:Memory fail.", "clear"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"status:Calculating edges ..", "message:Memory fail.", "clear"}));
     t.object.edge_count = build_edges(t.object, Feedback{});  // and it recovers
     EXPECT_EQ(t.object.edge_count, 30000u);
 }

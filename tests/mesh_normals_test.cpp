@@ -14,8 +14,8 @@ namespace {
 // Equal values (a zero of either sign matches 0, as the arithmetic may give -0).
 void expect_equal(const Float3& actual, const Float3& expected, const char* what) {
     EXPECT_TRUE(actual.x == expected.x && actual.y == expected.y && actual.z == expected.z)
-        << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ") vs ("
-        << expected.x << ", " << expected.y << ", " << expected.z << ")";
+        << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
+        << expected.y << ", " << expected.z << ")";
 }
 
 Float3 normalized(Float3 v) {
@@ -80,12 +80,10 @@ TEST(VertexNormals, FollowTheSumOfFaceNormalsPerOccurrence) {
     // Vertex 0 at the origin: two triangles in the plane z = 0 (normal +z) and one in the
     // plane x = 0 (normal +x) meet there. Vertex 5 is only the first corner of face 3;
     // vertex 8 is used by no face; vertices 6 and 7 lie on two coplanar faces.
-    std::vector<Float3> vertices = {{0, 0, 0},  {1, 0, 0},  {0, 1, 0},  {-1, 0, 0},
-                                    {0, 0, 1},  {2, 3, 4},  {5, 1, 1},  {5, 2, 1},
-                                    {9, 9, 9},  {3, 5, 4},  {6, 1, 2},  {5, 1, 2},
-                                    {5, 2, 2}};
-    std::vector<Face> faces = {{0, 1, 2}, {0, 2, 3}, {0, 2, 4}, {5, 9, 10},
-                               {6, 7, 11}, {7, 12, 11}};
+    std::vector<Float3> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1},
+                                    {2, 3, 4}, {5, 1, 1}, {5, 2, 1}, {9, 9, 9},  {3, 5, 4},
+                                    {6, 1, 2}, {5, 1, 2}, {5, 2, 2}};
+    std::vector<Face> faces = {{0, 1, 2}, {0, 2, 3}, {0, 2, 4}, {5, 9, 10}, {6, 7, 11}, {7, 12, 11}};
     TestObject t(vertices, faces);
     Float3* normals = t.object.vertex_normals;
     for (uint32_t v = 0; v < t.object.vertex_count; ++v) normals[v] = {3, 3, 3};
@@ -109,8 +107,8 @@ TEST(Normals, FourWorkerPartsGiveTheWholeCallsBitsAndMatchTheScalarTwin) {
     TestMesh mesh = make_torus(37, 53, 0.05f, 2);  // 3922 faces, 1961 vertices
     TestMesh noisy = make_random_mesh(700, 2501, 3);
     for (const TestMesh* m : {&mesh, &noisy}) {
-        TestObject whole(m->vertices, m->faces), parts(m->vertices, m->faces),
-            workers(m->vertices, m->faces), plain(m->vertices, m->faces);
+        TestObject whole(m->vertices, m->faces), parts(m->vertices, m->faces), workers(m->vertices, m->faces),
+            plain(m->vertices, m->faces);
         compute_normals(whole.object);
         for (int k = 3; k >= 0; --k) compute_face_normals(parts.object, k);
         for (int k = 0; k < 4; ++k) compute_vertex_normals(parts.object, k);
@@ -121,8 +119,7 @@ TEST(Normals, FourWorkerPartsGiveTheWholeCallsBitsAndMatchTheScalarTwin) {
         size_t face_bytes = 12 * m->faces.size(), vertex_bytes = 12 * m->vertices.size();
         for (const TestObject* other : {&parts, &workers, &plain}) {
             EXPECT_TRUE(same_bits(whole.object.face_normals, other->object.face_normals, face_bytes));
-            EXPECT_TRUE(same_bits(whole.object.vertex_normals, other->object.vertex_normals,
-                                  vertex_bytes));
+            EXPECT_TRUE(same_bits(whole.object.vertex_normals, other->object.vertex_normals, vertex_bytes));
         }
     }
 }

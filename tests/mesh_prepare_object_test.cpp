@@ -37,13 +37,13 @@ TEST(TexCoords, EachProjectionMapsThePositionAsDefined) {
         {{1, 1, 1}, 1, 512, 512},
         {{1, 1, 1}, 2, 512, 512},
         {{-1, -1, -1}, 0, 0, 0},
-        {{0.25f, 0.5f, -0.75f}, 0, 320, 384},  // "p.xy": x, y
-        {{0.25f, 0.5f, -0.75f}, 1, 384, 64},   // "p.xz": u follows y, v follows z
-        {{0.25f, 0.5f, -0.75f}, 2, 64, 384},   // "p.yz": u follows z, v follows y
+        {{0.25f, 0.5f, -0.75f}, 0, 320, 384},        // "p.xy": x, y
+        {{0.25f, 0.5f, -0.75f}, 1, 384, 64},         // "p.xz": u follows y, v follows z
+        {{0.25f, 0.5f, -0.75f}, 2, 64, 384},         // "p.yz": u follows z, v follows y
         {{0.5f / 256, 1.5f / 256, 0}, 0, 256, 258},  // 256.5 and 257.5: ties to even
         {{0.6f / 256, -0.4f / 256, 0}, 0, 257, 256},
-        {{0, 0, 1}, 3, 256, 256},   // "sph."
-        {{1, 0, 0}, 3, 320, 256},   // atan2(1, 0) = pi/2: a quarter turn
+        {{0, 0, 1}, 3, 256, 256},  // "sph."
+        {{1, 0, 0}, 3, 320, 256},  // atan2(1, 0) = pi/2: a quarter turn
         {{-1, 0, 0}, 3, 192, 256},
         {{0, 0, -1}, 3, 384, 256},  // atan2(0, -1) = pi
         {{0, 1, 0}, 3, 256, 320},   // atan2(1, 1) = pi/4
@@ -56,8 +56,10 @@ TEST(TexCoords, EachProjectionMapsThePositionAsDefined) {
     for (const TexCase& c : cases) {
         TestObject t({c.p}, {});
         compute_tex_coords(t.object, c.mapping);
-        EXPECT_EQ(t.object.tex_coords[0].u, c.u) << c.p.x << " " << c.p.y << " " << c.p.z << " / " << int(c.mapping);
-        EXPECT_EQ(t.object.tex_coords[0].v, c.v) << c.p.x << " " << c.p.y << " " << c.p.z << " / " << int(c.mapping);
+        EXPECT_EQ(t.object.tex_coords[0].u, c.u)
+            << c.p.x << " " << c.p.y << " " << c.p.z << " / " << int(c.mapping);
+        EXPECT_EQ(t.object.tex_coords[0].v, c.v)
+            << c.p.x << " " << c.p.y << " " << c.p.z << " / " << int(c.mapping);
     }
 }
 
@@ -99,8 +101,7 @@ TEST(PrepareObject, FitsIntoTheUnitBoxAndASecondRunChangesAlmostNothing) {
     prepare_object(once.object, 3, false, Feedback{});
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (uint32_t v = 0; v < once.object.vertex_count; ++v) {
-        const float c[3] = {once.object.vertices[v].x, once.object.vertices[v].y,
-                            once.object.vertices[v].z};
+        const float c[3] = {once.object.vertices[v].x, once.object.vertices[v].y, once.object.vertices[v].z};
         for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
     }
     EXPECT_NEAR(std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 2, 1.0f, 0.0004f);

@@ -40,8 +40,7 @@ struct TestMesh {
 
 // A closed grid torus: rings x segments quads, two faces each; every side is shared by
 // exactly two faces. Vertex positions get a deterministic jitter of up to `jitter`.
-inline TestMesh make_torus(uint32_t rings, uint32_t segments, float jitter = 0.0f,
-                           uint32_t seed = 1) {
+inline TestMesh make_torus(uint32_t rings, uint32_t segments, float jitter = 0.0f, uint32_t seed = 1) {
     TestMesh mesh;
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
@@ -58,8 +57,7 @@ inline TestMesh make_torus(uint32_t rings, uint32_t segments, float jitter = 0.0
     auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
     for (uint32_t i = 0; i < rings; ++i) {
         for (uint32_t j = 0; j < segments; ++j) {
-            uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1),
-                     d = index(i, j + 1);
+            uint32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1), d = index(i, j + 1);
             mesh.faces.push_back({a, b, c});
             mesh.faces.push_back({a, c, d});
         }

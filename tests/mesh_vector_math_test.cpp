@@ -113,8 +113,8 @@ TEST(VectorMath, RotationMatrixTurnsAboutXThenYThenZ) {
 
 TEST(VectorMath, InvertMatrix3UndoesAZoomedRotation) {
     float m[9], inverse[9], product[9];
-    rotation_matrix(std::sin(1.1f), std::cos(1.1f), std::sin(-0.4f), std::cos(-0.4f),
-                    std::sin(2.5f), std::cos(2.5f), m);
+    rotation_matrix(std::sin(1.1f), std::cos(1.1f), std::sin(-0.4f), std::cos(-0.4f), std::sin(2.5f),
+                    std::cos(2.5f), m);
     scale_matrix(m, 350.0f);
     invert_matrix3(m, inverse);
     multiply(m, inverse, product);
@@ -133,8 +133,8 @@ TEST(VectorMath, InvertMatrix3UndoesAZoomedRotation) {
 TEST(VectorMath, TransformPointsMatchesItsScalarTwinInPlaceAndNot) {
     std::vector<Float3> src = random_points(1001, 6, -2, 2);
     float m[9];
-    rotation_matrix(std::sin(0.9f), std::cos(0.9f), std::sin(0.2f), std::cos(0.2f),
-                    std::sin(-1.3f), std::cos(-1.3f), m);
+    rotation_matrix(std::sin(0.9f), std::cos(0.9f), std::sin(0.2f), std::cos(0.2f), std::sin(-1.3f),
+                    std::cos(-1.3f), m);
     scale_matrix(m, 123.5f);
     std::vector<Float3> simd(src.size()), plain(src.size()), in_place = src;
     transform_points(uint32_t(src.size()), src.data(), simd.data(), m);
@@ -199,12 +199,11 @@ TEST_P(FitToUnitBox, CentresAndScalesTheLargestHalfExtentToOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, FitToUnitBox,
-    ::testing::Values(
-        FitCase{"random_box", random_points(500, 7, 3.0f, 11.0f)},
-        FitCase{"two_points", {{-4, 1, 2}, {6, 1, 2}}},
-        FitCase{"line_along_z", {{5, 5, -2}, {5, 5, 0}, {5, 5, 7}}},
-        FitCase{"near_float_limits", {{-3e38f, 0, 0}, {3e38f, 1e38f, 0}, {0, -3e38f, 2e38f}}},
-        FitCase{"denormal_extent", {{0, 0, 0}, {1e-40f, 0, 0}, {0, 3e-41f, 0}}}),
+    ::testing::Values(FitCase{"random_box", random_points(500, 7, 3.0f, 11.0f)},
+                      FitCase{"two_points", {{-4, 1, 2}, {6, 1, 2}}},
+                      FitCase{"line_along_z", {{5, 5, -2}, {5, 5, 0}, {5, 5, 7}}},
+                      FitCase{"near_float_limits", {{-3e38f, 0, 0}, {3e38f, 1e38f, 0}, {0, -3e38f, 2e38f}}},
+                      FitCase{"denormal_extent", {{0, 0, 0}, {1e-40f, 0, 0}, {0, 3e-41f, 0}}}),
     [](const ::testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
 
 TEST(FitToUnitBoxEdges, PointsFillingMinusOneToOneStayWhereTheyWere) {

@@ -67,7 +67,8 @@ TEST(WriteAsc, OneFaceObjectGivesTheDocumentedTextByteForByte) {
 }
 
 TEST(WriteAsc, TextReadsBackToTheSameVerticesAndFaces) {
-    SmallObject s({{1, 2, 3}, {-1, 0.5f, 0}, {0, 0, -0.25f}, {0.1f, -123.015625f, 7e6f}}, {{0, 1, 2}, {3, 2, 1}});
+    SmallObject s({{1, 2, 3}, {-1, 0.5f, 0}, {0, 0, -0.25f}, {0.1f, -123.015625f, 7e6f}},
+                  {{0, 1, 2}, {3, 2, 1}});
     Read r = read_both(build_asc_text(s.object));
     ASSERT_EQ(r.read.vertices, 4u);
     ASSERT_EQ(r.read.faces, 2u);
@@ -114,7 +115,8 @@ TEST(ParseNumbers, OverlongDigitRunIsHeldAtTheLargestFloat) {
 TEST(ReadAsc, MalformedTextsReadWhatIsSound) {
     const std::string head = "Tri-mesh, Vertices: 3     Faces: 2\r\nVertex list:\r\n";
     const std::string vertices =
-        "Vertex 0:  X:0     Y:0     Z:0\r\nVertex 1:  X:1     Y:0     Z:0\r\nVertex 2:  X:0     Y:1     Z:0\r\n";
+        "Vertex 0:  X:0     Y:0     Z:0\r\nVertex 1:  X:1     Y:0     Z:0\r\nVertex 2:  X:0     Y:1     "
+        "Z:0\r\n";
     const std::string faces = "Face list:\r\nFace 0:    A:0 B:1 C:2 AB:1\r\nFace 1:    A:2 B:1 C:0 AB:1\r\n";
     struct Case {
         const char* what;
@@ -132,7 +134,8 @@ TEST(ReadAsc, MalformedTextsReadWhatIsSound) {
         {"fewer vertex lines than counted",
          "Tri-mesh, Vertices: 5     Faces: 2\r\nVertex list:\r\n" + vertices + faces, 5, 2, 3, 0},
         {"face index not below the vertex count",
-         head + vertices + "Face list:\r\nFace 0:    A:0 B:1 C:3 AB:1\r\nFace 1:    A:2 B:1 C:0 AB:1\r\n", 3, 2, 3, 1},
+         head + vertices + "Face list:\r\nFace 0:    A:0 B:1 C:3 AB:1\r\nFace 1:    A:2 B:1 C:0 AB:1\r\n", 3,
+         2, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +154,8 @@ TEST(ReadAsc, MalformedTextsReadWhatIsSound) {
 TEST(ReadAsc, HugeCountsAreBoundedByTheFileSize) {
     const Bytes text = bytes_of(
         "Tri-mesh, Vertices: 999999999 Faces: 999999999\r\nVertex list:\r\n"
-        "Vertex 0:  X:0     Y:0     Z:0\r\nVertex 1:  X:1     Y:0     Z:0\r\nVertex 2:  X:0     Y:1     Z:0\r\n"
+        "Vertex 0:  X:0     Y:0     Z:0\r\nVertex 1:  X:1     Y:0     Z:0\r\nVertex 2:  X:0     Y:1     "
+        "Z:0\r\n"
         "Face list:\r\nFace 0:    A:0 B:1 C:2 AB:1\r\n");
     Read r = read_both(text);
     EXPECT_EQ(r.counted.vertices, text.size() / 10);
@@ -161,12 +165,13 @@ TEST(ReadAsc, HugeCountsAreBoundedByTheFileSize) {
 }
 
 TEST(ReadAsc, ReadsTheLayoutOfOtherSoftware) {
-    Read r = read_both(bytes_of(
-        "Named object: \"Cube\"\r\nTri-mesh, Vertices: 3     Faces: 1\r\nVertex list:\r\n"
-        "Vertex 0:  X:-1.000000     Y:-0.000000     Z:1.5\r\n"
-        "Vertex 1:  X:2.25     Y:3     Z:-4.125\r\n"
-        "Vertex 2:  X:0.1     Y:0     Z:0\r\n"
-        "Face list:\r\nFace 0:    A:2 B:0 C:1 AB:1 BC:1 CA:1\r\nMaterial:\"r255g255b255a0\"\r\nSmoothing:  1\r\n"));
+    Read r =
+        read_both(bytes_of("Named object: \"Cube\"\r\nTri-mesh, Vertices: 3     Faces: 1\r\nVertex list:\r\n"
+                           "Vertex 0:  X:-1.000000     Y:-0.000000     Z:1.5\r\n"
+                           "Vertex 1:  X:2.25     Y:3     Z:-4.125\r\n"
+                           "Vertex 2:  X:0.1     Y:0     Z:0\r\n"
+                           "Face list:\r\nFace 0:    A:2 B:0 C:1 AB:1 BC:1 "
+                           "CA:1\r\nMaterial:\"r255g255b255a0\"\r\nSmoothing:  1\r\n"));
     ASSERT_EQ(r.read.vertices, 3u);
     ASSERT_EQ(r.read.faces, 1u);
     EXPECT_EQ(r.vertices[0].x, -1.0f);
@@ -183,7 +188,8 @@ TEST(ReadAsc, ReadsTheLayoutOfOtherSoftware) {
 TEST(ReadAsc, EveryCorruptedByteAndTruncationStaysSound) {
     const Bytes original = bytes_of(EXAMPLE_TEXT);
     for (size_t k = 0; k <= original.size(); ++k) {
-        std::vector<Bytes> variants{Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(k))};
+        std::vector<Bytes> variants{
+            Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(k))};
         if (k < original.size())
             for (uint8_t value : {uint8_t{'9'}, uint8_t{'F'}, uint8_t{'-'}, uint8_t{'.'}, uint8_t{0}}) {
                 variants.push_back(original);

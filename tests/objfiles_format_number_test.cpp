@@ -52,8 +52,8 @@ TEST(FormatFloat, TruncatesToAtMostSixFractionDigits) {
         {0.999999f, "0.999998"},  // the float is 0.99999898672103881836
         {123.015625f, "123.015625"},
         {1e-7f, "0.000000"},
-        {4294967040.0f, "4294967040.0"},                  // largest float below 2^32
-        {4294967296.0f, "4294967296.0"},                  // 2^32 needs more than format_uint
+        {4294967040.0f, "4294967040.0"},                                  // largest float below 2^32
+        {4294967296.0f, "4294967296.0"},                                  // 2^32 needs more than format_uint
         {3.4028234664e38f, "340282346638528859811704183484516925440.0"},  // largest float
     };
     for (const Case& c : cases) EXPECT_EQ(formatted(c.v), c.text) << c.v;

@@ -39,11 +39,13 @@ std::string document(const std::string& buffer, const std::string& nodes, const 
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
     {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  "buffers": [)" + buffer + "]}";
+  "buffers": [)" +
+           buffer + "]}";
 }
 
 std::string embedded_buffer() {
-    return R"({"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + base64(triangle_buffer()) + "\"}";
+    return R"({"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + base64(triangle_buffer()) +
+           "\"}";
 }
 
 // A node translated by (10, 0, 0), and a node scaled by 2 whose child is moved by
@@ -74,7 +76,8 @@ Bytes glb(const std::string& json, const Bytes& bin) {
 }
 
 void write_file(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 }  // namespace
@@ -107,7 +110,8 @@ TEST(GltfReader, RotationAndMirrorKeepTheFaceTurnedAsShown) {
 TEST(GltfReader, OutsideBufferFilesOnlyByPlainNamesInTheFilesFolder) {
     const std::string dir = make_temp_dir();
     write_file(dir + "/triangle.bin", triangle_buffer());
-    const std::string inside = document(R"({"byteLength": 44, "uri": "triangle.bin"})", TWO_NODES, TWO_SCENES);
+    const std::string inside =
+        document(R"({"byteLength": 44, "uri": "triangle.bin"})", TWO_NODES, TWO_SCENES);
     const Bytes file = text_bytes(inside);
     expect_two_nodes(read_gltf(file.data(), file.size(), dir));
     // Without a folder no outside file is read.
@@ -115,10 +119,10 @@ TEST(GltfReader, OutsideBufferFilesOnlyByPlainNamesInTheFilesFolder) {
 
     const std::string sub = dir + "/models";
     ASSERT_EQ(system(("mkdir -p '" + sub + "'").c_str()), 0);
-    for (const std::string& uri : std::vector<std::string>{"../triangle.bin", "%2E%2E/triangle.bin", "models/../../triangle.bin",
-                                  dir + "/triangle.bin"}) {
-        const Bytes outside = text_bytes(
-            document(R"({"byteLength": 44, "uri": ")" + uri + "\"}", TWO_NODES, TWO_SCENES));
+    for (const std::string& uri : std::vector<std::string>{
+             "../triangle.bin", "%2E%2E/triangle.bin", "models/../../triangle.bin", dir + "/triangle.bin"}) {
+        const Bytes outside =
+            text_bytes(document(R"({"byteLength": 44, "uri": ")" + uri + "\"}", TWO_NODES, TWO_SCENES));
         const MeshReadResult r = read_gltf(outside.data(), outside.size(), sub);
         EXPECT_FALSE(r.ok) << uri;
         EXPECT_NE(r.error.find("Not a glTF file"), std::string::npos) << r.error;
@@ -136,7 +140,8 @@ TEST(GltfReader, InstancingFarBeyondTheFilesDataIsRefused) {
     std::string roots = "[{\"nodes\": [";
     for (int n = 0; n < 10000; ++n) roots += std::string(n ? "," : "") + std::to_string(n);
     roots += "]}]";
-    const std::string json = R"({"asset": {"version": "2.0"}, "scenes": )" + roots + R"(, "nodes": )" + nodes +
+    const std::string json = R"({"asset": {"version": "2.0"}, "scenes": )" + roots + R"(, "nodes": )" +
+                             nodes +
                              R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 1000, "type": "VEC3"}],
       "bufferViews": [{"buffer": 0, "byteLength": 12000}],

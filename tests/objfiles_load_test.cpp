@@ -116,8 +116,9 @@ TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     // Every object format first, then each format on its own, then everything.
     std::vector<std::string> patterns;
     for (const platform::FileFilter& filter : f.backend.last_filters) patterns.push_back(filter.pattern);
-    EXPECT_EQ(patterns, (std::vector<std::string>{"*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb", "*.3ds", "*.asc",
-                                                  "*.stl", "*.ply", "*.obj", "*.gltf;*.glb", "*.*"}));
+    EXPECT_EQ(patterns,
+              (std::vector<std::string>{"*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb", "*.3ds", "*.asc",
+                                        "*.stl", "*.ply", "*.obj", "*.gltf;*.glb", "*.*"}));
     EXPECT_STREQ(f.backend.last_filters[1].description, "3ds objects (*.3ds)");
     EXPECT_STREQ(f.backend.last_filters[2].description, "asc objects (*.asc)");
     EXPECT_STREQ(f.backend.last_filters[7].description, "All files (*.*)");
@@ -271,8 +272,7 @@ TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
     const std::string lying = "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\n";
     const std::vector<std::string> files = {
         f.write("truncated.3ds", truncated), f.write("text.asc", text),
-        f.write("lying.asc", std::vector<uint8_t>(lying.begin(), lying.end())),
-        f.write("empty.3ds", {})};
+        f.write("lying.asc", std::vector<uint8_t>(lying.begin(), lying.end())), f.write("empty.3ds", {})};
     for (const std::string& path : files) {
         for (LoadMode mode : {LoadMode::Replace, LoadMode::Merge}) {
             SCOPED_TRACE(path);

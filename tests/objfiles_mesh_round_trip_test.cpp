@@ -17,11 +17,13 @@ MeshData read_model(const std::string& path) {
     const auto file = platform::read_whole_file(path);
     if (!file) return m;
     const bool is_3ds = file->size() >= 2 && (*file)[0] == 0x4D && (*file)[1] == 0x4D;
-    const ObjectCounts counts = is_3ds ? count_3ds(file->data(), file->size()) : count_asc(file->data(), file->size());
+    const ObjectCounts counts =
+        is_3ds ? count_3ds(file->data(), file->size()) : count_asc(file->data(), file->size());
     m.vertices.resize(counts.vertices);
     m.faces.resize(counts.faces);
-    const ObjectCounts read = is_3ds ? read_3ds(file->data(), file->size(), m.vertices.data(), m.faces.data())
-                                     : read_asc(file->data(), file->size(), counts, m.vertices.data(), m.faces.data());
+    const ObjectCounts read =
+        is_3ds ? read_3ds(file->data(), file->size(), m.vertices.data(), m.faces.data())
+               : read_asc(file->data(), file->size(), counts, m.vertices.data(), m.faces.data());
     m.vertices.resize(read.vertices);
     m.faces.resize(read.faces);
     return m;
@@ -59,7 +61,8 @@ void expect_same_mesh(const MeshData& read, const MeshData& expected, bool any_n
     ASSERT_EQ(read.faces.size(), expected.faces.size());
     for (size_t i = 0; i < expected.vertices.size(); ++i)
         ASSERT_TRUE(same_position(read.vertices[i], expected.vertices[i], any_nan)) << "vertex " << i;
-    for (size_t j = 0; j < expected.faces.size(); ++j) ASSERT_EQ(read.faces[j], expected.faces[j]) << "face " << j;
+    for (size_t j = 0; j < expected.faces.size(); ++j)
+        ASSERT_EQ(read.faces[j], expected.faces[j]) << "face " << j;
 }
 
 }  // namespace
@@ -71,7 +74,8 @@ TEST(MeshRoundTrip, EveryModelInEveryFormatReadsBackBitForBit) {
         const MeshData m = read_model(path);
         const Float3* v = m.vertices.data();
         const Face* f = m.faces.data();
-        const uint32_t vn = static_cast<uint32_t>(m.vertices.size()), fn = static_cast<uint32_t>(m.faces.size());
+        const uint32_t vn = static_cast<uint32_t>(m.vertices.size()),
+                       fn = static_cast<uint32_t>(m.faces.size());
 
         const Bytes ply = build_ply_binary(v, vn, f, fn);
         MeshReadResult r = read_ply(ply.data(), ply.size());

@@ -44,10 +44,11 @@ Bytes make_ply(const PlyCase& c) {
     const std::string t = c.coordinate_type;
     std::ostringstream header;
     header << "ply\nformat " << format << " 1.0\ncomment hand-made\nobj_info test\n"
-           << "element vertex 5\nproperty float nx\nproperty " << t << " x\nproperty " << t << " y\nproperty uchar red\n"
+           << "element vertex 5\nproperty float nx\nproperty " << t << " x\nproperty " << t
+           << " y\nproperty uchar red\n"
            << "property " << t << " z\n"
-           << "element face 2\nproperty uchar flags\nproperty list " << c.count_type << ' ' << c.index_type << ' '
-           << c.list_name << "\n"
+           << "element face 2\nproperty uchar flags\nproperty list " << c.count_type << ' ' << c.index_type
+           << ' ' << c.list_name << "\n"
            << "element edge 2\nproperty int vertex1\nproperty int vertex2\n"
            << "element material 1\nproperty list uchar float weights\nend_header\n";
     Bytes b = text_bytes(header.str());
@@ -114,7 +115,8 @@ TEST(PlyReader, EveryEncodingAndNumericTypeReadsTheSameMesh) {
 
 TEST(PlyReader, FractionalAndNegativeCoordinatesKeepTheirValue) {
     const Bytes file = text_bytes(
-        "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\nproperty float z\r\n"
+        "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\nproperty "
+        "float z\r\n"
         "element face 1\r\nproperty list uchar int vertex_indices\r\nend_header\r\n"
         "0.1 -2.5 1e3\r\n-0.125 0 0\r\n0 0 7\r\n3 0 1 2\r\n");
     const MeshReadResult r = read_ply(file.data(), file.size());

@@ -121,7 +121,8 @@ bool same(const Face& f, uint32_t a, uint32_t b, uint32_t c) { return f.a == a &
 TEST(Read3ds, TwoNamedObjectsFlattenWithTheVertexBaseAdded) {
     Read r = read_both(file_3ds({
         named_object("one", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})}),
-        named_object("two", {triangle_mesh({vertex_list({{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}), face_list({{2, 1, 0}})})}),
+        named_object(
+            "two", {triangle_mesh({vertex_list({{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}), face_list({{2, 1, 0}})})}),
     }));
     expect_sound(r);
     ASSERT_EQ(r.read.vertices, 6u);
@@ -138,13 +139,15 @@ TEST(Read3ds, MeshShapesWithinOneNamedObject) {
         uint32_t vertices, faces;
     } cases[] = {
         {"face list before vertex list",
-         file_3ds({named_object("a", {triangle_mesh({face_list({{0, 1, 2}}), vertex_list(TRIANGLE)})})}), 3, 1},
-        {"face list with m = 0", file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({})})})}),
-         3, 0},
+         file_3ds({named_object("a", {triangle_mesh({face_list({{0, 1, 2}}), vertex_list(TRIANGLE)})})}), 3,
+         1},
+        {"face list with m = 0",
+         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({})})})}), 3, 0},
         // Its vertices are kept; the next object's face list stays with the next object.
         {"vertex list without face list",
          file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE)})}),
-                   named_object("b", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}, {1, 2, 0}})})})}),
+                   named_object(
+                       "b", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}, {1, 2, 0}})})})}),
          6, 2},
         {"empty triangle mesh", file_3ds({named_object("a", {triangle_mesh({})})}), 0, 0},
         {"face list without vertex list drops its faces",
@@ -155,7 +158,8 @@ TEST(Read3ds, MeshShapesWithinOneNamedObject) {
                    named_object("b", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})})}),
          6, 2},
         {"other chunks ahead of the triangle mesh",
-         file_3ds({named_object("a", {chunk(0x4010, {}), triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})})}),
+         file_3ds({named_object(
+             "a", {chunk(0x4010, {}), triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})})}),
          3, 1},
     };
     for (const Case& c : cases) {
@@ -183,7 +187,8 @@ TEST(Read3ds, CamerasAndLightsDoNotHideTheFollowingMeshes) {
 }
 
 TEST(Read3ds, FileEndingRightAfterTheLastFaceListIsReadWhole) {
-    Bytes mesh_data = chunk(0x3D3D, {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})})});
+    Bytes mesh_data =
+        chunk(0x3D3D, {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}})})})});
     Bytes file = chunk(0x4D4D, {mesh_data});
     Read r = read_both(file);
     expect_sound(r);
@@ -213,7 +218,8 @@ TEST(Read3ds, MalformedFilesReadWhatIsSound) {
         Bytes list = vertex_list(TRIANGLE, 1000);
         list[2] = 0xFF;
         list[3] = 0xFF;
-        vertex_list_past_file = chunk(0x4D4D, {chunk(0x3D3D, {named_object("a", {triangle_mesh({list})})}, 0xFFFF)});
+        vertex_list_past_file =
+            chunk(0x4D4D, {chunk(0x3D3D, {named_object("a", {triangle_mesh({list})})}, 0xFFFF)});
     }
 
     struct Case {
@@ -227,21 +233,28 @@ TEST(Read3ds, MalformedFilesReadWhatIsSound) {
         {"no mesh data chunk", chunk(0x4D4D, {chunk(0xB000, {Bytes(8, 0)})}), 0, 0},
         {"chunk length 0 after a good object", file_3ds({good, chunk(0x4000, {name("x")}, 0), good}), 3, 1},
         {"chunk length 5 after a good object", file_3ds({good, chunk(0x4000, {name("x")}, 5), good}), 3, 1},
-        {"chunk length 0 ahead of the mesh data", chunk(0x4D4D, {chunk(0x0002, {}, 0), chunk(0x3D3D, {good})}), 0, 0},
+        {"chunk length 0 ahead of the mesh data",
+         chunk(0x4D4D, {chunk(0x0002, {}, 0), chunk(0x3D3D, {good})}), 0, 0},
         {"named object running past the end", past_the_end, 3, 1},
         {"vertex list running past the file", vertex_list_past_file, 3, 0},
         {"vertex count past its chunk",
-         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE, 500), face_list({{0, 1, 2}})})})}), 3, 1},
+         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE, 500), face_list({{0, 1, 2}})})})}),
+         3, 1},
         {"face count past its chunk",
-         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}}, {}, 9)})})}), 3, 1},
+         file_3ds(
+             {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 2}}, {}, 9)})})}),
+         3, 1},
         {"vertex list too short for its count",
          file_3ds({named_object("a", {triangle_mesh({chunk(0x4110, {}), face_list({{0, 1, 2}})})})}), 0, 0},
         {"face index not below its mesh's vertex count",
-         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 3}, {2, 1, 0}})})}),
-                   good}),
+         file_3ds(
+             {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 3}, {2, 1, 0}})})}),
+              good}),
          6, 2},
         {"face index naming the next mesh's vertex",
-         file_3ds({named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 5}})})}), good}), 6, 1},
+         file_3ds(
+             {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 5}})})}), good}),
+         6, 1},
         {"truncated inside a name", cut_in_name, 3, 1},
     };
     for (const Case& c : cases) {
@@ -254,8 +267,9 @@ TEST(Read3ds, MalformedFilesReadWhatIsSound) {
 }
 
 TEST(Read3ds, DroppedFacesLeaveTheGoodOnesInOrder) {
-    Read r = read_both(file_3ds(
-        {named_object("a", {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 3}, {2, 1, 0}, {9, 9, 9}, {0, 2, 1}})})})}));
+    Read r = read_both(file_3ds({named_object(
+        "a",
+        {triangle_mesh({vertex_list(TRIANGLE), face_list({{0, 1, 3}, {2, 1, 0}, {9, 9, 9}, {0, 2, 1}})})})}));
     ASSERT_EQ(r.read.faces, 2u);
     EXPECT_TRUE(same(r.faces[0], 2, 1, 0));
     EXPECT_TRUE(same(r.faces[1], 0, 2, 1));
@@ -276,8 +290,8 @@ std::map<std::string, ObjectCounts> readme_counts(const std::string& dir) {
         while (std::getline(ss, cell, '|')) cells.push_back(cell);
         if (cells.size() < 6) continue;
         const size_t open = cells[1].find('`'), close = cells[1].rfind('`');
-        table[cells[1].substr(open + 1, close - open - 1)] =
-            ObjectCounts{static_cast<uint32_t>(std::stoul(cells[4])), static_cast<uint32_t>(std::stoul(cells[5]))};
+        table[cells[1].substr(open + 1, close - open - 1)] = ObjectCounts{
+            static_cast<uint32_t>(std::stoul(cells[4])), static_cast<uint32_t>(std::stoul(cells[5]))};
     }
     return table;
 }
@@ -312,16 +326,19 @@ TEST(ReadObjectFiles, RealFilesGiveTheTotalsOfTheTestDataTable) {
             auto data = platform::read_whole_file(dir + "/" + key);
             ASSERT_TRUE(data.has_value());
             const bool is_3ds = data->size() >= 2 && (*data)[0] == 0x4D && (*data)[1] == 0x4D;
-            ObjectCounts counted = is_3ds ? count_3ds(data->data(), data->size()) : count_asc(data->data(), data->size());
+            ObjectCounts counted =
+                is_3ds ? count_3ds(data->data(), data->size()) : count_asc(data->data(), data->size());
             std::vector<Float3> vertices(counted.vertices);
             std::vector<Face> faces(counted.faces);
-            ObjectCounts read = is_3ds ? read_3ds(data->data(), data->size(), vertices.data(), faces.data())
-                                       : read_asc(data->data(), data->size(), counted, vertices.data(), faces.data());
+            ObjectCounts read =
+                is_3ds ? read_3ds(data->data(), data->size(), vertices.data(), faces.data())
+                       : read_asc(data->data(), data->size(), counted, vertices.data(), faces.data());
             EXPECT_EQ(read.vertices, row->second.vertices);
             EXPECT_EQ(read.faces, row->second.faces);
             EXPECT_EQ(counted.vertices, read.vertices);
             EXPECT_EQ(counted.faces, read.faces);
-            for (uint32_t j = 0; j < read.faces; ++j) ASSERT_LT(std::max({faces[j].a, faces[j].b, faces[j].c}), read.vertices);
+            for (uint32_t j = 0; j < read.faces; ++j)
+                ASSERT_LT(std::max({faces[j].a, faces[j].b, faces[j].c}), read.vertices);
             ++checked;
         }
     }
@@ -343,7 +360,8 @@ TEST(Read3ds, EveryCorruptedByteAndTruncationStaysSound) {
         Bytes cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(k));
         if (cut.size() >= 6) {
             const uint32_t size = static_cast<uint32_t>(cut.size());
-            for (int b = 0; b < 4; ++b) cut[2 + b] = static_cast<uint8_t>(size >> (8 * b));  // keep the header test
+            for (int b = 0; b < 4; ++b)
+                cut[2 + b] = static_cast<uint8_t>(size >> (8 * b));  // keep the header test
         }
         expect_sound(read_both(cut));
         if (HasFailure()) FAIL() << "at byte " << k;

@@ -17,12 +17,14 @@ struct Mesh {
 };
 
 Mesh read_model(const std::vector<uint8_t>& file, bool is_3ds) {
-    const ObjectCounts counts = is_3ds ? count_3ds(file.data(), file.size()) : count_asc(file.data(), file.size());
+    const ObjectCounts counts =
+        is_3ds ? count_3ds(file.data(), file.size()) : count_asc(file.data(), file.size());
     Mesh m;
     m.vertices.resize(counts.vertices);
     m.faces.resize(counts.faces);
-    const ObjectCounts read = is_3ds ? read_3ds(file.data(), file.size(), m.vertices.data(), m.faces.data())
-                                     : read_asc(file.data(), file.size(), counts, m.vertices.data(), m.faces.data());
+    const ObjectCounts read =
+        is_3ds ? read_3ds(file.data(), file.size(), m.vertices.data(), m.faces.data())
+               : read_asc(file.data(), file.size(), counts, m.vertices.data(), m.faces.data());
     m.vertices.resize(read.vertices);
     m.faces.resize(read.faces);
     return m;
@@ -32,7 +34,8 @@ Mesh read_model(const std::vector<uint8_t>& file, bool is_3ds) {
 bool closed_and_consistent(const Mesh& m) {
     std::map<std::pair<uint32_t, uint32_t>, int> directed;
     for (const Face& f : m.faces)
-        for (auto e : {std::make_pair(f.a, f.b), std::make_pair(f.b, f.c), std::make_pair(f.c, f.a)}) ++directed[e];
+        for (auto e : {std::make_pair(f.a, f.b), std::make_pair(f.b, f.c), std::make_pair(f.c, f.a)})
+            ++directed[e];
     for (const auto& [edge, uses] : directed)
         if (uses != 1 || directed.count({edge.second, edge.first}) == 0) return false;
     return true;

@@ -65,7 +65,8 @@ TEST(StlReader, AsciiLoopWithTooFewOrBadCornersIsDropped) {
 
 TEST(WeldPositions, FirstUseOrderAndExactBits) {
     const float tiny = 1e-30f;
-    const MeshData m = weld_positions({{0, 0, 0}, {tiny, 0, 0}, {0, tiny, 0}, {tiny, 0, 0}, {-0.0f, 0, 0}, {0, 0, tiny}});
+    const MeshData m =
+        weld_positions({{0, 0, 0}, {tiny, 0, 0}, {0, tiny, 0}, {tiny, 0, 0}, {-0.0f, 0, 0}, {0, 0, tiny}});
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.faces, (std::vector<Face>{{0, 1, 2}, {1, 0, 3}}));
 }

@@ -91,7 +91,8 @@ TEST(Write3ds, LayoutIsTheDocumentedChunkTree) {
 TEST(Write3ds, ReadsBackToTheSameVerticesAndFacesIncludingIndex40000) {
     std::vector<Float3> positions(40001);
     for (size_t i = 0; i < positions.size(); ++i)
-        positions[i] = Float3{static_cast<float>(i) * 0.5f, -static_cast<float>(i), 1e-3f * static_cast<float>(i)};
+        positions[i] =
+            Float3{static_cast<float>(i) * 0.5f, -static_cast<float>(i), 1e-3f * static_cast<float>(i)};
     SmallObject s(positions, {{0, 1, 40000}, {40000, 39999, 2}});
     const Bytes image = build_3ds_image(s.object);
     ASSERT_EQ(image.size(), 41u + 12 * 40001 + 16);

@@ -122,8 +122,8 @@ TEST_F(PanelFixture, GreenIsExactlyTheButtonFrames) {
 TEST_F(PanelFixture, RedrawShowsTheSteppedValueAndClearsThePressedFrame) {
     draw_panel(app);
     ControlRecord& c = app.controls[CTRL_SET_AP_TOL];
-    draw_rectangle(c.x1 + 2, c.y1 + 2, c.x2 - 2, c.y2 - 2, GREEN, app.panel->panel, PANEL_WIDTH,
-                   PANEL_WIDTH, PANEL_HEIGHT);
+    draw_rectangle(c.x1 + 2, c.y1 + 2, c.x2 - 2, c.y2 - 2, GREEN, app.panel->panel, PANEL_WIDTH, PANEL_WIDTH,
+                   PANEL_HEIGHT);
     step_control(c);
     draw_panel(app);
     std::vector<uint32_t> expected(PANEL_WIDTH * PANEL_HEIGHT, 0);
@@ -138,7 +138,7 @@ TEST_F(PanelFixture, ScrollThumbFollowsTheRowOffsetWithinTheBar) {
     struct Case {
         int row_offset, top, bottom;
     };
-    const Case cases[] = {{0, 5, 25},     {1, 6, 26},     {100, 105, 125}, {200, 205, 225},
+    const Case cases[] = {{0, 5, 25},      {1, 6, 26},      {100, 105, 125}, {200, 205, 225},
                           {220, 225, 245}, {230, 225, 245}, {300, 225, 245}, {-20, 5, 25}};
     for (const Case& c : cases) {
         set_row_offset(c.row_offset);
@@ -153,8 +153,7 @@ TEST_F(PanelFixture, PanelWindowShowsRowsFromTheOffsetClampedInsideTheBitmap) {
     struct Case {
         int row_offset, first_row;
     };
-    for (const Case& c : {Case{0, 0}, Case{120, 120}, Case{200, 200}, Case{230, 200},
-                          Case{-20, 0}}) {
+    for (const Case& c : {Case{0, 0}, Case{120, 120}, Case{200, 200}, Case{230, 200}, Case{-20, 0}}) {
         set_row_offset(c.row_offset);
         draw_panel(app);
         for (int y = 0; y < 250; ++y)
@@ -163,8 +162,7 @@ TEST_F(PanelFixture, PanelWindowShowsRowsFromTheOffsetClampedInsideTheBitmap) {
                     << c.row_offset << ": " << x << "," << y;
         for (int y = 0; y < 250; ++y)
             for (int x = 0; x < 20; ++x)
-                ASSERT_EQ(backend.at(1250 + x, y),
-                          app.panel->scroll_bar[y * SCROLL_BAR_WIDTH + x]);
+                ASSERT_EQ(backend.at(1250 + x, y), app.panel->scroll_bar[y * SCROLL_BAR_WIDTH + x]);
         EXPECT_EQ(backend.at(847, 0), SENTINEL);
         EXPECT_EQ(backend.at(848, 250), SENTINEL);
         EXPECT_EQ(backend.at(1270, 0), SENTINEL);
@@ -226,10 +224,8 @@ TEST_F(PanelFixture, StatisticsDrawTheCountsAndOnlyTheShownAnalysisLines) {
         draw_statistics(app);
         const bool collided = collided_on && collided_computed;
         const bool chunks = chunks_on && chunks_computed;
-        const std::vector<uint32_t> expected =
-            expected_statistics(app.object, collided, chunks);
-        const std::vector<uint32_t> drawn(app.panel->stats,
-                                          app.panel->stats + STATS_WIDTH * STATS_HEIGHT);
+        const std::vector<uint32_t> expected = expected_statistics(app.object, collided, chunks);
+        const std::vector<uint32_t> drawn(app.panel->stats, app.panel->stats + STATS_WIDTH * STATS_HEIGHT);
         ASSERT_EQ(drawn, expected) << collided << chunks;
         for (int y = 0; y < STATS_HEIGHT; ++y)
             for (int x = 0; x < STATS_WIDTH; ++x)
@@ -257,16 +253,14 @@ TEST_F(PanelFixture, StatisticsTextListsTheShownLines) {
               "Unique edges: 12\nFaces: 8\nVertices: 6\nCollided edges: 2\n"
               "Separate chunks count: 1\n");
     app.controls[CTRL_MA_COLL_ED].value = 0;
-    EXPECT_EQ(statistics_text(app),
-              "Unique edges: 12\nFaces: 8\nVertices: 6\nSeparate chunks count: 1\n");
+    EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\nSeparate chunks count: 1\n");
 }
 
 TEST_F(PanelFixture, StatusLineAppearsAtOnceAtFiveFive) {
     show_status(app, "Calculating edges ..");
     std::vector<uint32_t> expected(STATUS_WIDTH * STATUS_HEIGHT, 0);
     platform::draw_text(5, 5, expected.data(), STATUS_WIDTH, "Calculating edges ..");
-    EXPECT_EQ(std::vector<uint32_t>(app.panel->status,
-                                    app.panel->status + STATUS_WIDTH * STATUS_HEIGHT),
+    EXPECT_EQ(std::vector<uint32_t>(app.panel->status, app.panel->status + STATUS_WIDTH * STATUS_HEIGHT),
               expected);
     for (int y = 0; y < STATUS_HEIGHT; ++y)
         for (int x = 0; x < STATUS_WIDTH; ++x)

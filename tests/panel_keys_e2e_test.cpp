@@ -29,8 +29,8 @@ std::vector<std::string> stats_blocks(const std::string& out) {
 TEST(PanelKeysEndToEnd, KeyLTogglesTheCollidedEdgeLineAndTheOldCodeDoesNothing) {
     const std::string model = cube_path();
     if (model.empty()) GTEST_SKIP() << "no test data folder";
-    const RunResult r = run_headless(
-        "stats\nkey 0x1E\nstats\nkey L\nstats\nkey L\nstats\n", "'" + model + "'");
+    const RunResult r =
+        run_headless("stats\nkey 0x1E\nstats\nkey L\nstats\nkey L\nstats\n", "'" + model + "'");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<std::string> blocks = stats_blocks(r.out);
     ASSERT_EQ(blocks.size(), 4u) << r.out;
@@ -49,8 +49,10 @@ TEST(PanelKeysEndToEnd, KeyGChangesOnlyTheNextMEditOptionOnThePanel) {
     const std::string model = cube_path();
     if (model.empty()) GTEST_SKIP() << "no test data folder";
     const std::string dir = make_temp_dir();
-    const RunResult r = run_headless("frames 1\nsnapshot " + dir + "/before.png\nkey G\n"
-                                     "frames 1\nsnapshot " + dir + "/after.png\n",
+    const RunResult r = run_headless("frames 1\nsnapshot " + dir +
+                                         "/before.png\nkey G\n"
+                                         "frames 1\nsnapshot " +
+                                         dir + "/after.png\n",
                                      "'" + model + "'");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Image before = load_png(dir + "/before.png");

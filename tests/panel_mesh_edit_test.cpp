@@ -50,13 +50,13 @@ TEST(EditMarkers, VertexAndFaceMarkersNeedFourLessThanXLessThanWMinusFour) {
         bool drawn;
     };
     const Case cases[] = {
-        {4.0f, 30.0f, false}, {5.0f, 30.0f, true},  {59.0f, 30.0f, true}, {60.0f, 30.0f, false},
-        {30.0f, 4.0f, false}, {30.0f, 5.0f, true},  {30.0f, 59.0f, true}, {30.0f, 60.0f, false},
-        {4.5f, 30.0f, false},  // ties to even: 4
-        {5.5f, 30.0f, true},   // 6
-        {4.6f, 30.0f, true},   // 5
-        {59.5f, 30.0f, false},  // 60
-        {NAN, 30.0f, false},  {-1e30f, 30.0f, false},
+        {4.0f, 30.0f, false},  {5.0f, 30.0f, true},    {59.0f, 30.0f, true},
+        {60.0f, 30.0f, false}, {30.0f, 4.0f, false},   {30.0f, 5.0f, true},
+        {30.0f, 59.0f, true},  {30.0f, 60.0f, false},  {4.5f, 30.0f, false},  // ties to even: 4
+        {5.5f, 30.0f, true},                                                  // 6
+        {4.6f, 30.0f, true},                                                  // 5
+        {59.5f, 30.0f, false},                                                // 60
+        {NAN, 30.0f, false},   {-1e30f, 30.0f, false},
     };
     for (const Case& c : cases) {
         TestMesh m = view_mesh({{c.x, c.y, 0}});
@@ -89,7 +89,8 @@ TEST(EditMarkers, EdgeMarkersNeedFiveLessThanX) {
     const bool drawn[] = {false, true, true, false};
     for (int i = 0; i < 4; ++i) {
         // The edge's midpoint lies at (xs[i], 30) and at (30, xs[i]).
-        TestMesh m = view_mesh({{xs[i] - 2, 28, 0}, {xs[i] + 2, 32, 0}, {28, xs[i] - 2, 0}, {32, xs[i] + 2, 0}});
+        TestMesh m =
+            view_mesh({{xs[i] - 2, 28, 0}, {xs[i] + 2, 32, 0}, {28, xs[i] - 2, 0}, {32, xs[i] + 2, 0}});
         m.edges = {{0, 1}, {2, 3}};
         m.wire();
         m.set_view_from_object();
@@ -233,7 +234,8 @@ void expect_near(const Float3& a, const Float3& b, const char* what) {
     EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
 }
 
-const std::vector<Float3> QUAD = {{0.1f, 0.2f, 0.3f}, {-0.4f, 0.1f, 0.2f}, {0.3f, -0.5f, -0.1f}, {0.6f, 0.4f, 0.0f}};
+const std::vector<Float3> QUAD = {
+    {0.1f, 0.2f, 0.3f}, {-0.4f, 0.1f, 0.2f}, {0.3f, -0.5f, -0.1f}, {0.6f, 0.4f, 0.0f}};
 
 }  // namespace
 
@@ -252,7 +254,8 @@ TEST(EditRelease, AVertexLandsWhereTheInverseViewPutsItsDraggedPosition) {
     transform_points(1, &q, &expected, inverse);
     ASSERT_TRUE(edit_release(s, item.data(), W, H, 27, 16, e.f.mesh.object, e.t));
     EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[1], &expected, sizeof expected), 0);
-    expect_near(e.f.mesh.vertices[1], {before.x + shift.x, before.y + shift.y, before.z + shift.z}, "vertex 1");
+    expect_near(e.f.mesh.vertices[1], {before.x + shift.x, before.y + shift.y, before.z + shift.z},
+                "vertex 1");
     for (int i : {0, 2, 3}) EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
 }
 
@@ -263,8 +266,10 @@ TEST(EditRelease, AReleaseWithoutAMarkerOrOutsideTheViewLeavesTheObjectUnchanged
     const std::vector<uint32_t> item = item_with_marker_at(10, 10);
     const int positions[][2] = {{11, 10}, {-1, 10}, {64, 10}, {10, -1}, {10, 64}};
     for (const auto& p : positions)
-        EXPECT_FALSE(edit_release(s, item.data(), W, H, p[0], p[1], e.f.mesh.object, e.t)) << p[0] << "," << p[1];
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
+        EXPECT_FALSE(edit_release(s, item.data(), W, H, p[0], p[1], e.f.mesh.object, e.t))
+            << p[0] << "," << p[1];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
 }
 
 TEST(EditRelease, AFaceOrEdgeMovesAllItsVerticesByTheSameScreenVector) {
@@ -273,9 +278,9 @@ TEST(EditRelease, AFaceOrEdgeMovesAllItsVerticesByTheSameScreenVector) {
         std::vector<int> moved;
     };
     const Case cases[] = {
-        {1, NO_ITEM, {1, 3, 2}},   // face 1 (index itself)
-        {NO_ITEM, 2, {0, 3}},      // edge 1 (index + 1)
-        {2, NO_ITEM, {0}},         // face 2 names vertex 0 three times: it moves once
+        {1, NO_ITEM, {1, 3, 2}},  // face 1 (index itself)
+        {NO_ITEM, 2, {0, 3}},     // edge 1 (index + 1)
+        {2, NO_ITEM, {0}},        // face 2 names vertex 0 three times: it moves once
     };
     for (const Case& c : cases) {
         EditView e(QUAD, {{0, 1, 2}, {1, 3, 2}, {0, 0, 0}}, {{1, 2}, {0, 3}});
@@ -286,8 +291,8 @@ TEST(EditRelease, AFaceOrEdgeMovesAllItsVerticesByTheSameScreenVector) {
         const Float3 shift = e.moved_by(-6, 9);
         for (int i = 0; i < 4; ++i) {
             const bool moves = std::find(c.moved.begin(), c.moved.end(), i) != c.moved.end();
-            const Float3 expected = moves ? Float3{QUAD[i].x + shift.x, QUAD[i].y + shift.y, QUAD[i].z + shift.z}
-                                          : QUAD[i];
+            const Float3 expected =
+                moves ? Float3{QUAD[i].x + shift.x, QUAD[i].y + shift.y, QUAD[i].z + shift.z} : QUAD[i];
             expect_near(e.f.mesh.vertices[i], expected, moves ? "moved" : "kept");
         }
     }
@@ -307,7 +312,8 @@ TEST(EditRelease, ASelectionWhoseElementIsGoneMovesAndWritesNothing) {
         e.frame(s, 5, 5);
         EXPECT_FALSE(edit_release(s, item.data(), W, H, 20, 20, e.f.mesh.object, e.t));
     }
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(&e.f.mesh.vertices[i], &QUAD[i], sizeof(Float3)), 0) << i;
     // A selection on the long-pipe points never names a mesh vertex.
     EditSelection pipe = selected(1, NO_ITEM, NO_ITEM);
     pipe.on_pipe = true;
@@ -334,8 +340,8 @@ TEST(EditRelease, AMergedVertexStaysWherePlacementShowedItDropped) {
     EXPECT_NEAR(e.f.mesh.view_vertices[3].z, dropped.z, 1e-4f);
     // In object terms it moved by the inverse of the scaled view: twice the screen drag.
     const Float3 shift = e.moved_by(8, 2);
-    expect_near(e.f.mesh.vertices[3], {QUAD[3].x + 2 * shift.x, QUAD[3].y + 2 * shift.y, QUAD[3].z + 2 * shift.z},
-                "merged vertex");
+    expect_near(e.f.mesh.vertices[3],
+                {QUAD[3].x + 2 * shift.x, QUAD[3].y + 2 * shift.y, QUAD[3].z + 2 * shift.z}, "merged vertex");
 }
 
 // ---- Placement editor --------------------------------------------------------------------

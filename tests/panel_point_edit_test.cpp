@@ -34,12 +34,12 @@ TEST(PointMarkers, SixBySixSquaresInsideTheMarginOnly) {
         bool drawn;
     };
     const Case cases[] = {
-        {3.0f, 30.0f, false}, {4.0f, 30.0f, true},   {59.0f, 30.0f, true}, {60.0f, 30.0f, false},
-        {30.0f, 3.0f, false}, {30.0f, 59.0f, true},  {30.0f, 60.0f, false},
-        {3.5f, 30.0f, true},  // ties round to even: 4
-        {4.5f, 30.0f, true},  // 4
-        {59.5f, 30.0f, false},  // 60
-        {NAN, 30.0f, false},  {1e30f, 30.0f, false},
+        {3.0f, 30.0f, false},  {4.0f, 30.0f, true},   {59.0f, 30.0f, true},
+        {60.0f, 30.0f, false}, {30.0f, 3.0f, false},  {30.0f, 59.0f, true},
+        {30.0f, 60.0f, false}, {3.5f, 30.0f, true},  // ties round to even: 4
+        {4.5f, 30.0f, true},                         // 4
+        {59.5f, 30.0f, false},                       // 60
+        {NAN, 30.0f, false},   {1e30f, 30.0f, false},
     };
     for (const Case& c : cases) {
         View v;

@@ -45,25 +45,25 @@ TEST(DesktopDialog, FindsZenityBeforeKdialogOnThePath) {
 
 TEST(DesktopDialog, ArgumentsCarryTheFilterListAndTheProposal) {
     DialogCommand zenity{DialogProgram::Zenity, "/usr/bin/zenity"};
-    std::vector<std::string> z =
-        platform::dialog_arguments(zenity, kFilters, "/home/u/my model.3ds", "Open");
-    EXPECT_EQ(z, (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Open",
-                                           "--filename=/home/u/my model.3ds",
-                                           "--file-filter=3ds objects (*.3ds) | *.3ds",
-                                           "--file-filter=asc  oddname | *.asc *.ASC"}));
+    std::vector<std::string> z = platform::dialog_arguments(zenity, kFilters, "/home/u/my model.3ds", "Open");
+    EXPECT_EQ(z,
+              (std::vector<std::string>{
+                  "/usr/bin/zenity", "--file-selection", "--title=Open", "--filename=/home/u/my model.3ds",
+                  "--file-filter=3ds objects (*.3ds) | *.3ds", "--file-filter=asc  oddname | *.asc *.ASC"}));
     DialogCommand kdialog{DialogProgram::Kdialog, "/usr/bin/kdialog"};
     std::vector<std::string> k = platform::dialog_arguments(kdialog, kFilters, "", "Open");
-    EXPECT_EQ(
-        k, (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Open", "--getopenfilename",
-                                     ".", "*.3ds|3ds objects (*.3ds)\n*.asc *.ASC|asc  oddname"}));
+    EXPECT_EQ(k, (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Open", "--getopenfilename", ".",
+                                           "*.3ds|3ds objects (*.3ds)\n*.asc *.ASC|asc  oddname"}));
 }
 
 TEST(DesktopDialog, SaveModeAsksForANameAndConfirmsReplacing) {
     const std::vector<platform::FileFilter> filters = {{"STL (*.stl)", "*.stl"}};
     DialogCommand zenity{DialogProgram::Zenity, "/usr/bin/zenity"};
-    EXPECT_EQ(platform::dialog_arguments(zenity, filters, "/tmp/a.stl", "Save as", platform::DialogMode::Save),
-              (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--save", "--confirm-overwrite",
-                                        "--title=Save as", "--filename=/tmp/a.stl", "--file-filter=STL (*.stl) | *.stl"}));
+    EXPECT_EQ(
+        platform::dialog_arguments(zenity, filters, "/tmp/a.stl", "Save as", platform::DialogMode::Save),
+        (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--save", "--confirm-overwrite",
+                                  "--title=Save as", "--filename=/tmp/a.stl",
+                                  "--file-filter=STL (*.stl) | *.stl"}));
     DialogCommand kdialog{DialogProgram::Kdialog, "/usr/bin/kdialog"};
     EXPECT_EQ(platform::dialog_arguments(kdialog, filters, "", "Save as", platform::DialogMode::Save),
               (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save as", "--getsavefilename", ".",

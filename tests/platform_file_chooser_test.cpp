@@ -24,8 +24,7 @@ void touch(const std::string& path) { std::ofstream(path) << "x"; }
 // dir/ holds b.3ds, A.3DS, c.asc, notes.txt, .hidden.3ds, sub/ (with inner.3ds), Zeta/.
 std::string make_tree() {
     std::string dir = make_temp_dir();
-    for (const char* f : {"b.3ds", "A.3DS", "c.asc", "notes.txt", ".hidden.3ds"})
-        touch(dir + "/" + f);
+    for (const char* f : {"b.3ds", "A.3DS", "c.asc", "notes.txt", ".hidden.3ds"}) touch(dir + "/" + f);
     mkdir((dir + "/sub").c_str(), 0755);
     mkdir((dir + "/Zeta").c_str(), 0755);
     touch(dir + "/sub/inner.3ds");
@@ -62,8 +61,7 @@ TEST(FileChooser, FilterPatternsMatchWithoutCase) {
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::matches_filter(c.name, c.patterns), c.match)
-            << c.name << " " << c.patterns;
+        EXPECT_EQ(platform::matches_filter(c.name, c.patterns), c.match) << c.name << " " << c.patterns;
 }
 
 TEST(FileChooser, ListsParentThenFoldersThenMatchingFilesSortedWithoutCase) {
@@ -77,8 +75,7 @@ TEST(FileChooser, ListsParentThenFoldersThenMatchingFilesSortedWithoutCase) {
     platform::chooser_set_filter(c, 1);
     EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "c.asc"}));
     platform::chooser_set_filter(c, 2);
-    EXPECT_EQ(names(c),
-              (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds", "c.asc"}));
+    EXPECT_EQ(names(c), (std::vector<std::string>{"../", "sub/", "Zeta/", "A.3DS", "b.3ds", "c.asc"}));
     platform::chooser_set_filter(c, 3);  // wraps to the first
     EXPECT_EQ(c.filter, 0u);
 }

@@ -16,8 +16,7 @@ TEST(Letterbox, KeepsTheAspectAndCentres) {
         {640, 527, 1280, 1054, {0, 0, 640, 527}},        // half
         {2000, 1054, 1280, 1054, {360, 0, 1280, 1054}},  // bars left and right
         {1280, 2000, 1280, 1054, {0, 473, 1280, 1054}},  // bars top and bottom
-        {100, 100, 200, 50, {0, 37, 100, 25}},
-        {0, 100, 200, 50, {0, 0, 0, 0}},  // minimised window
+        {100, 100, 200, 50, {0, 37, 100, 25}},          {0, 100, 200, 50, {0, 0, 0, 0}},  // minimised window
     };
     for (const Case& c : cases) {
         Letterbox b = fit_letterbox(c.out_w, c.out_h, c.img_w, c.img_h);

@@ -23,8 +23,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // The backend refuses to start without a display variable; the offscreen
         // driver does not use it.
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            setenv("DISPLAY", ":offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("DISPLAY", ":offscreen", 1);
         // No desktop dialog program: the built-in chooser answers.
         no_programs_ = make_temp_dir();
         setenv("PATH", no_programs_.c_str(), 1);
@@ -74,8 +73,7 @@ protected:
     // Runs a dialog over the events pushed so far. An Esc behind them makes sure a
     // chooser that ignores them ends cancelled instead of waiting forever; whatever the
     // chooser leaves unread is dropped.
-    std::optional<std::string> choose(const std::vector<platform::FileFilter>& filters,
-                                      std::string& last) {
+    std::optional<std::string> choose(const std::vector<platform::FileFilter>& filters, std::string& last) {
         push_key(SDLK_ESCAPE);
         std::optional<std::string> path = backend_->open_file_dialog(filters, last);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -18,12 +18,10 @@ TEST(WindowKeys, KeysOfTheControlTableGetTheirVirtualKeyCodes) {
         {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_0, 0x60},  {SDLK_KP_1, 0x61},
         {SDLK_KP_9, 0x69},    {SDLK_RETURN, 0x0D},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(virtual_key_from_sdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+    for (const Case& c : cases) EXPECT_EQ(virtual_key_from_sdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
 }
 
 TEST(WindowKeys, KeysWithoutACodeGiveZero) {
-    for (SDL_Keycode k :
-         {SDLK_LSHIFT, SDLK_F13, SDLK_CAPSLOCK, SDLK_PLUS, SDLK_MINUS, SDLK_UNKNOWN})
+    for (SDL_Keycode k : {SDLK_LSHIFT, SDLK_F13, SDLK_CAPSLOCK, SDLK_PLUS, SDLK_MINUS, SDLK_UNKNOWN})
         EXPECT_EQ(virtual_key_from_sdl(k), 0u) << SDL_GetKeyName(k);
 }

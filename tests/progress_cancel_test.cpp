@@ -65,11 +65,17 @@ struct ObjectCopy {
     std::vector<Face> faces;
     std::vector<Edge> edges;
     explicit ObjectCopy(const MeshObject& o)
-        : v(o.vertex_count), f(o.face_count), e(o.edge_count), vertices(o.vertices, o.vertices + v),
-          face_normals(o.face_normals, o.face_normals + f), faces(o.faces, o.faces + f), edges(o.edges, o.edges + e) {}
+        : v(o.vertex_count),
+          f(o.face_count),
+          e(o.edge_count),
+          vertices(o.vertices, o.vertices + v),
+          face_normals(o.face_normals, o.face_normals + f),
+          faces(o.faces, o.faces + f),
+          edges(o.edges, o.edges + e) {}
     bool matches(const MeshObject& o) const {
         return o.vertex_count == v && o.face_count == f && o.edge_count == e &&
-               same_bits(o.vertices, vertices.data(), 12 * size_t(v)) && same_bits(o.faces, faces.data(), 12 * size_t(f)) &&
+               same_bits(o.vertices, vertices.data(), 12 * size_t(v)) &&
+               same_bits(o.faces, faces.data(), 12 * size_t(f)) &&
                same_bits(o.edges, edges.data(), 8 * size_t(e)) &&
                same_bits(o.face_normals, face_normals.data(), 12 * size_t(f));
     }

@@ -34,26 +34,20 @@ struct BumpFace {
 // A face whose texture and map coordinates are the same at every vertex.
 BumpFace uniform_face(ScreenPoint a, ScreenPoint b, ScreenPoint c, TexCoord tex, MapPosition map,
                       int16_t depth) {
-    return BumpFace{
-        {a, b, c}, {tex, tex, tex}, {map, map, map}, {depth, depth, depth}, {tex, tex, tex}};
+    return BumpFace{{a, b, c}, {tex, tex, tex}, {map, map, map}, {depth, depth, depth}, {tex, tex, tex}};
 }
 
-void draw_model_4(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0,
-                  int16_t ymax = H) {
-    fill_bump_triangle(f.points, f.tex, f.map, f.depth, ymin, ymax, maps.environment.data(),
-                       maps.bump.data(), view.frame.data(), view.z.data(), W);
+void draw_model_4(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0, int16_t ymax = H) {
+    fill_bump_triangle(f.points, f.tex, f.map, f.depth, ymin, ymax, maps.environment.data(), maps.bump.data(),
+                       view.frame.data(), view.z.data(), W);
 }
 
-void draw_model_8(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0,
-                  int16_t ymax = H) {
-    fill_bump_texture_triangle(f.points, f.tex, f.map, f.depth, f.tex2, ymin, ymax,
-                               maps.environment.data(), maps.bump.data(), maps.texture.data(),
-                               view.frame.data(), view.z.data(), W);
+void draw_model_8(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0, int16_t ymax = H) {
+    fill_bump_texture_triangle(f.points, f.tex, f.map, f.depth, f.tex2, ymin, ymax, maps.environment.data(),
+                               maps.bump.data(), maps.texture.data(), view.frame.data(), view.z.data(), W);
 }
 
-ScreenPoint pt(int x, int y) {
-    return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y));
-}
+ScreenPoint pt(int x, int y) { return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
 
 }  // namespace
 
@@ -82,8 +76,7 @@ TEST(BumpFillers, MapCoordinatesReach255Of256OfTheirChangeAlongAnEdge) {
     BumpMaps maps;
     // m1 runs 0 -> 256 down both edges over 8 rows: slope 256 * 255 / 8 = 8160 per row, so
     // row 4 sits at column 32640 >> 8 = 127, not 128.
-    BumpFace face =
-        uniform_face(pt(0, 0), pt(4, 0), pt(0, 8), TexCoord{0, 0}, MapPosition{0, 0}, 1);
+    BumpFace face = uniform_face(pt(0, 0), pt(4, 0), pt(0, 8), TexCoord{0, 0}, MapPosition{0, 0}, 1);
     face.map[2] = MapPosition{256, 0};
     View view;
     draw_model_4(view, maps, face);
@@ -96,8 +89,7 @@ TEST(BumpFillers, Model8PositionAndDepthFallShortBy255Over256) {
     BumpMaps maps;
     // Long edge (0,0) -> (64,64): model 4 steps x by 256 per row, model 8 by 255, so on row
     // 32 the span ends at column 32 in model 4 and at 31 in model 8.
-    BumpFace face =
-        uniform_face(pt(0, 0), pt(0, 64), pt(64, 64), TexCoord{0, 0}, MapPosition{10, 10}, 0);
+    BumpFace face = uniform_face(pt(0, 0), pt(0, 64), pt(64, 64), TexCoord{0, 0}, MapPosition{10, 10}, 0);
     face.depth[2] = 64;
     View four, eight;
     draw_model_4(four, maps, face);
@@ -136,8 +128,7 @@ TEST(BumpFillers, ReliefNeighboursWrapInIndexOrder) {
         std::fill(maps.bump.begin(), maps.bump.end(), 0);
         maps.bump[c.raised] = heights[k];
         View view;
-        draw_model_4(view, maps,
-                     uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{c.u, c.v}, m, 1));
+        draw_model_4(view, maps, uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{c.u, c.v}, m, 1));
         EXPECT_EQ(view.pixel(1, 1), c.expected) << c.name;
     }
 }
@@ -171,8 +162,8 @@ TEST(BumpFillers, DisplacedPositionOffTheMapIsBlackAndStillHides) {
             const uint32_t offsets[] = {centre - 1, centre + 1, centre - 512, centre + 512};
             maps.bump[offsets[c.raised]] = c.height;
             View view;
-            const BumpFace face = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{10, 10},
-                                               MapPosition{c.m1, c.m2}, 3);
+            const BumpFace face =
+                uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{10, 10}, MapPosition{c.m1, c.m2}, 3);
             if (model == 4)
                 draw_model_4(view, maps, face);
             else
@@ -181,8 +172,8 @@ TEST(BumpFillers, DisplacedPositionOffTheMapIsBlackAndStillHides) {
             if (c.black) {
                 EXPECT_EQ(view.pixel(1, 1), 0u) << c.name << " model " << model;
                 // The black pixel keeps its depth: a face behind it stays hidden.
-                const BumpFace behind = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{10, 10},
-                                                     MapPosition{5, 5}, 4);
+                const BumpFace behind =
+                    uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{10, 10}, MapPosition{5, 5}, 4);
                 draw_model_4(view, maps, behind);
                 EXPECT_EQ(view.pixel(1, 1), 0u) << c.name << " model " << model;
             } else if (model == 4) {
@@ -197,8 +188,7 @@ TEST(BumpFillers, Model8ModulatesEveryByteByTheSecondTextureCoordinates) {
     std::fill(maps.environment.begin(), maps.environment.end(), 0xFF8001FFu);
     std::fill(maps.texture.begin(), maps.texture.end(), 0u);
     maps.texture[50 * 512 + 60] = 0xFFFFFFFFu;  // white only under the second coordinates
-    BumpFace face =
-        uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{5, 6}, MapPosition{100, 100}, 1);
+    BumpFace face = uniform_face(pt(0, 0), pt(4, 0), pt(0, 4), TexCoord{5, 6}, MapPosition{100, 100}, 1);
     for (TexCoord& t : face.tex2) t = TexCoord{60, 50};
     View view;
     draw_model_8(view, maps, face);
@@ -213,8 +203,8 @@ TEST(BumpFillers, SpanClipsLeftByAdvancingAndClampsRight) {
     const BumpSpanEnd left{-10 * 256, 100, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd right{10 * 256, 160, 0, 0, 20 * 256, 0, 0, 0};
     // The long walker may be either end.
-    fill_bump_span(7, right, left, 0, H, maps.bump.data(), maps.environment.data(),
-                   view.frame.data(), view.z.data(), W);
+    fill_bump_span(7, right, left, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
+                   view.z.data(), W);
     for (int x = 0; x < 10; ++x) {
         EXPECT_EQ(view.pixel(x, 7), static_cast<uint32_t>(10 + x));
         EXPECT_EQ(view.depth(x, 7), 100 + 3 * (10 + x));
@@ -236,11 +226,11 @@ TEST(BumpFillers, SpanDrawsNothingForEqualXOrOutsideTheBand) {
     const BumpSpanEnd a{5 * 256 + 10, 0, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd b{5 * 256 + 200, 0, 0, 0, 0, 0, 0, 0};  // the same column 5
     const BumpSpanEnd c{20 * 256, 0, 0, 0, 0, 0, 0, 0};
-    fill_bump_span(3, a, b, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
-                   view.z.data(), W);
-    fill_bump_span(3, a, c, 4, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
-                   view.z.data(), W);
-    fill_bump_span(4, a, c, 0, 4, maps.bump.data(), maps.environment.data(), view.frame.data(),
-                   view.z.data(), W);
+    fill_bump_span(3, a, b, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
+                   W);
+    fill_bump_span(3, a, c, 4, H, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
+                   W);
+    fill_bump_span(4, a, c, 0, 4, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
+                   W);
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(view.z[i], Z_CLEAR) << i;
 }

@@ -22,8 +22,11 @@ struct TestView {
     std::vector<float> aux;
 
     TestView(int w, int h, uint32_t background = 0)
-        : width(w), height(h), frame(size_t(w) * h, background),
-          zbuffer(size_t(w) * h * 4, TEST_Z_CLEAR), aux(size_t(w) * h, TEST_Z_CLEAR) {}
+        : width(w),
+          height(h),
+          frame(size_t(w) * h, background),
+          zbuffer(size_t(w) * h * 4, TEST_Z_CLEAR),
+          aux(size_t(w) * h, TEST_Z_CLEAR) {}
     uint32_t& pixel(int x, int y) { return frame[size_t(y) * width + x]; }
     float& depth(int x, int y) { return zbuffer[size_t(y) * width + x]; }
     Quadrant whole() const { return Quadrant{0, height, 0, width}; }
@@ -32,8 +35,7 @@ struct TestView {
 inline uint8_t channel(uint32_t pixel, int k) { return uint8_t(pixel >> (8 * k)); }
 
 inline LightShadingRecord shading_light(Float3 direction, std::array<float, 3> diffuse_half,
-                                        std::array<float, 3> ambient_half,
-                                        std::array<float, 3> specular) {
+                                        std::array<float, 3> ambient_half, std::array<float, 3> specular) {
     LightShadingRecord r{};
     r.direction[0] = direction.x;
     r.direction[1] = direction.y;

@@ -19,13 +19,11 @@ std::vector<uint8_t> test_fur_layers(uint8_t full_value) {
     return layers;
 }
 
-void draw_fur(const TestFace& f, const Quadrant& band, TestView& view,
-              const std::vector<uint8_t>& layers, const LightShadingRecord* lights,
-              bool plain = false) {
-    (plain ? fill_fur_triangle_plain : fill_fur_triangle)(f.points, f.normals, f.depths, f.tex,
-                                                          band, view.width, view.frame.data(),
-                                                          view.zbuffer.data(), layers.data(),
-                                                          lights);
+void draw_fur(const TestFace& f, const Quadrant& band, TestView& view, const std::vector<uint8_t>& layers,
+              const LightShadingRecord* lights, bool plain = false) {
+    (plain ? fill_fur_triangle_plain : fill_fur_triangle)(f.points, f.normals, f.depths, f.tex, band,
+                                                          view.width, view.frame.data(), view.zbuffer.data(),
+                                                          layers.data(), lights);
 }
 
 // A face covering the single pixel (x, y).
@@ -65,8 +63,7 @@ TEST(Fur, HairDepthFollowsTheNormalAndOnlyNearerHairsWin) {
     const auto layers = test_fur_layers(1);
     TestView view(40, 40, WHITE);
     // n = (0.6, 0, -0.8): segment k at x + round(2.4 k), depth 50 - 3.2 k.
-    draw_fur(one_pixel(4, 10, 50.0f, {0.6f, 0.0f, -0.8f}), view.whole(), view, layers,
-             lights.data());
+    draw_fur(one_pixel(4, 10, 50.0f, {0.6f, 0.0f, -0.8f}), view.whole(), view, layers, lights.data());
     EXPECT_NEAR(50.0f - 3.2f, view.depth(6, 10), 1e-3f);   // round(2.4) = 2
     EXPECT_NEAR(50.0f - 6.4f, view.depth(9, 10), 1e-3f);   // round(4.8) = 5
     EXPECT_NEAR(50.0f - 9.6f, view.depth(11, 10), 1e-3f);  // round(7.2) = 7
@@ -74,8 +71,7 @@ TEST(Fur, HairDepthFollowsTheNormalAndOnlyNearerHairsWin) {
     TestView covered(40, 40, WHITE);
     for (float& z : covered.zbuffer) z = 1.0f;
     covered.depth(4, 20) = TEST_Z_CLEAR;
-    draw_fur(one_pixel(4, 20, 50.0f, {0.0f, 1.0f, 0.0f}), covered.whole(), covered, layers,
-             lights.data());
+    draw_fur(one_pixel(4, 20, 50.0f, {0.0f, 1.0f, 0.0f}), covered.whole(), covered, layers, lights.data());
     for (int y = 21; y < 40; ++y) EXPECT_EQ(WHITE, covered.pixel(4, y)) << y;
     EXPECT_NE(WHITE, covered.pixel(4, 20));
 }

@@ -10,8 +10,8 @@
 namespace {
 
 void draw_glass(const TestFace& f, TestView& view, const LightShadingRecord* lights) {
-    fill_glass_triangle(f.points, f.normals, f.depths, view.whole(), view.width,
-                        view.frame.data(), view.zbuffer.data(), lights);
+    fill_glass_triangle(f.points, f.normals, f.depths, view.whole(), view.width, view.frame.data(),
+                        view.zbuffer.data(), lights);
 }
 
 void prepass(const TestFace& f, TestView& view) {
@@ -40,8 +40,7 @@ TEST(DepthPrepass, SpanPastBothEdgesCoversTheRowAndRowZeroIsNeverDrawn) {
 // Glass lights |n.z|: every normal is turned away from the viewer, so these tests light
 // from behind (direction z = +1) to get d = 1.
 TEST(DepthPrepass, RunsOverEveryFaceWhateverItsFacing) {
-    std::vector<Float3> placed = {{1, 1, 30}, {15, 1, 30}, {1, 15, 30},
-                                  {1, 1, 20}, {15, 1, 20}, {1, 15, 20}};
+    std::vector<Float3> placed = {{1, 1, 30}, {15, 1, 30}, {1, 15, 30}, {1, 1, 20}, {15, 1, 20}, {1, 15, 20}};
     std::vector<Face> faces = {{0, 1, 2}, {3, 4, 5}};
     std::vector<Float3> face_normals = {{0, 0, 1}, {0, 0, 0}};  // both would be culled
     MeshObject object;
@@ -78,7 +77,8 @@ TEST(DepthPrepass, QuadrantPassesTogetherEqualTheWholeViewPass) {
             run_depth_prepass_in(object, four_nearest, 16, view_quadrant(k, 16, 14), split.zbuffer.data());
         EXPECT_EQ(whole.zbuffer, split.zbuffer) << (four_nearest ? "four nearest" : "nearest");
         EXPECT_NE(std::count(whole.zbuffer.begin(), whole.zbuffer.end(), TEST_Z_CLEAR),
-                  std::ptrdiff_t(whole.zbuffer.size())) << "the faces cover something";
+                  std::ptrdiff_t(whole.zbuffer.size()))
+            << "the faces cover something";
     }
 }
 
@@ -146,8 +146,7 @@ TEST(GlassTexture, AddsTheLitTexelWithHighlightOnTheFrontOnly) {
     prepass(back, view);
     for (const TestFace* f : {&front, &back})
         fill_glass_texture_triangle(f->points, f->normals, f->depths, f->tex, view.whole(), 16,
-                                    view.frame.data(), view.zbuffer.data(), texture.data(),
-                                    lights.data());
+                                    view.frame.data(), view.zbuffer.data(), texture.data(), lights.data());
     const uint32_t p = view.pixel(5, 5);
     EXPECT_EQ(1, channel(p, 0));
     // front: acc green 120 -> 120 * 128 >> 8 = 60; back the same: 1 + 60 + 60

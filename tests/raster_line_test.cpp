@@ -31,9 +31,8 @@ std::vector<uint32_t> index_map() {
 }
 
 LineEndpoint at(int x, int y, int depth = 0, int first = 0, int second = 0) {
-    return LineEndpoint{static_cast<int16_t>(x), static_cast<int16_t>(y),
-                        static_cast<int16_t>(depth), static_cast<int16_t>(first),
-                        static_cast<int16_t>(second)};
+    return LineEndpoint{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(depth),
+                        static_cast<int16_t>(first), static_cast<int16_t>(second)};
 }
 
 }  // namespace
@@ -57,18 +56,15 @@ TEST(GouraudLine, PixelsAndColoursOfEachDirection) {
     };
     const Case cases[] = {
         // The far end of a row run is not drawn.
-        {"left to right", 0, 5, 0, 10, 5, 100,
-         {{{0, 5}, 0}, {{1, 5}, 10}, {{5, 5}, 50}, {{9, 5}, 90}}},
+        {"left to right", 0, 5, 0, 10, 5, 100, {{{0, 5}, 0}, {{1, 5}, 10}, {{5, 5}, 50}, {{9, 5}, 90}}},
         // On one row the first vertex is U, but its run is drawn left to right, so the
         // colour starts at the left end and the first vertex's own pixel is not drawn.
         {"right to left", 10, 5, 0, 0, 5, 100, {{{0, 5}, 0}, {{9, 5}, 90}}},
         // One pixel per row, both ends included: n = 10 steps of 10.
         {"vertical", 3, 0, 0, 3, 10, 100, {{{3, 0}, 0}, {{3, 5}, 50}, {{3, 10}, 100}}},
-        {"vertical, upper endpoint second", 3, 10, 100, 3, 0, 0,
-         {{{3, 0}, 0}, {{3, 5}, 50}, {{3, 10}, 100}}},
+        {"vertical, upper endpoint second", 3, 10, 100, 3, 0, 0, {{{3, 0}, 0}, {{3, 5}, 50}, {{3, 10}, 100}}},
         // rows 3, x step 87381: runs [0,1), [1,3), [3,4); n = 4, colour step 25.
-        {"shallow", 0, 0, 0, 4, 2, 100,
-         {{{0, 0}, 0}, {{1, 1}, 25}, {{2, 1}, 50}, {{3, 2}, 75}}},
+        {"shallow", 0, 0, 0, 4, 2, 100, {{{0, 0}, 0}, {{1, 1}, 25}, {{2, 1}, 50}, {{3, 2}, 75}}},
     };
     const int counts[] = {10, 10, 11, 11, 4};
     for (size_t k = 0; k < sizeof(cases) / sizeof(cases[0]); ++k) {
@@ -101,13 +97,13 @@ TEST(LineModels, EndpointOutsideTheViewDropsTheWholeLine) {
         int x, y;
         bool drawn;
     };
-    const Case cases[] = {{W, 10, false}, {10, H, false}, {-1, 10, false},
-                          {10, -1, false}, {W - 1, H - 1, true}};
+    const Case cases[] = {
+        {W, 10, false}, {10, H, false}, {-1, 10, false}, {10, -1, false}, {W - 1, H - 1, true}};
     for (const Case& c : cases) {
         View gouraud, textured;
         gouraud_line(gouraud, 20, 20, 50, c.x, c.y, 50);
-        draw_textured_line(at(20, 20), at(c.x, c.y), map.data(), textured.frame.data(),
-                           textured.z.data(), W, H);
+        draw_textured_line(at(20, 20), at(c.x, c.y), map.data(), textured.frame.data(), textured.z.data(), W,
+                           H);
         EXPECT_EQ(!gouraud.written().empty(), c.drawn) << c.x << "," << c.y;
         EXPECT_EQ(!textured.written().empty(), c.drawn) << c.x << "," << c.y;
     }
@@ -120,15 +116,17 @@ TEST(TexturedLine, VisitsTheMajorAxisFromStartToJustBeforeTheFarEnd) {
         Pixels expected;
     };
     const Case cases[] = {
-        {"vertical starts at the upper end", at(5, 6), at(5, 2),
-         {{5, 2}, {5, 3}, {5, 4}, {5, 5}}},
-        {"horizontal starts at the left end", at(8, 3), at(2, 3),
+        {"vertical starts at the upper end", at(5, 6), at(5, 2), {{5, 2}, {5, 3}, {5, 4}, {5, 5}}},
+        {"horizontal starts at the left end",
+         at(8, 3),
+         at(2, 3),
          {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}}},
         {"diagonal steps up or down", at(6, 2), at(2, 6), {{2, 6}, {3, 5}, {4, 4}, {5, 3}}},
         // x step 3 * 256 / 8 = 96 per row.
-        {"steep", at(0, 0), at(3, 8),
-         {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 6}, {2, 7}}},
-        {"shallow starts at the left end", at(8, 3), at(0, 0),
+        {"steep", at(0, 0), at(3, 8), {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 6}, {2, 7}}},
+        {"shallow starts at the left end",
+         at(8, 3),
+         at(0, 0),
          {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}}},
         {"coincident endpoints", at(9, 9), at(9, 9), {}},
     };
@@ -145,8 +143,8 @@ TEST(TexturedLine, InterpolatesDepthAndMapCoordinatesAndTestsDepth) {
     View view;
     view.z[0 * W + 3] = 3 * 512;  // exactly the line's depth at x = 3: not drawn
     // first (column) 0 -> 8 and depth 0 -> 8 over n = 4: steps of 512; second is row 1.
-    draw_textured_line(at(0, 0, 0, 0, 1), at(4, 0, 8, 8, 1), map.data(), view.frame.data(),
-                       view.z.data(), W, H);
+    draw_textured_line(at(0, 0, 0, 0, 1), at(4, 0, 8, 8, 1), map.data(), view.frame.data(), view.z.data(), W,
+                       H);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(view.pixel(k, 0), 0xAB000000u | (512 + 2 * k)) << k;
         EXPECT_EQ(view.depth(k, 0), 512 * k) << k;
@@ -158,7 +156,7 @@ TEST(TexturedLine, InterpolatesDepthAndMapCoordinatesAndTestsDepth) {
 TEST(TexturedLine, MapCoordinatesPast511WrapIntoTheNextRow) {
     const std::vector<uint32_t> map = index_map();
     View view;
-    draw_textured_line(at(0, 0, 0, 600, 3), at(2, 0, 0, 600, 3), map.data(),
-                       view.frame.data(), view.z.data(), W, H);
+    draw_textured_line(at(0, 0, 0, 600, 3), at(2, 0, 0, 600, 3), map.data(), view.frame.data(), view.z.data(),
+                       W, H);
     EXPECT_EQ(view.pixel(0, 0), 0xAB000000u | (4 * 512 + 88));
 }

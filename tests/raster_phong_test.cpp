@@ -27,32 +27,31 @@ std::vector<Member> blending_and_opaque_members(const std::vector<uint32_t>& tex
         {"phong",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_phong_triangle_plain : fill_phong_triangle)(
-                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(),
-                 v.aux.data(), PHONG_SURFACE_COLOR, lights);
+                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(), v.aux.data(),
+                 PHONG_SURFACE_COLOR, lights);
          }},
         {"phong bilinear",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_phong_bilinear_triangle_plain : fill_phong_bilinear_triangle)(
-                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(),
-                 v.zbuffer.data(), map, lights);
+                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(), v.zbuffer.data(), map,
+                 lights);
          }},
         {"glass",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_glass_triangle_plain : fill_glass_triangle)(
-                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(),
-                 lights);
+                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(), lights);
          }},
         {"glass texture",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_glass_texture_triangle_plain : fill_glass_texture_triangle)(
-                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(),
-                 v.zbuffer.data(), map, lights);
+                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(), v.zbuffer.data(), map,
+                 lights);
          }},
         {"weighted",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_weighted_triangle_plain : fill_weighted_triangle)(
-                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(),
-                 v.zbuffer.data(), map, lights);
+                 f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(), v.zbuffer.data(), map,
+                 lights);
          }},
     };
 }
@@ -75,12 +74,11 @@ TEST(PhongFamily, FourLaneFormEqualsPlainTwinBitForBit) {
             member.draw(f, sse.whole(), sse, false);
             member.draw(f, plain.whole(), plain, true);
         }
-        EXPECT_GT(std::count_if(sse.frame.begin(), sse.frame.end(), [](uint32_t p) { return p != 0; }),
-                  300)
+        EXPECT_GT(std::count_if(sse.frame.begin(), sse.frame.end(), [](uint32_t p) { return p != 0; }), 300)
             << member.name;
         EXPECT_EQ(sse.frame, plain.frame) << member.name;
-        EXPECT_EQ(0, std::memcmp(sse.zbuffer.data(), plain.zbuffer.data(),
-                                 sse.zbuffer.size() * sizeof(float)))
+        EXPECT_EQ(0,
+                  std::memcmp(sse.zbuffer.data(), plain.zbuffer.data(), sse.zbuffer.size() * sizeof(float)))
             << member.name;
     }
 }
@@ -102,14 +100,9 @@ TEST(PhongFamily, FourQuadrantsDrawTheSamePixelsAsOneWholeView) {
 }
 
 TEST(PhongFamily, QuadrantsSplitAtHalfWidthAndHeight) {
-    auto rows_columns = [](const Quadrant& q) {
-        return std::array<int, 4>{q.ymin, q.ymax, q.xmin, q.xmax};
-    };
-    const std::array<std::array<int, 4>, 5> expected = {{{0, 12, 0, 25},
-                                                         {0, 12, 25, 51},
-                                                         {12, 25, 0, 25},
-                                                         {12, 25, 25, 51},
-                                                         {0, 25, 0, 51}}};
+    auto rows_columns = [](const Quadrant& q) { return std::array<int, 4>{q.ymin, q.ymax, q.xmin, q.xmax}; };
+    const std::array<std::array<int, 4>, 5> expected = {
+        {{0, 12, 0, 25}, {0, 12, 25, 51}, {12, 25, 0, 25}, {12, 25, 25, 51}, {0, 25, 0, 51}}};
     const int k[5] = {0, 1, 2, 3, 100};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(expected[i], rows_columns(view_quadrant(k[i], 51, 25)));
 }
@@ -118,9 +111,8 @@ TEST(PhongFamily, CoversTopRowAndLeftColumnButNeverTheRightOrBottomEnd) {
     const auto lights = starting_lights();
     TestView view(16, 16);
     const TestFace f = flat_face(2, 2, 10, 2, 2, 10, 50.0f);
-    fill_phong_triangle(f.points, f.normals, f.depths, view.whole(), view.width,
-                        view.frame.data(), view.zbuffer.data(), view.aux.data(),
-                        PHONG_SURFACE_COLOR, lights.data());
+    fill_phong_triangle(f.points, f.normals, f.depths, view.whole(), view.width, view.frame.data(),
+                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR, lights.data());
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const bool inside = y >= 2 && y < 10 && x >= 2 && x < 10 - (y - 2);
@@ -134,8 +126,7 @@ TEST(Phong, LightsTheSurfaceColourPerChannel) {
     TestView view(8, 8);
     const TestFace f = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
     fill_phong_triangle(f.points, f.normals, f.depths, view.whole(), 8, view.frame.data(),
-                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR,
-                        lights.data());
+                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR, lights.data());
     // (100 + 50 + 100) * 51 = 12750 -> 49; * 170 = 42500 -> 166.
     EXPECT_EQ(49, channel(view.pixel(1, 1), 0));
     EXPECT_EQ(49, channel(view.pixel(1, 1), 1));
@@ -147,8 +138,7 @@ TEST(Phong, ChannelsSaturateAt65535) {
     TestView view(8, 8);
     const TestFace f = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
     fill_phong_triangle(f.points, f.normals, f.depths, view.whole(), 8, view.frame.data(),
-                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR,
-                        lights.data());
+                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR, lights.data());
     EXPECT_EQ(110, channel(view.pixel(2, 2), 0));  // 555 * 51 = 28305
     EXPECT_EQ(255, channel(view.pixel(2, 2), 2));  // 555 * 170 > 65535
 }
@@ -159,8 +149,7 @@ TEST(Phong, AuxiliaryDepthOfTheSameSurfaceTurnsThePowerTermIntoTheCosine) {
     std::fill(view.aux.begin(), view.aux.end(), 21.0f);  // within 1.1 of 20
     const TestFace f = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
     fill_phong_triangle(f.points, f.normals, f.depths, view.whole(), 8, view.frame.data(),
-                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR,
-                        lights.data());
+                        view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR, lights.data());
     EXPECT_EQ(30, channel(view.pixel(1, 1), 0));   // 151 * 51 = 7701
     EXPECT_EQ(100, channel(view.pixel(1, 1), 2));  // 151 * 170 = 25670
 }
@@ -171,11 +160,9 @@ TEST(Phong, MissingAuxiliaryBufferReadsAsCleared) {
     TestView with(24, 20), without(24, 20);
     for (const TestFace& f : faces) {
         fill_phong_triangle(f.points, f.normals, f.depths, with.whole(), 24, with.frame.data(),
-                            with.zbuffer.data(), with.aux.data(), PHONG_SURFACE_COLOR,
-                            lights.data());
-        fill_phong_triangle(f.points, f.normals, f.depths, without.whole(), 24,
-                            without.frame.data(), without.zbuffer.data(), nullptr,
-                            PHONG_SURFACE_COLOR, lights.data());
+                            with.zbuffer.data(), with.aux.data(), PHONG_SURFACE_COLOR, lights.data());
+        fill_phong_triangle(f.points, f.normals, f.depths, without.whole(), 24, without.frame.data(),
+                            without.zbuffer.data(), nullptr, PHONG_SURFACE_COLOR, lights.data());
     }
     EXPECT_EQ(with.frame, without.frame);
 }
@@ -186,11 +173,9 @@ TEST(Phong, LightBehindTheSurfaceStillGivesPowerTermButBilinearPhongGivesNothing
     TestView phong(8, 8), bilinear(8, 8);
     const TestFace f = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
     fill_phong_triangle(f.points, f.normals, f.depths, phong.whole(), 8, phong.frame.data(),
-                        phong.zbuffer.data(), phong.aux.data(), PHONG_SURFACE_COLOR,
-                        lights.data());
+                        phong.zbuffer.data(), phong.aux.data(), PHONG_SURFACE_COLOR, lights.data());
     fill_phong_bilinear_triangle(f.points, f.normals, f.depths, f.tex, bilinear.whole(), 8,
-                                 bilinear.frame.data(), bilinear.zbuffer.data(), white.data(),
-                                 lights.data());
+                                 bilinear.frame.data(), bilinear.zbuffer.data(), white.data(), lights.data());
     // d = -1: (-100 + 50 + 1 * 100) * 51 = 2550 -> 9; * 170 = 8500 -> 33.
     EXPECT_EQ(9, channel(phong.pixel(3, 3), 0));
     EXPECT_EQ(33, channel(phong.pixel(3, 3), 2));
@@ -205,13 +190,12 @@ TEST(Phong, NearerFaceKeepsThePixelAndEqualDepthDoesNotReplace) {
     const TestFace near_face = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
     const TestFace far_face = flat_face(0, 0, 8, 0, 0, 8, 30.0f);
     fill_phong_triangle(near_face.points, near_face.normals, near_face.depths, view.whole(), 8,
-                        view.frame.data(), view.zbuffer.data(), view.aux.data(),
-                        PHONG_SURFACE_COLOR, dim.data());
+                        view.frame.data(), view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR,
+                        dim.data());
     const uint32_t before = view.pixel(1, 1);
     for (const TestFace* f : {&far_face, &near_face})
-        fill_phong_triangle(f->points, f->normals, f->depths, view.whole(), 8,
-                            view.frame.data(), view.zbuffer.data(), view.aux.data(),
-                            PHONG_SURFACE_COLOR, bright.data());
+        fill_phong_triangle(f->points, f->normals, f->depths, view.whole(), 8, view.frame.data(),
+                            view.zbuffer.data(), view.aux.data(), PHONG_SURFACE_COLOR, bright.data());
     EXPECT_EQ(before, view.pixel(1, 1));
     EXPECT_EQ(20.0f, view.depth(1, 1));
 }
@@ -223,9 +207,8 @@ TEST(BilinearPhong, MixesTheFourTexelsAndModulatesTheLight) {
     map[100 * 512 + 100] = 0x00804020;
     TestView view(8, 8);
     const TestFace f = flat_face(0, 0, 8, 0, 0, 8, 20.0f);
-    fill_phong_bilinear_triangle(f.points, f.normals, f.depths, f.tex, view.whole(), 8,
-                                 view.frame.data(), view.zbuffer.data(), map.data(),
-                                 lights.data());
+    fill_phong_bilinear_triangle(f.points, f.normals, f.depths, f.tex, view.whole(), 8, view.frame.data(),
+                                 view.zbuffer.data(), map.data(), lights.data());
     // acc = 255: round(255 * texel) >> 8.
     EXPECT_EQ(0x1F, channel(view.pixel(1, 1), 0));  // 255 * 32 = 8160 -> 31
     EXPECT_EQ(0x3F, channel(view.pixel(1, 1), 1));  // 255 * 64 -> 63

@@ -110,30 +110,30 @@ void expect_twins_agree(const char* name, Draw draw) {
 }  // namespace
 
 TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 4", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
-                                     Buffers& plain, Buffers& lanes) {
+    expect_twins_agree("model 4", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
+                                     Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
-        fill_bump_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
-                             plain.frame.data(), plain.z.data(), W);
+        fill_bump_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), plain.frame.data(),
+                             plain.z.data(), W);
         fill_bump_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), lanes.frame.data(),
                        lanes.z.data(), W);
     });
 }
 
 TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 8", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
-                                     Buffers& plain, Buffers& lanes) {
+    expect_twins_agree("model 8", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
+                                     Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
-        fill_bump_texture_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
-                                     m.texture.data(), plain.frame.data(), plain.z.data(), W);
-        fill_bump_texture_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(),
-                               m.texture.data(), lanes.frame.data(), lanes.z.data(), W);
+        fill_bump_texture_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
+                                     plain.frame.data(), plain.z.data(), W);
+        fill_bump_texture_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
+                               lanes.frame.data(), lanes.z.data(), W);
     });
 }
 
 TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 7", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
-                                     Buffers& plain, Buffers& lanes) {
+    expect_twins_agree("model 7", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
+                                     Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
         fill_environment_texture_span_plain(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
                                             plain.frame.data(), plain.z.data(), W);
@@ -143,12 +143,11 @@ TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
 }
 
 TEST(SpanLanes, GouraudTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 6", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi,
-                                     Buffers& plain, Buffers& lanes) {
+    expect_twins_agree("model 6", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
+                                     Buffers& lanes) {
         const GouraudTextureSpanEnd a = random_gouraud_end(s), b = random_gouraud_end(s);
-        fill_gouraud_texture_span_plain(y, a, b, lo, hi, m.texture.data(), plain.frame.data(),
-                                        plain.z.data(), W);
-        fill_gouraud_texture_span(y, a, b, lo, hi, m.texture.data(), lanes.frame.data(),
-                                  lanes.z.data(), W);
+        fill_gouraud_texture_span_plain(y, a, b, lo, hi, m.texture.data(), plain.frame.data(), plain.z.data(),
+                                        W);
+        fill_gouraud_texture_span(y, a, b, lo, hi, m.texture.data(), lanes.frame.data(), lanes.z.data(), W);
     });
 }

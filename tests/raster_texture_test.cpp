@@ -20,20 +20,17 @@ struct TextureMaps {
     std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS, 0);
 };
 
-ScreenPoint pt(int x, int y) {
-    return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y));
-}
+ScreenPoint pt(int x, int y) { return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
 
 void draw_model_6(View& view, const TextureMaps& maps, const ScreenPoint points[3],
                   const VertexColorDepth vertices[3], const TexCoord tex[3], int16_t ymin = 0,
                   int16_t ymax = H) {
-    fill_gouraud_texture_triangle(points, vertices, tex, ymin, ymax, maps.texture.data(),
-                                  view.frame.data(), view.z.data(), W);
+    fill_gouraud_texture_triangle(points, vertices, tex, ymin, ymax, maps.texture.data(), view.frame.data(),
+                                  view.z.data(), W);
 }
 
-void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[3],
-                  const TexCoord tex[3], const MapPosition map[3], const int16_t depths[3],
-                  int16_t ymin = 0, int16_t ymax = H) {
+void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[3], const TexCoord tex[3],
+                  const MapPosition map[3], const int16_t depths[3], int16_t ymin = 0, int16_t ymax = H) {
     fill_environment_texture_triangle(points, tex, map, depths, ymin, ymax, maps.environment.data(),
                                       maps.texture.data(), view.frame.data(), view.z.data(), W);
 }
@@ -43,8 +40,7 @@ void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[
 struct Filler {
     const char* name;
     int depth_fraction_bits;
-    std::function<void(View&, const TextureMaps&, const ScreenPoint*, int16_t, int16_t, int16_t)>
-        draw;
+    std::function<void(View&, const TextureMaps&, const ScreenPoint*, int16_t, int16_t, int16_t)> draw;
 };
 
 const Filler FILLERS[] = {
@@ -60,16 +56,15 @@ const Filler FILLERS[] = {
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const VertexColorDepth c[3] = {{9, 9, 9, d}, {9, 9, 9, d}, {9, 9, 9, d}};
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
-         fill_gouraud_texture_triangle(p, c, t, lo, hi, m.texture.data(), v.frame.data(),
-                                       v.z.data(), W);
+         fill_gouraud_texture_triangle(p, c, t, lo, hi, m.texture.data(), v.frame.data(), v.z.data(), W);
      }},
     {"model 7", 8,
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_environment_texture_triangle(p, t, n, z, lo, hi, m.environment.data(),
-                                           m.texture.data(), v.frame.data(), v.z.data(), W);
+         fill_environment_texture_triangle(p, t, n, z, lo, hi, m.environment.data(), m.texture.data(),
+                                           v.frame.data(), v.z.data(), W);
      }},
     {"model 8", 8,
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
@@ -104,8 +99,7 @@ TEST(ModulatedFillers, SharedTriangleConventions) {
             const ScreenPoint corner[3] = {pt(0, 8), pt(8, 0), pt(0, 0)};
             f.draw(view, maps, corner, 2, 0, H);
             for (int y = 0; y < 10; ++y)
-                for (int x = 0; x < 10; ++x)
-                    EXPECT_EQ(view.drawn(x, y), y < 8 && x < 8 - y) << x << "," << y;
+                for (int x = 0; x < 10; ++x) EXPECT_EQ(view.drawn(x, y), y < 8 && x < 8 - y) << x << "," << y;
             EXPECT_EQ(view.depth(0, 0), 2 << f.depth_fraction_bits);
         }
         {
@@ -243,10 +237,9 @@ TEST(ModulatedFillers, FacesReachingFarOffTheViewWriteOnlyInsideIt) {
         std::vector<int32_t> z(W * H + 2 * GUARD, Z_CLEAR);
         uint32_t* f = frame.data() + GUARD;
         int32_t* zb = z.data() + GUARD;
-        fill_bump_triangle(face, t, m, extremes, 0, H, maps.environment.data(), maps.bump.data(), f,
-                           zb, W);
-        fill_bump_texture_triangle(face, t, m, extremes, t, 0, H, maps.environment.data(),
-                                   maps.bump.data(), maps.texture.data(), f, zb, W);
+        fill_bump_triangle(face, t, m, extremes, 0, H, maps.environment.data(), maps.bump.data(), f, zb, W);
+        fill_bump_texture_triangle(face, t, m, extremes, t, 0, H, maps.environment.data(), maps.bump.data(),
+                                   maps.texture.data(), f, zb, W);
         fill_environment_texture_triangle(face, t, m, extremes, 0, H, maps.environment.data(),
                                           maps.texture.data(), f, zb, W);
         fill_gouraud_texture_triangle(face, c, t, 0, H, maps.texture.data(), f, zb, W);

@@ -17,8 +17,8 @@ const float* slots_at(const TestView& view, int x, int y) {
 TEST(Nearest4Prepass, SixSurfacesLeaveTheFourNearestInOrder) {
     TestView view(8, 8);
     for (float z : {5.0f, 1.0f, 4.0f, 2.0f, 6.0f, 3.0f})
-        nearest4_triangle(flat_face(0, 0, 8, 0, 0, 8, z).points,
-                          flat_face(0, 0, 8, 0, 0, 8, z).depths, 8, 8, view.zbuffer.data());
+        nearest4_triangle(flat_face(0, 0, 8, 0, 0, 8, z).points, flat_face(0, 0, 8, 0, 0, 8, z).depths, 8, 8,
+                          view.zbuffer.data());
     const float* s = slots_at(view, 2, 2);
     EXPECT_EQ((std::array<float, 4>{1, 2, 3, 4}), (std::array<float, 4>{s[0], s[1], s[2], s[3]}));
     const float* untouched = slots_at(view, 7, 7);
@@ -32,7 +32,7 @@ TEST(Nearest4Prepass, SixSurfacesLeaveTheFourNearestInOrder) {
 TEST(Nearest4Prepass, VectorInsertMatchesThePlainScanBitForBit) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::array<float, 4> stored[] = {
-        {1, 2, 3, 4}, {1, 1, 4, 4}, {0.0f, 2, 6000.1f, 6000.1f}, {-0.0f, 0.0f, 5, 9},
+        {1, 2, 3, 4}, {1, 1, 4, 4},     {0.0f, 2, 6000.1f, 6000.1f},         {-0.0f, 0.0f, 5, 9},
         {5, 1, 7, 2}, {nan, 3, nan, 8}, {6000.1f, 6000.1f, 6000.1f, 6000.1f}};
     const float depths[] = {0.5f, 1, 2, 2.5f, 3, 4, 4.5f, -0.0f, 0.0f, nan, 6000.1f, -7};
     for (const auto& start : stored)
@@ -41,8 +41,7 @@ TEST(Nearest4Prepass, VectorInsertMatchesThePlainScanBitForBit) {
             insert_nearest4(vector_form.data(), z);
             insert_nearest4_plain(plain_form.data(), z);
             EXPECT_EQ(0, std::memcmp(vector_form.data(), plain_form.data(), sizeof(vector_form)))
-                << "z " << z << " into " << start[0] << " " << start[1] << " " << start[2] << " "
-                << start[3];
+                << "z " << z << " into " << start[0] << " " << start[1] << " " << start[2] << " " << start[3];
         }
 }
 
@@ -53,8 +52,8 @@ uint32_t weighted_pixel(std::array<float, 4> stored, float z) {
     TestView view(8, 8);
     std::copy(stored.begin(), stored.end(), view.zbuffer.begin() + 4 * (2 * 8 + 3));
     const TestFace f = flat_face(3, 2, 4, 2, 3, 3, z);
-    fill_weighted_triangle(f.points, f.normals, f.depths, f.tex, view.whole(), 8,
-                           view.frame.data(), view.zbuffer.data(), white.data(), lights.data());
+    fill_weighted_triangle(f.points, f.normals, f.depths, f.tex, view.whole(), 8, view.frame.data(),
+                           view.zbuffer.data(), white.data(), lights.data());
     for (int i = 0; i < 64; ++i) {
         if (i != 2 * 8 + 3) {
             EXPECT_EQ(0u, view.frame[size_t(i)]);
@@ -70,11 +69,11 @@ TEST(Weighted, DepthOrderPicksWeightAndHighlight) {
         int expected;  // every channel
     };
     const Case cases[] = {
-        {{10, 20, 30, 40}, 10.5f, 167},  // order 0: 210 * 255 * 0.8 = 42840
-        {{10, 20, 30, 40}, 20.0f, 74},   // order 1: 150 * 255 * 0.5 = 19125
-        {{10, 20, 30, 40}, 30.0f, 44},   // order 2: 11475
-        {{10, 20, 30, 40}, 40.0f, 29},   // order 3: 7650
-        {{10, 20, 30, 40}, 55.0f, 14},   // no match: other, 3825
+        {{10, 20, 30, 40}, 10.5f, 167},    // order 0: 210 * 255 * 0.8 = 42840
+        {{10, 20, 30, 40}, 20.0f, 74},     // order 1: 150 * 255 * 0.5 = 19125
+        {{10, 20, 30, 40}, 30.0f, 44},     // order 2: 11475
+        {{10, 20, 30, 40}, 40.0f, 29},     // order 3: 7650
+        {{10, 20, 30, 40}, 55.0f, 14},     // no match: other, 3825
         {{10, 10.5f, 30, 40}, 10.0f, 14},  // two matches: other, no highlight
     };
     for (const Case& c : cases) {
@@ -93,8 +92,8 @@ TEST(Weighted, SumOfSurfacesDoesNotDependOnFaceOrderAndRowZeroStaysDark) {
         for (const TestFace& f : faces)
             nearest4_triangle(f.points, f.depths, v->width, v->height, v->zbuffer.data());
     auto draw = [&](const TestFace& f, TestView& v) {
-        fill_weighted_triangle(f.points, f.normals, f.depths, f.tex, v.whole(), v.width,
-                               v.frame.data(), v.zbuffer.data(), texture.data(), lights.data());
+        fill_weighted_triangle(f.points, f.normals, f.depths, f.tex, v.whole(), v.width, v.frame.data(),
+                               v.zbuffer.data(), texture.data(), lights.data());
     };
     for (size_t i = 0; i < faces.size(); ++i) draw(faces[i], forward);
     for (size_t i = faces.size(); i-- > 0;) draw(faces[i], backward);

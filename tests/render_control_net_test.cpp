@@ -46,9 +46,9 @@ TEST(ControlNet, HandlesAreDrawnOnlyInsideTheMarginAndRecordTheirIds) {
         float x, y;
         bool drawn;
     } cases[] = {
-        {5.0f, 30.0f, false}, {6.0f, 30.0f, true},  {W - 5.0f, 30.0f, true}, {W - 4.0f, 30.0f, false},
-        {30.0f, 5.0f, false}, {30.0f, 6.0f, true},  {30.0f, H - 5.0f, true}, {30.0f, H - 4.0f, false},
-        {5.5f, 30.0f, true},  {6.5f, 30.0f, true},  {4.5f, 30.0f, false},  // 5.5 -> 6, 6.5 -> 6, 4.5 -> 4
+        {5.0f, 30.0f, false},   {6.0f, 30.0f, true}, {W - 5.0f, 30.0f, true}, {W - 4.0f, 30.0f, false},
+        {30.0f, 5.0f, false},   {30.0f, 6.0f, true}, {30.0f, H - 5.0f, true}, {30.0f, H - 4.0f, false},
+        {5.5f, 30.0f, true},    {6.5f, 30.0f, true}, {4.5f, 30.0f, false},  // 5.5 -> 6, 6.5 -> 6, 4.5 -> 4
         {-1e30f, 30.0f, false},
     };
     for (const Case& c : cases) {

@@ -36,8 +36,8 @@ void fan_mesh(FrameFixture& f) {
     m.vertices.push_back(Float3{32.3f, 31.7f, 5.0f});
     for (int i = 0; i < n; ++i) {
         double t = 2 * M_PI * i / n;
-        m.vertices.push_back(Float3{float(32 + 40 * std::cos(t)), float(32 + 29 * std::sin(t)),
-                                    float(20 * std::sin(3 * t))});
+        m.vertices.push_back(
+            Float3{float(32 + 40 * std::cos(t)), float(32 + 29 * std::sin(t)), float(20 * std::sin(3 * t))});
     }
     for (int i = 0; i < n; ++i) m.faces.push_back(Face{0, uint32_t(1 + i), uint32_t(1 + (i + 1) % n)});
     m.wire();
@@ -46,7 +46,8 @@ void fan_mesh(FrameFixture& f) {
         Float3 nrm{float(0.6 * std::cos(t)), float(0.6 * std::sin(t)), -0.8f};
         m.vertex_normals[size_t(i)] = nrm;
     }
-    for (size_t i = 0; i < m.vertices.size(); ++i) m.tex_coords[i] = TexCoord{int16_t(i * 11), int16_t(i * 7)};
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+        m.tex_coords[i] = TexCoord{int16_t(i * 11), int16_t(i * 7)};
     for (int i = 0; i < n; ++i) m.face_normals[size_t(i)] = Float3{0, 0, (i % 3 == 0) ? 0.5f : -0.5f};
     m.set_view_from_object();
 }
@@ -56,8 +57,8 @@ TEST(RasterizeFaces, CullingSkipsPositiveZeroAndDrawsNegativeZero) {
         float normal_z;
         int culling;
         bool drawn;
-    } cases[] = {{+0.0f, 0, false}, {-0.0f, 0, true}, {0.3f, 0, false}, {-0.3f, 0, true}, {+0.0f, 1, true},
-                 {0.3f, 1, true}};
+    } cases[] = {{+0.0f, 0, false}, {-0.0f, 0, true}, {0.3f, 0, false},
+                 {-0.3f, 0, true},  {+0.0f, 1, true}, {0.3f, 1, true}};
     for (const Case& k : cases) {
         FrameFixture f;
         f.set_model(2);
@@ -112,38 +113,42 @@ TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
 // bins), and with culling on and off.
 TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
     for (int culling : {0, 1})
-    for (bool binned : {false, true})
-    for (int workers : {1, 2, 3, 4, 8})
-    for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 21}) {
-        SCOPED_TRACE("workers " + std::to_string(workers) + (binned ? " binned" : "") + " culling " +
-                     std::to_string(culling));
-        FrameFixture threaded, single;
-        for (FrameFixture* f : {&threaded, &single}) {
-            f->set_model(model);
-            fan_mesh(*f);
-            f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
-            std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
-        }
-        threaded.controls[CTRL_CULLING].value = single.controls[CTRL_CULLING].value = uint8_t(culling);
-        FrameContext a = threaded.context(), b = single.context();
-        a.workers = workers;
-        FrameInputs inputs;
-        if (binned) {
-            a.inputs = &inputs;
-            prepare_frame_inputs(a);
-            EXPECT_EQ(inputs.ready, model_bins_faces(DrawModel(model)));
-        }
-        run_worker_group(raster_share_count(a), [&a](int k) { rasterize_faces(a, k); });
-        rasterize_faces(b, ALL_PARTS);
-        EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
-        EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
-        // Drawn pixels: a changed colour or depth (the lit models may shade black with the
-        // fixture's zero lights).
-        const uint32_t clear = model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
-        int drawn = 0;
-        for (size_t i = 0; i < single.frame.size(); ++i) drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
-        EXPECT_GT(drawn, 1000) << "model " << model;
-    }
+        for (bool binned : {false, true})
+            for (int workers : {1, 2, 3, 4, 8})
+                for (int model : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 21}) {
+                    SCOPED_TRACE("workers " + std::to_string(workers) + (binned ? " binned" : "") +
+                                 " culling " + std::to_string(culling));
+                    FrameFixture threaded, single;
+                    for (FrameFixture* f : {&threaded, &single}) {
+                        f->set_model(model);
+                        fan_mesh(*f);
+                        f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED
+                                                                                  : Z_CLEAR_FLOAT_BITS);
+                        std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
+                    }
+                    threaded.controls[CTRL_CULLING].value = single.controls[CTRL_CULLING].value =
+                        uint8_t(culling);
+                    FrameContext a = threaded.context(), b = single.context();
+                    a.workers = workers;
+                    FrameInputs inputs;
+                    if (binned) {
+                        a.inputs = &inputs;
+                        prepare_frame_inputs(a);
+                        EXPECT_EQ(inputs.ready, model_bins_faces(DrawModel(model)));
+                    }
+                    run_worker_group(raster_share_count(a), [&a](int k) { rasterize_faces(a, k); });
+                    rasterize_faces(b, ALL_PARTS);
+                    EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
+                    EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
+                    // Drawn pixels: a changed colour or depth (the lit models may shade black with the
+                    // fixture's zero lights).
+                    const uint32_t clear =
+                        model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
+                    int drawn = 0;
+                    for (size_t i = 0; i < single.frame.size(); ++i)
+                        drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
+                    EXPECT_GT(drawn, 1000) << "model " << model;
+                }
 }
 
 TEST(RasterizeFaces, FlatAndGouraudUseTheLightMapAtTheNormalCoordinates) {
@@ -169,8 +174,8 @@ TEST(RasterizeFaces, LineModelDrawsOnlyEdgesInsideTheLineBounds) {
     struct Case {
         float x0, y0, x1, y1;
         bool drawn;
-    } cases[] = {{10, 10, 64, 20, false}, {1, 10, 30, 20, false}, {10, 10, 30, 20, true}, {10, 63.6f, 30, 20, false}, {10, 63.4f, 30, 20, true},
-                 {10, 10, 63.4f, 20, true}};
+    } cases[] = {{10, 10, 64, 20, false},    {1, 10, 30, 20, false},    {10, 10, 30, 20, true},
+                 {10, 63.6f, 30, 20, false}, {10, 63.4f, 30, 20, true}, {10, 10, 63.4f, 20, true}};
     for (const Case& k : cases) {
         FrameFixture f;
         f.set_model(13);
@@ -227,8 +232,9 @@ TEST(RasterizeFaces, EmptyOrMissingArraysDrawNothing) {
 
 TEST(RasterInputs, FourLaneConversionsMatchPlainTwins) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float values[] = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, 0.49999997f, 10.4f, -10.6f,
-                            32767.4f, 32767.6f, -32768.6f, 1e9f, -1e9f, 3e9f, -3e9f, nan, 70000.25f, -70000.5f};
+    const float values[] = {0.0f,        -0.0f, 0.5f,   1.5f,     2.5f,      -0.5f,     -1.5f,
+                            0.49999997f, 10.4f, -10.6f, 32767.4f, 32767.6f,  -32768.6f, 1e9f,
+                            -1e9f,       3e9f,  -3e9f,  nan,      70000.25f, -70000.5f};
     for (float x : values)
         for (float y : values) {
             const float z = x * 0.75f - y;
@@ -280,8 +286,8 @@ TEST(RasterInputs, FaceColourUsesTheMeanNormalAndSetsByteThree) {
     std::vector<uint32_t> map(MAP_TEXELS);
     for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i;
     // Mean (0.5, -0.5): column 382.5 and row 127.5, both ties, round to even: 382, 128.
-    const uint32_t c = face_colour(map.data(), Float3{0.75f, 0, -1}, Float3{0.75f, -0.75f, -1},
-                                   Float3{0, -0.75f, -1});
+    const uint32_t c =
+        face_colour(map.data(), Float3{0.75f, 0, -1}, Float3{0.75f, -0.75f, -1}, Float3{0, -0.75f, -1});
     EXPECT_EQ(c, 0xFF000000u | (128u * 512u + 382u));
 }
 
@@ -305,12 +311,12 @@ TEST(RasterBands, BandsAndTilesSplitTheView) {
         int k, shares;
         RasterBand expected;
     } cases[] = {
-        {DrawModel::Gouraud, 0, 2, {0, 31, 0, 64}},   {DrawModel::Gouraud, 1, 2, {31, 62, 0, 64}},
-        {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},   {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
-        {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},     {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
-        {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},     {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
-        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}}, {DrawModel::SimpleLine, 1, 4, {0, 63, 0, 64}},
-        {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},      {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
+        {DrawModel::Gouraud, 0, 2, {0, 31, 0, 64}},        {DrawModel::Gouraud, 1, 2, {31, 62, 0, 64}},
+        {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},        {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
+        {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},          {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
+        {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},          {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
+        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}},  {DrawModel::SimpleLine, 1, 4, {0, 63, 0, 64}},
+        {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},           {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
         {DrawModel::FlatFloatDepth, 0, 8, {0, 63, 0, 64}},
     };
     for (const Case& c : cases) {

@@ -43,8 +43,7 @@ void draw(Kind kind, Canvas& c, const ScreenPoint p[3], int16_t ymin = ALL_ROWS_
         const float fd[3] = {10, 10, 10};
         fill_flat_float_triangle(p, fd, 0x123456, c.width, c.height, c.frame.data(), z);
         // Back to the integer marking the tests read: drawn pixels have a non-zero colour.
-        for (size_t i = 0; i < c.depth.size(); ++i)
-            c.depth[i] = c.frame[i] != 0 ? 0 : int32_t(Z_CLEAR_FIXED);
+        for (size_t i = 0; i < c.depth.size(); ++i) c.depth[i] = c.frame[i] != 0 ? 0 : int32_t(Z_CLEAR_FIXED);
         break;
     }
     }
@@ -120,11 +119,11 @@ TEST(BasicFillers, BandKeepsOnlyFacesWhoseRowsMeetIt) {
         bool drawn;
     };
     const Case cases[] = {
-        {{sp(0, 0), sp(30, 0), sp(0, 10)}, false},   // rows 0..9 end just above the band
-        {{sp(0, 20), sp(30, 20), sp(0, 30)}, false}, // rows 20..29 start at ymax
-        {{sp(0, 10), sp(30, 10), sp(0, 19)}, true},  // top vertex on row ymin
-        {{sp(0, 0), sp(30, 0), sp(0, 11)}, true},    // only row 10 lies in the band
-        {{sp(0, 0), sp(60, 40), sp(0, 40)}, true},   // vertices above and below only
+        {{sp(0, 0), sp(30, 0), sp(0, 10)}, false},    // rows 0..9 end just above the band
+        {{sp(0, 20), sp(30, 20), sp(0, 30)}, false},  // rows 20..29 start at ymax
+        {{sp(0, 10), sp(30, 10), sp(0, 19)}, true},   // top vertex on row ymin
+        {{sp(0, 0), sp(30, 0), sp(0, 11)}, true},     // only row 10 lies in the band
+        {{sp(0, 0), sp(60, 40), sp(0, 40)}, true},    // vertices above and below only
     };
     for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
         for (const Case& k : cases) {
@@ -148,7 +147,8 @@ TEST(BasicFillers, TexelCoordinateOutsideTheMapRejectsTheTriangle) {
     struct Case {
         TexelPair t;
         bool drawn;
-    } cases[] = {{{511, 511}, true}, {{512, 0}, false}, {{0, 512}, false}, {{-1, 0}, false}, {{0, -1}, false}};
+    } cases[] = {
+        {{511, 511}, true}, {{512, 0}, false}, {{0, 512}, false}, {{-1, 0}, false}, {{0, -1}, false}};
     for (const Case& k : cases) {
         for (int vertex = 0; vertex < 3; ++vertex) {
             Canvas c;
@@ -227,8 +227,8 @@ TEST(TextureSpan, ClippedSpanCoversTheViewWithAdvancedAttributes) {
     for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i;
     Canvas c;
     const int w = c.width;
-    fill_texture_span(2, -10, w + 10, 0, (w + 20) << 8, 3 << 8, 3 << 8, 0, (w + 20) << 8, 0, 64,
-                      map.data(), c.frame.data(), c.depth.data(), w);
+    fill_texture_span(2, -10, w + 10, 0, (w + 20) << 8, 3 << 8, 3 << 8, 0, (w + 20) << 8, 0, 64, map.data(),
+                      c.frame.data(), c.depth.data(), w);
     EXPECT_EQ(c.row_extent(2), std::make_pair(0, w - 1));
     for (int x = 0; x < w; ++x) {
         EXPECT_EQ(c.at(x, 2), uint32_t(3 * 512 + x + 10)) << x;
@@ -381,7 +381,9 @@ bool plain_float_triangle(const ScreenPoint p[3], const float z[3], uint32_t col
         const float ssz = slope_z(from, zf, to, zt);
         for (int y = from.y; y < to.y; ++y) {
             if (y >= height) return grouped;
-            if (y >= 0) grouped |= plain_float_span(y, lx >> 8, sx >> 8, lz, sz, colour, width, height, frame, zbuffer);
+            if (y >= 0)
+                grouped |=
+                    plain_float_span(y, lx >> 8, sx >> 8, lz, sz, colour, width, height, frame, zbuffer);
             lx += lsx;
             lz += lsz;
             sx += ssx;
@@ -436,7 +438,8 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
                                 64);
         const uint32_t colour = uint32_t(i) * 2654435761u;
         fill_flat_span(y, x0, x1, z0, z1, 0, 64, colour, simd_f.frame.data(), simd_f.depth.data(), 64);
-        fill_flat_span_plain(y, x0, x1, z0, z1, 0, 64, colour, plain_f.frame.data(), plain_f.depth.data(), 64);
+        fill_flat_span_plain(y, x0, x1, z0, z1, 0, 64, colour, plain_f.frame.data(), plain_f.depth.data(),
+                             64);
     }
     EXPECT_EQ(simd_g.frame, plain_g.frame);
     EXPECT_EQ(simd_g.depth, plain_g.depth);

@@ -220,8 +220,11 @@ TEST(RenderFrame, ClearsByModelAndBlurSetting) {
         int blur;
         uint32_t frame_value;
         uint32_t depth_value;
-    } cases[] = {{2, 1, 0, Z_CLEAR_FIXED}, {13, 1, 0, Z_CLEAR_FLOAT_BITS}, {21, 1, 0xFFFFFFFFu, Z_CLEAR_FLOAT_BITS},
-                 {19, 1, 0, Z_CLEAR_FLOAT_BITS}, {11, 1, 0, Z_CLEAR_FIXED}};
+    } cases[] = {{2, 1, 0, Z_CLEAR_FIXED},
+                 {13, 1, 0, Z_CLEAR_FLOAT_BITS},
+                 {21, 1, 0xFFFFFFFFu, Z_CLEAR_FLOAT_BITS},
+                 {19, 1, 0, Z_CLEAR_FLOAT_BITS},
+                 {11, 1, 0, Z_CLEAR_FIXED}};
     for (const Case& k : cases) {
         FrameFixture f;
         f.set_model(k.model);

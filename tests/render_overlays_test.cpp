@@ -49,7 +49,7 @@ TEST(FaceNormals, DrawnOnlyWhenBothEndsPassTheScreenTest) {
         bool drawn;
     } cases[] = {
         {"tip exactly on the last column", 30, 30, {1, 0, 0}, true},  // tip x = 60
-        {"tip one pixel past it", 31, 30, {1, 0, 0}, false},         // tip x = 61
+        {"tip one pixel past it", 31, 30, {1, 0, 0}, false},          // tip x = 61
         {"tip on the last row", 30, 30, {0, 1, 0}, true},
         {"tip one row past it", 30, 31, {0, 1, 0}, false},
         {"tip on the first column left", 35, 30, {-1, 0, 0}, true},  // tip x = 5
@@ -87,8 +87,8 @@ TEST(VertexNormals, OneLinePerVertexWithTheSameScreenTest) {
     m.faces = {{0, 1, 2}};
     m.wire();
     m.set_view_from_object();
-    m.view_vertex_normals[0] = {1, 0, 0};   // to (40, 10)
-    m.view_vertex_normals[1] = {0, 1, 0};   // to (40, 50)
+    m.view_vertex_normals[0] = {1, 0, 0};     // to (40, 10)
+    m.view_vertex_normals[1] = {0, 1, 0};     // to (40, 50)
     m.view_vertex_normals[2] = {0.4f, 0, 0};  // to (62, 50): past x = 60, not drawn
     OverlayView v;
     draw_vertex_normals(m.object, v.buffers);
@@ -123,11 +123,11 @@ TEST(ChunkEdges, ColourRotatesThreeBitsPerChunk) {
         uint16_t chunk;
         uint32_t colour;
     } cases[] = {
-        {0, 0x0000F0}, {1, 0x000780}, {2, 0x003C00}, {5, 0x780000}, {6, 0xC00000},
-        {7, 0x000000}, {8, 0x000000},  // the bits have left the low 24
-        {9, 0x000007},                 // 27 bits: the low three wrap round to the bottom
-        {10, 0x00003C}, {11, 0x0001E0},  // 33 mod 32 = 1
-        {65535, 0x00001E},               // 3 * 65535 mod 32 = 29
+        {0, 0x0000F0},     {1, 0x000780},  {2, 0x003C00}, {5, 0x780000},
+        {6, 0xC00000},     {7, 0x000000},  {8, 0x000000},  // the bits have left the low 24
+        {9, 0x000007},                                     // 27 bits: the low three wrap round to the bottom
+        {10, 0x00003C},    {11, 0x0001E0},                 // 33 mod 32 = 1
+        {65535, 0x00001E},                                 // 3 * 65535 mod 32 = 29
     };
     for (const Case& c : cases) EXPECT_EQ(chunk_colour(c.chunk), c.colour) << c.chunk;
 }
@@ -177,8 +177,8 @@ TEST(CollidedEdges, GreenForSetBitsWithinTheEdgesTheyCover) {
     m.object.collided_edge_bits_count = 4;
     OverlayView v;
     draw_collided_edges(m.object, v.buffers);
-    EXPECT_EQ(v.at(20, 10), OVERLAY_GREEN);                  // edge 0
-    EXPECT_EQ(v.at(36, 21), OVERLAY_GREEN);                  // edge 3, (40, 20) to (25, 25)
+    EXPECT_EQ(v.at(20, 10), OVERLAY_GREEN);  // edge 0
+    EXPECT_EQ(v.at(36, 21), OVERLAY_GREEN);  // edge 3, (40, 20) to (25, 25)
     EXPECT_EQ(v.at(20, 20), 0u) << "edge 2 has no bit";
     EXPECT_EQ(v.at(20, 30), 0u) << "edge 4 lies beyond the edges the bits cover";
 }
@@ -186,13 +186,16 @@ TEST(CollidedEdges, GreenForSetBitsWithinTheEdgesTheyCover) {
 TEST(TriangulationArea, StartValuesDrawTheWholeRectangleAndBothHandles) {
     OverlayView v;
     std::fill(v.handle_map.begin(), v.handle_map.end(), 0xFF);  // last frame's bits go
-    const float area[4] = {7, 7, 57, 57};  // (7, 7) and (W - 7, H - 7)
+    const float area[4] = {7, 7, 57, 57};                       // (7, 7) and (W - 7, H - 7)
     draw_triangulation_area(area, v.buffers);
-    auto in_handle = [](int x, int y, int cx, int cy) { return x >= cx - 3 && x <= cx + 2 && y >= cy - 3 && y <= cy + 2; };
+    auto in_handle = [](int x, int y, int cx, int cy) {
+        return x >= cx - 3 && x <= cx + 2 && y >= cy - 3 && y <= cy + 2;
+    };
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool h1 = in_handle(x, y, 7, 7), h2 = in_handle(x, y, 57, 57);
-            const bool outline = (x >= 7 && x <= 57 && (y == 7 || y == 57)) || (y >= 7 && y <= 57 && (x == 7 || x == 57));
+            const bool outline =
+                (x >= 7 && x <= 57 && (y == 7 || y == 57)) || (y >= 7 && y <= 57 && (x == 7 || x == 57));
             const uint32_t expected = h1 || h2 ? OVERLAY_YELLOW : outline ? OVERLAY_GREEN : 0u;
             ASSERT_EQ(v.at(x, y), expected) << x << ", " << y;
             const uint64_t p = uint64_t(y) * 64 + x;

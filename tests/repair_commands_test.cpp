@@ -47,8 +47,7 @@ struct TestApp {
 
 void add_cube(TestMesh& mesh, float h) {
     const uint32_t base = uint32_t(mesh.vertices.size());
-    for (int i = 0; i < 8; ++i)
-        mesh.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+    for (int i = 0; i < 8; ++i) mesh.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
     const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& q : quads) {
@@ -61,7 +60,8 @@ void add_cube(TestMesh& mesh, float h) {
     for (uint32_t f = 0; f < o.face_count; ++f) {
         const Face& face = o.faces[f];
         if (face.a >= o.vertex_count || face.b >= o.vertex_count || face.c >= o.vertex_count)
-            return ::testing::AssertionFailure() << "face " << f << " names a vertex beyond " << o.vertex_count;
+            return ::testing::AssertionFailure()
+                   << "face " << f << " names a vertex beyond " << o.vertex_count;
     }
     if (o.edge_count > 3ull * o.face_count) return ::testing::AssertionFailure() << "too many edges";
     for (uint32_t k = 0; k < o.edge_count; ++k) {
@@ -71,7 +71,8 @@ void add_cube(TestMesh& mesh, float h) {
         if (k > 0) {
             const Edge& p = o.edges[k - 1];
             if (!(p.lo < e.lo || (p.lo == e.lo && p.hi < e.hi)))
-                return ::testing::AssertionFailure() << "edges " << k - 1 << " and " << k << " not strictly sorted";
+                return ::testing::AssertionFailure()
+                       << "edges " << k - 1 << " and " << k << " not strictly sorted";
         }
     }
     return ::testing::AssertionSuccess();
@@ -165,13 +166,15 @@ TEST(RepairCommands, EveryCommandLeavesIndicesInRangeAndASortedEdgeTable) {
     const std::vector<std::pair<const char*, std::function<void(App&)>>> commands = {
         {"Rm unu ver", remove_unused_vertices_command},
         {"Rm red ver", remove_redundant_vertices_command},
-        {"Rm red ver careful", [](App& a) {
+        {"Rm red ver careful",
+         [](App& a) {
              a.controls[CTRL_NORM_CARE].value = 1;
              remove_redundant_vertices_command(a);
          }},
         {"Rm ins fac", remove_inside_faces_command},
         {"do triang.", triangulation_command},
-        {"do displ.", [](App& a) {
+        {"do displ.",
+         [](App& a) {
              a.transparent_colour = 0;
              displacement_command(a);
          }},
@@ -218,7 +221,8 @@ TEST(RepairCommands, InsideFacesCommandDropsTheInnerMeshAndItsVertices) {
 
 TEST(RepairCommands, DisplacementWithWhiteTransparentLeavesTheObjectAndItsEdges) {
     TestApp t(unit_torus(10, 6));
-    const std::vector<Float3> before(t.app.object.vertices, t.app.object.vertices + t.app.object.vertex_count);
+    const std::vector<Float3> before(t.app.object.vertices,
+                                     t.app.object.vertices + t.app.object.vertex_count);
     Edge* edges = t.app.object.edges;
     displacement_command(t.app);
     EXPECT_EQ(t.app.object.edges, edges) << "the edge table is kept";

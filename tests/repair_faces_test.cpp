@@ -198,7 +198,6 @@ TEST(ProbeCoordinates, FourLaneFormsMatchTheirPlainTwinsBitForBit) {
             ASSERT_TRUE(same_bits(&lane_depths[i], &plain_depths[i], 4) ||
                         (std::isnan(lane_depths[i]) && std::isnan(plain_depths[i])))
                 << trial << " " << i;
-
     }
     // Tile boxes over the points of many small faces around the buffer's edges and inside
     // it, where four pixels decide whether a face can hold a group, and of large ones.
@@ -255,7 +254,7 @@ TEST(RemoveDegenerateFaces, DropsFacesNamingAVertexTwiceAndKeepsTheOrder) {
 TEST(RemoveCracks, SplitsTheUnsplitNeighbourAtTheMidpointVertex) {
     // A unit square of two faces after face 0 alone was split in four: vertices 4, 5, 6
     // are the midpoints of 0-1, 1-2 and 0-2; face (0, 2, 3) still has the side 0-2.
-    const std::vector<Float3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+    const std::vector<Float3> v = {{0, 0, 0},    {1, 0, 0},    {1, 1, 0},      {0, 1, 0},
                                    {0.5f, 0, 0}, {1, 0.5f, 0}, {0.5f, 0.5f, 0}};
     TestObject o(v, {{0, 4, 6}, {4, 5, 6}, {4, 1, 5}, {6, 5, 2}, {0, 2, 3}});
     prepare_derived_arrays(o.object, 0, false, Feedback{});
@@ -264,8 +263,8 @@ TEST(RemoveCracks, SplitsTheUnsplitNeighbourAtTheMidpointVertex) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"status:Remove cracks ..", "clear"}));
     // (w, o, lo) = (6, 3, 0) turns towards +z like the face it replaces and stays;
     // (w, o, hi) = (6, 3, 2) turns the other way and is swapped.
-    EXPECT_TRUE(same_faces(faces_of(o.object),
-                           {{0, 4, 6}, {4, 5, 6}, {4, 1, 5}, {6, 5, 2}, {6, 3, 0}, {3, 6, 2}}))
+    EXPECT_TRUE(
+        same_faces(faces_of(o.object), {{0, 4, 6}, {4, 5, 6}, {4, 1, 5}, {6, 5, 2}, {6, 3, 0}, {3, 6, 2}}))
         << describe(faces_of(o.object));
 }
 
@@ -289,19 +288,23 @@ TEST(RemoveCracks, EqualsTheScanOfAllVerticesAndFacesAfterPartialTriangulation) 
             prepare_object(start.object, 0, false, Feedback{});
             mesh.vertices.assign(start.object.vertices, start.object.vertices + start.object.vertex_count);
             mesh.faces = torus.faces;
-            ReferenceView view{{-2.0f, -2.0f, 0.1f * float(seed) - 0.3f, 2.0f}, 1.0f,
-                               {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0}, seed % 2 == 0};
+            ReferenceView view{{-2.0f, -2.0f, 0.1f * float(seed) - 0.3f, 2.0f},
+                               1.0f,
+                               {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                               {0, 0},
+                               seed % 2 == 0};
             reference_subdivide(mesh, start.edges(), view);
             reference_remove_unused(mesh);
         }
         TestObject o(mesh.vertices, mesh.faces);
         prepare_object(o.object, 0, false, Feedback{});
         o.object.face_count = remove_degenerate_faces(o.object.faces, o.object.face_count);
-        ReferenceMesh reference{std::vector<Float3>(o.object.vertices, o.object.vertices + o.object.vertex_count),
-                                faces_of(o.object)};
-        reference_remove_cracks(reference, o.edges(),
-                                std::vector<Float3>(o.object.face_normals,
-                                                    o.object.face_normals + o.object.face_count));
+        ReferenceMesh reference{
+            std::vector<Float3>(o.object.vertices, o.object.vertices + o.object.vertex_count),
+            faces_of(o.object)};
+        reference_remove_cracks(
+            reference, o.edges(),
+            std::vector<Float3>(o.object.face_normals, o.object.face_normals + o.object.face_count));
         const uint32_t before = o.object.face_count;
         remove_cracks(o.object, Feedback{});
         EXPECT_GT(o.object.face_count, before) << seed << ": the fixture has cracks";
@@ -328,9 +331,9 @@ TEST(RemoveCracks, EqualsTheScanOnMeshesWithDoubledCornersAndStackedMidpoints) {
         TestObject o(mesh.vertices, mesh.faces);
         prepare_derived_arrays(o.object, 0, false, Feedback{});
         ReferenceMesh reference{mesh.vertices, mesh.faces};
-        reference_remove_cracks(reference, o.edges(),
-                                std::vector<Float3>(o.object.face_normals,
-                                                    o.object.face_normals + o.object.face_count));
+        reference_remove_cracks(
+            reference, o.edges(),
+            std::vector<Float3>(o.object.face_normals, o.object.face_normals + o.object.face_count));
         remove_cracks(o.object, Feedback{});
         EXPECT_TRUE(same_faces(faces_of(o.object), reference.faces)) << seed;
     }
@@ -338,8 +341,8 @@ TEST(RemoveCracks, EqualsTheScanOnMeshesWithDoubledCornersAndStackedMidpoints) {
 
 TEST(RepairFaces, FacesNamingAVertexBeyondTheArrayAreNeverDrawnOrSplit) {
     // Vertex 4 sits at the midpoint of 0-1; face 1 names vertex 99, which does not exist.
-    const std::vector<Float3> v = {{-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0, 0.8f, 0}, {0, -0.9f, 0.1f},
-                                   {0, -0.8f, 0}};
+    const std::vector<Float3> v = {
+        {-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0, 0.8f, 0}, {0, -0.9f, 0.1f}, {0, -0.8f, 0}};
     {
         TestObject o(v, {{0, 1, 2}, {0, 1, 99}});
         o.object.edge_count = build_edges(o.object, Feedback{});

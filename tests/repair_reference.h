@@ -45,8 +45,7 @@ inline uint32_t reference_remove_unused(ReferenceMesh& mesh) {
 // The survivor list with tags, every weld rewriting the face indices at once, the edge
 // table scanned for every candidate pair in careful mode.
 inline void reference_remove_redundant(ReferenceMesh& mesh, float t, bool careful,
-                                       const std::vector<Float3>& normals,
-                                       const std::vector<Edge>& edges) {
+                                       const std::vector<Float3>& normals, const std::vector<Edge>& edges) {
     const float nt = 0.00006f;
     struct Entry {
         Float3 p;
@@ -54,8 +53,8 @@ inline void reference_remove_redundant(ReferenceMesh& mesh, float t, bool carefu
     };
     std::vector<Entry> survivors;
     auto inside = [](const Float3& q, const Float3& c, float d) {
-        return c.x - d < q.x && q.x <= c.x + d && c.y - d < q.y && q.y <= c.y + d &&
-               c.z - d < q.z && q.z <= c.z + d;
+        return c.x - d < q.x && q.x <= c.x + d && c.y - d < q.y && q.y <= c.y + d && c.z - d < q.z &&
+               q.z <= c.z + d;
     };
     for (uint32_t i = 0; i < mesh.vertices.size(); ++i) {
         const Float3 pi = mesh.vertices[i];
@@ -115,12 +114,11 @@ inline void reference_remove_cracks(ReferenceMesh& mesh, const std::vector<Edge>
     };
     for (const Edge& e : edges) {
         const uint32_t lo = e.lo, hi = e.hi;
-        const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
-                       (v[lo].z + v[hi].z) * 0.5f};
+        const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f, (v[lo].z + v[hi].z) * 0.5f};
         int64_t w = -1;
         for (uint32_t i = 0; i < v.size() && w < 0; ++i)
-            if (m.x - eps <= v[i].x && v[i].x < m.x + eps && m.y - eps <= v[i].y &&
-                v[i].y < m.y + eps && m.z - eps <= v[i].z && v[i].z < m.z + eps)
+            if (m.x - eps <= v[i].x && v[i].x < m.x + eps && m.y - eps <= v[i].y && v[i].y < m.y + eps &&
+                m.z - eps <= v[i].z && v[i].z < m.z + eps)
                 w = i;
         if (w < 0) continue;
         int64_t found = -1;
@@ -159,8 +157,8 @@ inline void reference_subdivide(ReferenceMesh& mesh, const std::vector<Edge>& ed
     const uint32_t vc = uint32_t(mesh.vertices.size());
     for (const Edge& e : edges) {
         const Float3 lo = mesh.vertices[e.lo], hi = mesh.vertices[e.hi];
-        mesh.vertices.push_back({hi.x + (lo.x - hi.x) * 0.5f, hi.y + (lo.y - hi.y) * 0.5f,
-                                 hi.z + (lo.z - hi.z) * 0.5f});
+        mesh.vertices.push_back(
+            {hi.x + (lo.x - hi.x) * 0.5f, hi.y + (lo.y - hi.y) * 0.5f, hi.z + (lo.z - hi.z) * 0.5f});
     }
     float m[9];
     for (int i = 0; i < 9; ++i) m[i] = view.rotation[i] * view.zoom;
@@ -178,8 +176,7 @@ inline void reference_subdivide(ReferenceMesh& mesh, const std::vector<Edge>& ed
         bool inside = true, facing = false;
         for (const Float3& p : mids) {
             const float x = p.x + view.centre[0], y = p.y + view.centre[1];
-            inside = inside && view.area[0] <= x && x < view.area[2] && view.area[1] <= y &&
-                     y < view.area[3];
+            inside = inside && view.area[0] <= x && x < view.area[2] && view.area[1] <= y && y < view.area[3];
             facing = facing || p.z < 0.0f;
         }
         if (inside && (facing || !view.facing_only)) {
@@ -235,10 +232,12 @@ inline std::vector<Face> reference_inside_faces(const ReferenceMesh& mesh) {
             const uint32_t corners[3] = {face.a, face.b, face.c};
             for (int i = 0; i < 3; ++i) {
                 const Float3& p = turned[corners[i]];
-                points[i] = make_screen_point(to_int16(490.0f * p.x + 500.0f), to_int16(490.0f * p.y + 500.0f));
+                points[i] =
+                    make_screen_point(to_int16(490.0f * p.x + 500.0f), to_int16(490.0f * p.y + 500.0f));
                 z[i] = 490.0f * p.z + 500.0f;
             }
-            if (fill_flat_float_triangle(points, z, f, side, side, numbers.data(), depths.data())) covered[f] = 1;
+            if (fill_flat_float_triangle(points, z, f, side, side, numbers.data(), depths.data()))
+                covered[f] = 1;
         }
         for (uint32_t n : numbers)
             if (n < face_count) seen[n] = 1;

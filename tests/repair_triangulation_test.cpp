@@ -34,8 +34,7 @@ TriangulationView plain_view(float x1, float y1, float x2, float y2, bool facing
 // One triangle whose side midpoints are (1, 0), (1, 1) and (0, 1) in view pixels; the
 // edges (0, 1), (0, 2), (1, 2) give the midpoints 3, 4, 5. Its z is `z`.
 struct OneTriangle : TestObject {
-    explicit OneTriangle(float z = 0)
-        : TestObject({{0, 0, z}, {2, 0, z}, {0, 2, z}}, {{0, 1, 2}}) {
+    explicit OneTriangle(float z = 0) : TestObject({{0, 0, z}, {2, 0, z}, {0, 2, z}}, {{0, 1, 2}}) {
         object.edge_count = build_edges(object, Feedback{});
     }
 };
@@ -106,10 +105,16 @@ TEST(SubdivideFaces, EqualsTheLinearSearchOnRandomMeshesAndViews) {
         rotation_matrix(std::sin(unit(random)), std::cos(unit(random)), std::sin(unit(random)),
                         std::cos(unit(random)), 0.6f, 0.8f, m);
         TriangulationView view{{-60.0f + 40 * unit(random), -60.0f, 100.0f + 40 * unit(random), 120.0f},
-                               30.0f, {}, {20.0f, 30.0f}, seed % 3 == 0};
+                               30.0f,
+                               {},
+                               {20.0f, 30.0f},
+                               seed % 3 == 0};
         for (int i = 0; i < 9; ++i) view.rotation[i] = m[i];
-        ReferenceView rv{{view.area[0], view.area[1], view.area[2], view.area[3]}, view.zoom, {},
-                         {view.centre[0], view.centre[1]}, view.facing_only};
+        ReferenceView rv{{view.area[0], view.area[1], view.area[2], view.area[3]},
+                         view.zoom,
+                         {},
+                         {view.centre[0], view.centre[1]},
+                         view.facing_only};
         for (int i = 0; i < 9; ++i) rv.rotation[i] = m[i];
         ReferenceMesh reference{mesh.vertices, mesh.faces};
         reference_subdivide(reference, o.edges(), rv);
@@ -136,7 +141,7 @@ TEST(SubdivideFaces, ATableOutOfOrderFindsTheFirstEqualEntry) {
 TEST(DisplaceVertices, MovesAlongTheNormalByTheTexelBrightness) {
     auto maps = std::make_unique<Maps>();
     for (int i = 0; i < MAP_TEXELS; ++i) maps->texture_map[i] = 0xFFFFFFFF;
-    maps->texture_map[10 * 512 + 20] = 0xFF102030;   // byte 3 is not part of the colour
+    maps->texture_map[10 * 512 + 20] = 0xFF102030;  // byte 3 is not part of the colour
     maps->texture_map[511 * 512 + 511] = 0x00010203;
     maps->texture_map[511 * 512 + 7] = 0x00000005;
     struct Case {

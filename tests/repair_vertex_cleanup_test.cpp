@@ -46,8 +46,8 @@ ReferenceMesh make_weld_mesh(uint32_t vertex_count, uint32_t face_count, float t
         // Neighbouring indices mostly share a cluster, so that faces join close vertices.
         const int cluster = random() % 4 == 0 ? centre(random) : int(v / 6);
         const float cx = 0.01f * (cluster % 41), cy = 0.01f * (cluster % 3);
-        mesh.vertices.push_back({cx + 0.5f * t * step(random), cy + 0.5f * t * step(random),
-                                 0.5f * t * step(random)});
+        mesh.vertices.push_back(
+            {cx + 0.5f * t * step(random), cy + 0.5f * t * step(random), 0.5f * t * step(random)});
     }
     for (uint32_t f = 0; f < face_count; ++f) {
         const int a = pick(random);
@@ -80,11 +80,11 @@ TEST(RemoveUnusedVertices, KeepsUsedVerticesInOrderAndRenumbersByRank) {
         std::vector<Float3> positions;
         for (uint32_t v = 0; v < c.vertex_count; ++v) positions.push_back({float(v), 0, 0});
         TestObject t(positions, c.faces);
-        const uint32_t kept =
-            remove_unused_vertices(t.object.faces, t.object.vertices, t.object.face_count,
-                                   t.object.vertex_count, Feedback{});
+        const uint32_t kept = remove_unused_vertices(t.object.faces, t.object.vertices, t.object.face_count,
+                                                     t.object.vertex_count, Feedback{});
         EXPECT_EQ(kept, c.kept) << c.name;
-        EXPECT_TRUE(same_faces(faces_of(t.object), c.expected)) << c.name << ": " << describe(faces_of(t.object));
+        EXPECT_TRUE(same_faces(faces_of(t.object), c.expected))
+            << c.name << ": " << describe(faces_of(t.object));
         // Each kept position is its old vertex's: x holds the old index.
         std::vector<uint32_t> used;
         for (const Face& f : c.faces)
@@ -108,8 +108,8 @@ TEST(RemoveUnusedVertices, EqualsTheSearchPerVertexOnRandomMeshes) {
         ReferenceMesh reference{random.vertices, random.faces};
         const uint32_t expected = reference_remove_unused(reference);
         TestObject t(random.vertices, random.faces);
-        const uint32_t kept = remove_unused_vertices(t.object.faces, t.object.vertices,
-                                                     t.object.face_count, t.object.vertex_count, Feedback{});
+        const uint32_t kept = remove_unused_vertices(t.object.faces, t.object.vertices, t.object.face_count,
+                                                     t.object.vertex_count, Feedback{});
         ASSERT_EQ(kept, expected) << seed;
         t.object.vertex_count = kept;
         EXPECT_TRUE(same_faces(faces_of(t.object), reference.faces)) << seed;
@@ -179,8 +179,8 @@ TEST(RemoveRedundantVertices, CarefulModeNeedsAnEdgeAndEqualNormals) {
 
 TEST(RemoveRedundantVertices, CarefulModeCollapsesAShortEdgeWithEqualNormals) {
     // A flat fan whose centre edge 0-1 is shorter than T: all normals +z.
-    const std::vector<Float3> positions = {{0, 0, 0}, {0.0005f, 0, 0}, {1, 1, 0}, {-1, 1, 0},
-                                           {-1, -1, 0}, {1, -1, 0}};
+    const std::vector<Float3> positions = {{0, 0, 0},  {0.0005f, 0, 0}, {1, 1, 0},
+                                           {-1, 1, 0}, {-1, -1, 0},     {1, -1, 0}};
     const std::vector<Face> faces = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {1, 4, 5}, {0, 4, 1}, {1, 5, 2}};
     TestObject o(positions, faces);
     prepare_derived_arrays(o.object, 0, false, Feedback{});
@@ -221,8 +221,8 @@ TEST(RemoveRedundantVertices, EqualsTheComparisonWithEverySurvivor) {
                 const std::vector<Edge> edges = o.edges();
                 reference_remove_redundant(mesh, t, careful, normals, edges);
                 remove_redundant_vertices(o.object, t, careful, Feedback{});
-                const std::string what = "seed " + std::to_string(seed) + " T " + std::to_string(t) +
-                                         (careful ? " careful" : "");
+                const std::string what =
+                    "seed " + std::to_string(seed) + " T " + std::to_string(t) + (careful ? " careful" : "");
                 ASSERT_EQ(o.object.vertex_count, mesh.vertices.size()) << what;
                 welded[careful] += 400 - o.object.vertex_count;
                 EXPECT_TRUE(same_vertices(vertices_of(o.object), mesh.vertices)) << what;

@@ -251,7 +251,8 @@ TEST(LongPipeSweep, BSplineSweepsEverySampleWithFramesFromTheLeadOut) {
     ASSERT_EQ(evaluate_pipe_curve(q.data(), 8, PipeCurveType::BSpline, 12, samples.data()), path);
     std::vector<Float3> vertices(path * 4);
     std::vector<Face> faces(8 * path);
-    const PipeSweepCounts counts = sweep_pipe(samples.data(), path, 4, PIPE_RADIUS, vertices.data(), faces.data());
+    const PipeSweepCounts counts =
+        sweep_pipe(samples.data(), path, 4, PIPE_RADIUS, vertices.data(), faces.data());
     EXPECT_EQ(counts.vertex_count, 1056u);
     EXPECT_EQ(counts.face_count, 8u * 262);
     // The curve keeps bending at its end, so the last rings have their full radius too.

@@ -19,8 +19,8 @@ struct RunResult {
 // (`--script -`), from the working directory `cwd` (or the current one when empty).
 // `prefix` is shell text put before the program in its subshell: a time limit
 // ("timeout -s KILL 60") or a resource limit ("ulimit -v 400000;").
-RunResult run_headless(const std::string& script, const std::string& args = "",
-                       const std::string& cwd = "", const std::string& prefix = "");
+RunResult run_headless(const std::string& script, const std::string& args = "", const std::string& cwd = "",
+                       const std::string& prefix = "");
 // True in a sanitizer build: those reserve terabytes of address space at start, so a
 // test that limits the program's address space (ulimit -v) can't run there.
 constexpr bool sanitizer_build() {

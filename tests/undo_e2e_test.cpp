@@ -51,7 +51,8 @@ Saved run_saving(const std::string& script, const std::string& model) {
         at = end == std::string::npos ? script.size() : end + 1;
     }
     Saved s{run_headless(text, "'" + model + "'"), {}};
-    for (int i = 0; i < n; ++i) s.files.push_back(platform::read_whole_file(dir + "/" + std::to_string(i) + ".ply"));
+    for (int i = 0; i < n; ++i)
+        s.files.push_back(platform::read_whole_file(dir + "/" + std::to_string(i) + ".ply"));
     return s;
 }
 
@@ -76,7 +77,9 @@ Handle isolated_handle(const Image& image) {
     return Handle{};
 }
 
-bool has_line(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+bool has_line(const std::string& out, const std::string& line) {
+    return out.find(line + "\n") != std::string::npos;
+}
 
 std::string fixture_path() {
     static const std::string path = [] {
@@ -92,7 +95,8 @@ std::string fixture_path() {
 void expect_undo_and_redo(const std::string& name, const std::string& model, const std::string& setup,
                           const std::string& command, const std::string& redo_key) {
     SCOPED_TRACE(name);
-    const Saved s = run_saving(setup + "SAVE\n" + command + "SAVE\nkey Ctrl+Z\nSAVE\nkey " + redo_key + "\nSAVE\n", model);
+    const Saved s = run_saving(
+        setup + "SAVE\n" + command + "SAVE\nkey Ctrl+Z\nSAVE\nkey " + redo_key + "\nSAVE\n", model);
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.files.size(), 4u);
     for (const auto& f : s.files) ASSERT_TRUE(f.has_value()) << s.run.out;
@@ -127,7 +131,8 @@ TEST(UndoEndToEnd, EveryObjectCommandIsUndoneAndRedoneByteForByte) {
     };
     for (const Case& c : cases) {
         expect_undo_and_redo(c.name, c.model, c.setup, c.command, "Ctrl+Y");
-        if (c.name == std::string("do triang.")) expect_undo_and_redo(c.name, c.model, c.setup, c.command, "Ctrl+Shift+Z");
+        if (c.name == std::string("do triang."))
+            expect_undo_and_redo(c.name, c.model, c.setup, c.command, "Ctrl+Shift+Z");
     }
 }
 
@@ -143,14 +148,16 @@ TEST(UndoEndToEnd, StepsUndoInTurnAndANewCommandDropsTheRedoSteps) {
     EXPECT_TRUE(has_line(s.run.out, "status: Nothing to undo")) << "a third finds none";
     EXPECT_EQ(*s.files[4], *s.files[1]) << "one redo does the first step again";
     EXPECT_NE(*s.files[5], *s.files[4]);
-    EXPECT_TRUE(has_line(s.run.out, "status: Nothing to redo")) << "do triang. dropped the redo of Rm unu ver";
+    EXPECT_TRUE(has_line(s.run.out, "status: Nothing to redo"))
+        << "do triang. dropped the redo of Rm unu ver";
     EXPECT_EQ(*s.files[6], *s.files[4]) << "undo of do triang.";
 }
 
 TEST(UndoEndToEnd, ACommandThatChangesNothingLeavesNoStep) {
     // The tetrahedron has no unused vertex: "Rm unu ver" changes nothing, so the undo that
     // follows takes back the "cur object" before it.
-    const Saved s = run_saving("key F2\nSAVE\nkey F2\nkey H\nkey Ctrl+Z\nSAVE\n", source_path("assets/torus.3ds"));
+    const Saved s =
+        run_saving("key F2\nSAVE\nkey F2\nkey H\nkey Ctrl+Z\nSAVE\n", source_path("assets/torus.3ds"));
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.files.size(), 2u);
     ASSERT_TRUE(s.files[0] && s.files[1]);
@@ -162,8 +169,10 @@ TEST(UndoEndToEnd, UndoOfAGeneratorBringsBackItsControlAndTheKeptFile) {
     // After N replaced the torus by the sphere and "bezier sr." built the teapot, two undos
     // give the torus again, and "cur object" rebuilds it from the file kept with it.
     const std::string sphere = source_path("assets/sphere.asc");
-    const Saved s = run_saving("open " + sphere + "\nSAVE\nkey N\nkey B\nkey Ctrl+Z\nkey Ctrl+Z\nSAVE\nkey F2\nkey F2\nkey F2\nSAVE\n",
-                               source_path("assets/torus.3ds"));
+    const Saved s =
+        run_saving("open " + sphere +
+                       "\nSAVE\nkey N\nkey B\nkey Ctrl+Z\nkey Ctrl+Z\nSAVE\nkey F2\nkey F2\nkey F2\nSAVE\n",
+                   source_path("assets/torus.3ds"));
     ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
     ASSERT_EQ(s.files.size(), 3u);
     for (const auto& f : s.files) ASSERT_TRUE(f.has_value());
@@ -219,7 +228,8 @@ namespace {
 // A flat kite of five vertices around vertex 4, and a triangle to merge into it.
 const char* const KITE =
     "Tri-mesh, Vertices: 5 Faces: 4\r\nVertex list:\r\n"
-    "Vertex 0: X: -0.5 Y: -1.0 Z: 0.0\r\nVertex 1: X: 0.5 Y: -1.0 Z: 0.0\r\nVertex 2: X: 0.5 Y: 1.0 Z: 0.0\r\n"
+    "Vertex 0: X: -0.5 Y: -1.0 Z: 0.0\r\nVertex 1: X: 0.5 Y: -1.0 Z: 0.0\r\nVertex 2: X: 0.5 Y: 1.0 Z: "
+    "0.0\r\n"
     "Vertex 3: X: -0.5 Y: 1.0 Z: 0.0\r\nVertex 4: X: 0.1 Y: 0.2 Z: 0.3\r\n"
     "Face list:\r\nFace 0: A:0 B:1 C:4 AB:1\r\nFace 1: A:1 B:2 C:4 AB:1\r\nFace 2: A:2 B:3 C:4 AB:1\r\n"
     "Face 3: A:3 B:0 C:4 AB:1\r\n";
@@ -236,7 +246,8 @@ std::string edit_prefix(int mode) {
 }
 
 // "save obj." (F8) in dir, then the view positions of its object.3ds.
-std::vector<Float3> view_positions(const std::string& script, const std::string& model, const std::string& dir) {
+std::vector<Float3> view_positions(const std::string& script, const std::string& model,
+                                   const std::string& dir) {
     const RunResult r = run_headless(script + "key F8\n", "'" + model + "'", dir);
     auto bytes = platform::read_whole_file(dir + "/object.3ds");
     if (r.exit_code != 0 || !bytes) return {};
@@ -273,8 +284,8 @@ TEST(UndoEndToEnd, VertexFaceAndEdgeDragsAreOneStepEach) {
     for (const Case& c : cases) {
         const std::string to = client(c.x + 24, c.y - 16);
         expect_undo_and_redo(c.name, kite, edit_prefix(c.mode),
-                             "ldown " + client(c.x, c.y) + "\nmove " + client(c.x + 12, c.y - 8) + "\nmove " + to +
-                                 "\nframes 1\nlup " + to + "\nframes 1\n",
+                             "ldown " + client(c.x, c.y) + "\nmove " + client(c.x + 12, c.y - 8) + "\nmove " +
+                                 to + "\nframes 1\nlup " + to + "\nframes 1\n",
                              "Ctrl+Y");
     }
 }
@@ -290,7 +301,8 @@ TEST(UndoEndToEnd, APlacementDragIsOneStep) {
     // The placement moves the merged part in the view only: the saved view positions show it.
     const std::vector<Float3> before = view_positions(merge, kite, make_temp_dir());
     const std::vector<Float3> after = view_positions(merge + scale, kite, make_temp_dir());
-    const std::vector<Float3> undone = view_positions(merge + scale + "key Ctrl+Z\nframes 1\n", kite, make_temp_dir());
+    const std::vector<Float3> undone =
+        view_positions(merge + scale + "key Ctrl+Z\nframes 1\n", kite, make_temp_dir());
     const std::vector<Float3> redone =
         view_positions(merge + scale + "key Ctrl+Z\nkey Ctrl+Y\nframes 1\n", kite, make_temp_dir());
     ASSERT_EQ(before.size(), 8u);

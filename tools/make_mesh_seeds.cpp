@@ -23,11 +23,13 @@ MeshData read_part(const std::string& path, size_t face_limit) {
     const auto file = platform::read_whole_file(path);
     if (!file) return part;
     const bool is_3ds = file->size() >= 2 && (*file)[0] == 0x4D && (*file)[1] == 0x4D;
-    const ObjectCounts counts = is_3ds ? count_3ds(file->data(), file->size()) : count_asc(file->data(), file->size());
+    const ObjectCounts counts =
+        is_3ds ? count_3ds(file->data(), file->size()) : count_asc(file->data(), file->size());
     std::vector<Float3> vertices(counts.vertices);
     std::vector<Face> faces(counts.faces);
-    const ObjectCounts read = is_3ds ? read_3ds(file->data(), file->size(), vertices.data(), faces.data())
-                                     : read_asc(file->data(), file->size(), counts, vertices.data(), faces.data());
+    const ObjectCounts read =
+        is_3ds ? read_3ds(file->data(), file->size(), vertices.data(), faces.data())
+               : read_asc(file->data(), file->size(), counts, vertices.data(), faces.data());
     std::vector<uint32_t> renumber(read.vertices, UINT32_MAX);
     for (uint32_t j = 0; j < read.faces && j < face_limit; ++j) {
         uint32_t corner[3] = {faces[j].a, faces[j].b, faces[j].c};
@@ -65,23 +67,26 @@ std::string ascii_stl(const MeshData& m) {
     for (const Face& f : m.faces) {
         s += "  facet normal 0 0 0\n    outer loop\n";
         for (uint32_t i : {f.a, f.b, f.c})
-            s += "      vertex " + number(m.vertices[i].x) + " " + number(m.vertices[i].y) + " " + number(m.vertices[i].z) + "\n";
+            s += "      vertex " + number(m.vertices[i].x) + " " + number(m.vertices[i].y) + " " +
+                 number(m.vertices[i].z) + "\n";
         s += "    endloop\n  endfacet\n";
     }
     return s + "endsolid part\n";
 }
 
 std::string ply_header(const char* format, const MeshData& m, const char* coordinate, const char* index) {
-    return std::string("ply\nformat ") + format + " 1.0\ncomment seed\nelement vertex " + std::to_string(m.vertices.size()) +
-           "\nproperty " + coordinate + " x\nproperty " + coordinate + " y\nproperty " + coordinate +
-           " z\nproperty uchar red\nelement face " + std::to_string(m.faces.size()) + "\nproperty list uchar " + index +
+    return std::string("ply\nformat ") + format + " 1.0\ncomment seed\nelement vertex " +
+           std::to_string(m.vertices.size()) + "\nproperty " + coordinate + " x\nproperty " + coordinate +
+           " y\nproperty " + coordinate + " z\nproperty uchar red\nelement face " +
+           std::to_string(m.faces.size()) + "\nproperty list uchar " + index +
            " vertex_indices\nend_header\n";
 }
 
 std::string ascii_ply(const MeshData& m) {
     std::string s = ply_header("ascii", m, "float", "int");
     for (const Float3& v : m.vertices) s += number(v.x) + " " + number(v.y) + " " + number(v.z) + " 128\n";
-    for (const Face& f : m.faces) s += "3 " + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + "\n";
+    for (const Face& f : m.faces)
+        s += "3 " + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + "\n";
     return s;
 }
 
@@ -140,7 +145,8 @@ std::string gltf_document(const MeshData& m, const std::string& buffer_json) {
  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": )" +
            std::to_string(positions) + R"(}, {"buffer": 0, "byteOffset": )" + std::to_string(positions) +
            R"(, "byteLength": )" + std::to_string(indices) + R"(}],
- "buffers": [)" + buffer_json + "]}";
+ "buffers": [)" +
+           buffer_json + "]}";
 }
 
 std::string glb(std::string json, const std::string& bin) {
@@ -185,7 +191,8 @@ int main(int argc, char** argv) {
         const std::string buffer = gltf_buffer(m);
         write(out + "/gltf/" + base + ".gltf",
               gltf_document(m, R"({"byteLength": )" + std::to_string(buffer.size()) +
-                                   R"(, "uri": "data:application/octet-stream;base64,)" + base64(buffer) + "\"}"));
+                                   R"(, "uri": "data:application/octet-stream;base64,)" + base64(buffer) +
+                                   "\"}"));
         write(out + "/gltf/" + base + ".glb",
               glb(gltf_document(m, R"({"byteLength": )" + std::to_string(buffer.size()) + "}"), buffer));
     }

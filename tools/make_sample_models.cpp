@@ -94,7 +94,8 @@ Shape cube(double half, double cx) {
     Shape s{"Cube", {}, {}};
     for (int i = 0; i < 8; ++i)
         s.points.push_back(point(cx + (i & 1 ? half : -half), i & 2 ? half : -half, i & 4 ? half : -half));
-    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& q : quads) {
         s.triangles.push_back({q[0], q[1], q[2]});
         s.triangles.push_back({q[0], q[2], q[3]});
@@ -199,8 +200,8 @@ std::string coordinate(const char* label, float v) {
 std::string text_asc(const Shape& s) {
     std::string out = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\r\n";
     out += "Named Object: \"Object01\"\r\n";
-    out += "Tri-mesh, Vertices:  " + std::to_string(s.points.size()) + " Faces:  " +
-           std::to_string(s.triangles.size()) + " \r\n";
+    out += "Tri-mesh, Vertices:  " + std::to_string(s.points.size()) +
+           " Faces:  " + std::to_string(s.triangles.size()) + " \r\n";
     out += "Vertex list: \r\n";
     for (size_t i = 0; i < s.points.size(); ++i) {
         const Point& p = s.points[i];
@@ -210,8 +211,8 @@ std::string text_asc(const Shape& s) {
     out += "Face list: \r\n";
     for (size_t j = 0; j < s.triangles.size(); ++j) {
         const Triangle& t = s.triangles[j];
-        out += "Face " + std::to_string(j) + ":    A: " + std::to_string(t.a) + "  B:  " + std::to_string(t.b) +
-               " C: " + std::to_string(t.c) + "  AB:1 BC:1 CA:1  \r\n";
+        out += "Face " + std::to_string(j) + ":    A: " + std::to_string(t.a) +
+               "  B:  " + std::to_string(t.b) + " C: " + std::to_string(t.c) + "  AB:1 BC:1 CA:1  \r\n";
         out += "Material:\"r0g0b255a255\"\r\n";
     }
     return out;

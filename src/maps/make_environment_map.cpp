@@ -12,14 +12,12 @@ void make_environment_map(Maps& maps) {
     int px[3][MAP_SIZE];
     for (int l = 0; l < 3; ++l) {
         const double centre_x = 256.0 * maps.light_table[l].direction[0];
-        for (int c = 0; c < MAP_SIZE; ++c)
-            px[l][c] = static_cast<int>(std::nearbyint((c - 256) - centre_x));
+        for (int c = 0; c < MAP_SIZE; ++c) px[l][c] = static_cast<int>(std::nearbyint((c - 256) - centre_x));
     }
     for (int r = 0; r < MAP_SIZE; ++r) {
         int py[3];
         for (int l = 0; l < 3; ++l)
-            py[l] = static_cast<int>(
-                std::nearbyint((r - 256) - 256.0 * maps.light_table[l].direction[1]));
+            py[l] = static_cast<int>(std::nearbyint((r - 256) - 256.0 * maps.light_table[l].direction[1]));
         uint32_t* row = maps.environment_map + r * MAP_SIZE;
         for (int c = 0; c < MAP_SIZE; ++c) {
             uint8_t texel[3] = {0, 0, 0};

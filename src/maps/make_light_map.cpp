@@ -17,8 +17,7 @@ void make_light_map(Maps& maps) {
             const double nz = -std::sqrt(std::fabs(nx * nx + ny2 - 1.0));
             uint8_t texel[3] = {0, 0, 0};
             for (const LightRecord& light : maps.light_table) {
-                const double d = light.direction[0] * nx + light.direction[1] * ny +
-                                 light.direction[2] * nz;
+                const double d = light.direction[0] * nx + light.direction[1] * ny + light.direction[2] * nz;
                 if (!(d > 0.0 && d < 1.0)) continue;
                 uint8_t colour[3];
                 light_color(d, light, colour);

@@ -12,11 +12,11 @@ void make_random_lights(Maps& maps) {
         for (int k = 0; k < 4; ++k)
             light.specular[k] = static_cast<uint16_t>(next_random(seed, 220, 255) & 0xFF);
         for (int k = 0; k < 3; ++k)
-            light.diffuse[k] = static_cast<uint16_t>(
-                next_random(seed, 100, static_cast<int16_t>(light.specular[k])));
+            light.diffuse[k] =
+                static_cast<uint16_t>(next_random(seed, 100, static_cast<int16_t>(light.specular[k])));
         for (int k = 0; k < 3; ++k)
-            light.ambient[k] = static_cast<uint16_t>(
-                next_random(seed, 1, static_cast<int16_t>(light.diffuse[k])));
+            light.ambient[k] =
+                static_cast<uint16_t>(next_random(seed, 1, static_cast<int16_t>(light.diffuse[k])));
     }
 
     for (int l = 0; l < 3; ++l) {

@@ -27,8 +27,8 @@ constexpr float PULL_DEPTH = 0.008889f;
 // computed in double precision from the float inputs, so their sign is that of the exact
 // volume except within about 1e-16 of its operands' scale (in single precision a small
 // face far from the edge could be "hit" by rounding alone).
-bool segment_hits_triangle(const Float3& a, const Float3& b, const Float3& p0,
-                           const Float3& p1, const Float3& p2);
+bool segment_hits_triangle(const Float3& a, const Float3& b, const Float3& p0, const Float3& p1,
+                           const Float3& p2);
 
 // The point where the line through A and B meets the plane through P0 with normal N:
 // A + t (B - A), t = -((A - P0) . N) / ((B - A) . N), computed in double and rounded to
@@ -55,8 +55,7 @@ bool find_chunks(MeshObject& object, const Feedback& feedback);
 // been built for the object's current vertices and faces.
 constexpr uint32_t NO_HIT = 0xFFFFFFFFu;
 struct FaceBoxTree;
-void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part,
-                     uint32_t* first_hit);
+void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part, uint32_t* first_hit);
 
 // Marks every edge that passes through a face it does not belong to: bit e of
 // collided_edge_bits (byte e / 8, bit e mod 8), which the caller has obtained

@@ -76,9 +76,7 @@ void fill_buckets(const Face* faces, uint32_t face_count, uint32_t largest, Buck
     std::vector<uint32_t> next(out.start.begin(), out.start.end() - 1);
     uint32_t* his = out.his.data();
     uint32_t* position = next.data();
-    for_each_side(faces, face_count, [his, position](uint32_t lo, uint32_t hi) {
-        his[position[lo]++] = hi;
-    });
+    for_each_side(faces, face_count, [his, position](uint32_t lo, uint32_t hi) { his[position[lo]++] = hi; });
     for (size_t v = 0; v + 1 < out.start.size(); ++v) sort_bucket(his + start[v], his + start[v + 1]);
 }
 

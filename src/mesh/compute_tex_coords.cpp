@@ -20,17 +20,14 @@ int16_t to_texel(double t) {
 TexCoord project(const Float3& p, uint8_t tex_mapping) {
     double x = p.x, y = p.y, z = p.z;
     switch (tex_mapping) {
-        case 1:
-            return {to_texel(y * K + K), to_texel(z * K + K)};
-        case 2:
-            return {to_texel(z * K + K), to_texel(y * K + K)};
-        case 3: {
-            double length = std::sqrt(x * x + y * y + z * z);
-            return {to_texel(std::atan2(x, z) / (2.0 * PI) * K + K),
-                    to_texel(std::atan2(y, length) / PI * K + K)};
-        }
-        default:
-            return {to_texel(x * K + K), to_texel(y * K + K)};
+    case 1: return {to_texel(y * K + K), to_texel(z * K + K)};
+    case 2: return {to_texel(z * K + K), to_texel(y * K + K)};
+    case 3: {
+        double length = std::sqrt(x * x + y * y + z * z);
+        return {to_texel(std::atan2(x, z) / (2.0 * PI) * K + K),
+                to_texel(std::atan2(y, length) / PI * K + K)};
+    }
+    default: return {to_texel(x * K + K), to_texel(y * K + K)};
     }
 }
 

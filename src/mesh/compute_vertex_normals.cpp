@@ -12,9 +12,7 @@
 
 namespace {
 
-bool has_face_terms(const MeshObject& object) {
-    return object.faces && object.face_normals;
-}
+bool has_face_terms(const MeshObject& object) { return object.faces && object.face_normals; }
 
 // v in [begin, end) with one unsigned compare.
 bool in_part(uint32_t v, const PartRange& range) { return v - range.begin < range.end - range.begin; }

@@ -10,12 +10,11 @@ constexpr uint32_t MAP_SIDE = 512;
 
 }  // namespace
 
-void displace_vertices(MeshObject& object, const uint32_t* texture_map,
-                       uint32_t transparent_colour, int32_t divisor, bool facing_only,
-                       const Feedback& feedback) {
+void displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
+                       int32_t divisor, bool facing_only, const Feedback& feedback) {
     feedback.status("Making displacement ..");
-    if (!object.vertices || !object.vertex_normals || !object.tex_coords || !texture_map ||
-        divisor <= 0 || (facing_only && !object.view_vertex_normals)) {
+    if (!object.vertices || !object.vertex_normals || !object.tex_coords || !texture_map || divisor <= 0 ||
+        (facing_only && !object.view_vertex_normals)) {
         feedback.clear();
         return;
     }

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool finite3(const Float3& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
+bool finite3(const Float3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 float coordinate(const Float3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
@@ -75,8 +73,7 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree) {
             tree.unboxed[tree.unboxed_count++] = f;
             continue;
         }
-        const Float3 corner[3] = {object.vertices[face.a], object.vertices[face.b],
-                                  object.vertices[face.c]};
+        const Float3 corner[3] = {object.vertices[face.a], object.vertices[face.b], object.vertices[face.c]};
         if (!finite3(corner[0]) || !finite3(corner[1]) || !finite3(corner[2])) {
             tree.unboxed[tree.unboxed_count++] = f;
             continue;
@@ -88,8 +85,7 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree) {
             box[axis] = std::min({c0, c1, c2}) - margin;
             box[3 + axis] = std::max({c0, c1, c2}) + margin;
         }
-        centres[f] = {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f,
-                      (box[2] + box[5]) * 0.5f};
+        centres[f] = {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f};
         tree.face_order[tree.boxed_count++] = f;
     }
     if (tree.boxed_count == 0) return true;
@@ -134,12 +130,10 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree) {
         if (chi[2] - clo[2] > chi[axis] - clo[axis]) axis = 2;
         const uint32_t mid = r.begin + n / 2;
         uint32_t* order = tree.face_order;
-        std::nth_element(order + r.begin, order + mid, order + r.end,
-                         [&](uint32_t x, uint32_t y) {
-                             const float cx = coordinate(centres[x], axis),
-                                         cy = coordinate(centres[y], axis);
-                             return cx < cy || (cx == cy && x < y);
-                         });
+        std::nth_element(order + r.begin, order + mid, order + r.end, [&](uint32_t x, uint32_t y) {
+            const float cx = coordinate(centres[x], axis), cy = coordinate(centres[y], axis);
+            return cx < cy || (cx == cy && x < y);
+        });
         node.first = tree.node_count;
         node.count = 0;
         tree.node_count += 2;

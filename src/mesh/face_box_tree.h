@@ -26,8 +26,8 @@ struct FaceBoxTree {
     static constexpr uint32_t LEAF_FACES = 4;
 
     uint32_t node_count = 0;
-    uint32_t boxed_count = 0;     // faces in the tree
-    uint32_t unboxed_count = 0;   // faces in unboxed, ascending
+    uint32_t boxed_count = 0;    // faces in the tree
+    uint32_t unboxed_count = 0;  // faces in unboxed, ascending
     FaceBoxNode* nodes = nullptr;
     uint32_t* face_order = nullptr;  // boxed faces, leaf by leaf
     float* face_boxes = nullptr;     // 6 floats per position of face_order: lo xyz, hi xyz
@@ -56,10 +56,9 @@ bool build_face_box_tree(const MeshObject& object, FaceBoxTree& tree);
 // order, skipping the subtrees whose lowest face index is not below *bound; visit may lower
 // *bound as it finds faces. The unboxed faces below *bound are visited too.
 template <typename Visit>
-void visit_face_boxes(const FaceBoxTree& tree, const float lo[3], const float hi[3],
-                      const uint32_t* bound, Visit&& visit) {
-    for (uint32_t i = 0; i < tree.unboxed_count && tree.unboxed[i] < *bound; ++i)
-        visit(tree.unboxed[i]);
+void visit_face_boxes(const FaceBoxTree& tree, const float lo[3], const float hi[3], const uint32_t* bound,
+                      Visit&& visit) {
+    for (uint32_t i = 0; i < tree.unboxed_count && tree.unboxed[i] < *bound; ++i) visit(tree.unboxed[i]);
     if (tree.node_count == 0) return;
     uint32_t stack[64];
     int top = 0;
@@ -67,8 +66,8 @@ void visit_face_boxes(const FaceBoxTree& tree, const float lo[3], const float hi
     while (top > 0) {
         const FaceBoxNode& node = tree.nodes[stack[--top]];
         if (node.min_face >= *bound) continue;
-        if (node.lo[0] > hi[0] || node.hi[0] < lo[0] || node.lo[1] > hi[1] ||
-            node.hi[1] < lo[1] || node.lo[2] > hi[2] || node.hi[2] < lo[2])
+        if (node.lo[0] > hi[0] || node.hi[0] < lo[0] || node.lo[1] > hi[1] || node.hi[1] < lo[1] ||
+            node.lo[2] > hi[2] || node.hi[2] < lo[2])
             continue;
         if (node.count == 0) {
             // The right child first onto the stack, so the left (built from the lower half
@@ -81,8 +80,8 @@ void visit_face_boxes(const FaceBoxTree& tree, const float lo[3], const float hi
             const uint32_t face = tree.face_order[p];
             if (face >= *bound) continue;
             const float* box = &tree.face_boxes[6 * size_t(p)];
-            if (box[0] > hi[0] || box[3] < lo[0] || box[1] > hi[1] || box[4] < lo[1] ||
-                box[2] > hi[2] || box[5] < lo[2])
+            if (box[0] > hi[0] || box[3] < lo[0] || box[1] > hi[1] || box[4] < lo[1] || box[2] > hi[2] ||
+                box[5] < lo[2])
                 continue;
             visit(face);
         }

@@ -48,8 +48,10 @@ void join(uint32_t* parent, uint32_t x, uint32_t y) {
     x = find_root(parent, x);
     y = find_root(parent, y);
     // The lower face becomes the root, so each root is its component's lowest face.
-    if (x < y) parent[y] = x;
-    else if (y < x) parent[x] = y;
+    if (x < y)
+        parent[y] = x;
+    else if (y < x)
+        parent[x] = y;
 }
 
 }  // namespace
@@ -79,8 +81,10 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
             if (v >= vertex_count) continue;
-            if (first_face[v] == NONE) first_face[v] = f;
-            else if (!mixed[v] && !same_set(object.faces[first_face[v]], face)) mixed[v] = 1;
+            if (first_face[v] == NONE)
+                first_face[v] = f;
+            else if (!mixed[v] && !same_set(object.faces[first_face[v]], face))
+                mixed[v] = 1;
         }
     }
     for (uint32_t f = 0; f < face_count; ++f) {

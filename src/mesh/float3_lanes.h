@@ -12,8 +12,8 @@
 inline __m128 load_float3(const Float3& p) {
     // movq: an unaligned 8-byte load (a Float3 is only 4-byte aligned).
     __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x)));  // x y 0 0
-    __m128 z = _mm_load_ss(&p.z);  // z 0 0 0
-    return _mm_movelh_ps(xy, z);   // x y z 0
+    __m128 z = _mm_load_ss(&p.z);                                                           // z 0 0 0
+    return _mm_movelh_ps(xy, z);                                                            // x y z 0
 }
 
 inline __m128 load_float3(const float* p) { return load_float3(*reinterpret_cast<const Float3*>(p)); }

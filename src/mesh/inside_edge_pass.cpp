@@ -23,9 +23,7 @@ namespace {
 
 constexpr uint32_t UNCHANGED = 0xFFFFFFFFu;  // bits of a new-position entry not written
 
-bool finite3(const Float3& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
+bool finite3(const Float3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 struct EdgeProbe {
     uint32_t lo, hi;
@@ -44,14 +42,13 @@ EdgeProbe make_probe(const MeshObject& object, const Edge& e) {
 // The corner, parallel and volume tests of one face against one edge.
 bool face_is_pierced(const MeshObject& object, uint32_t f, const EdgeProbe& e) {
     const Face& face = object.faces[f];
-    if (face.a == e.lo || face.b == e.lo || face.c == e.lo || face.a == e.hi ||
-        face.b == e.hi || face.c == e.hi)
+    if (face.a == e.lo || face.b == e.lo || face.c == e.lo || face.a == e.hi || face.b == e.hi ||
+        face.c == e.hi)
         return false;
     const uint32_t n = object.vertex_count;
     if (face.a >= n || face.b >= n || face.c >= n) return false;
     const Float3& normal = object.face_normals[f];
-    const double along = double(normal.x) * e.dir.x + double(normal.y) * e.dir.y +
-                         double(normal.z) * e.dir.z;
+    const double along = double(normal.x) * e.dir.x + double(normal.y) * e.dir.y + double(normal.z) * e.dir.z;
     // A direction that is not a number (an edge of zero length, or with an end that is not
     // finite) has no crossing: without this its volumes, equal up to the signs of zeros,
     // would "cross" faces anywhere.
@@ -60,8 +57,7 @@ bool face_is_pierced(const MeshObject& object, uint32_t f, const EdgeProbe& e) {
                                  object.vertices[face.c]);
 }
 
-uint32_t first_pierced_face(const MeshObject& object, const FaceBoxTree& tree,
-                            const EdgeProbe& e) {
+uint32_t first_pierced_face(const MeshObject& object, const FaceBoxTree& tree, const EdgeProbe& e) {
     uint32_t best = NO_HIT;
     // An end that is not finite makes the direction not a number: no face passes.
     if (!finite3(e.a) || !finite3(e.b)) return NO_HIT;
@@ -78,7 +74,8 @@ bool find_part_hits(const MeshObject& object, const FaceBoxTree& tree, int part,
                     const Feedback& feedback) {
     const PartRange range = part_range(object.edge_count, part);
     for (uint32_t i = range.begin; i < range.end; ++i) {
-        if ((i - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
+        if ((i - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 &&
+            !feedback.progress_step(PROGRESS_STRIDE))
             return false;
         const Edge& e = object.edges[i];
         if (e.lo >= object.vertex_count || e.hi >= object.vertex_count) {
@@ -106,8 +103,7 @@ bool has_pass_inputs(const MeshObject& object) {
 
 }  // namespace
 
-void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part,
-                     uint32_t* first_hit) {
+void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part, uint32_t* first_hit) {
     find_part_hits(object, tree, part, first_hit, Feedback{});
 }
 
@@ -172,10 +168,12 @@ uint32_t smooth_inside_edges(MeshObject& object, const Feedback& feedback) {
         const Float3 ab = {b.x - a.x, b.y - a.y, b.z - a.z};
         const float r = PULL_DEPTH * approx_rsqrt(ab.x * ab.x + ab.y * ab.y + ab.z * ab.z);
         const Float3 step = {ab.x * r, ab.y * r, ab.z * r};
-        const double front = (double(x.x) - a.x) * n.x + (double(x.y) - a.y) * n.y +
-                             (double(x.z) - a.z) * n.z;
-        if (front < 0.0) moved[e.hi] = {x.x + step.x, x.y + step.y, x.z + step.z};
-        else moved[e.lo] = {x.x - step.x, x.y - step.y, x.z - step.z};
+        const double front =
+            (double(x.x) - a.x) * n.x + (double(x.y) - a.y) * n.y + (double(x.z) - a.z) * n.z;
+        if (front < 0.0)
+            moved[e.hi] = {x.x + step.x, x.y + step.y, x.z + step.z};
+        else
+            moved[e.lo] = {x.x - step.x, x.y - step.y, x.z - step.z};
     }
 
     uint32_t count = 0;

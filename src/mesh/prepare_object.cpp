@@ -26,14 +26,13 @@ void run_normal_pass(MeshObject& object, void (*pass)(MeshObject&, int), uint32_
 void prepare_derived_arrays(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
                             const Feedback& feedback, uint32_t thread_threshold) {
     run_normal_pass(object, compute_face_normals, object.face_count, thread_threshold, feedback);
-    run_normal_pass(object, compute_vertex_normals, object.vertex_count, thread_threshold,
-                    feedback);
+    run_normal_pass(object, compute_vertex_normals, object.vertex_count, thread_threshold, feedback);
     compute_tex_coords(object, tex_mapping);
     if (!keep_edges) object.edge_count = build_edges(object, feedback);
 }
 
-void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
-                    const Feedback& feedback, uint32_t thread_threshold) {
+void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges, const Feedback& feedback,
+                    uint32_t thread_threshold) {
     fit_to_unit_box(object.vertex_count, object.vertices);
     prepare_derived_arrays(object, tex_mapping, keep_edges, feedback, thread_threshold);
 }

@@ -12,8 +12,7 @@ constexpr uint32_t PREPARE_THREAD_THRESHOLD = 200;
 
 // Fits the vertices into the unit box, then prepare_derived_arrays. Runs on the window
 // thread and returns when every step, workers included, has finished.
-void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
-                    const Feedback& feedback,
+void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges, const Feedback& feedback,
                     uint32_t thread_threshold = PREPARE_THREAD_THRESHOLD);
 
 // Everything after the fit, in order: face normals, vertex normals, texture coordinates,
@@ -24,8 +23,7 @@ void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
 // the join); build_edges shows "Calculating edges ..". Missing arrays are skipped; an
 // empty object is valid. chunk_ids and collided_edge_bits are left alone.
 void prepare_derived_arrays(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
-                            const Feedback& feedback,
-                            uint32_t thread_threshold = PREPARE_THREAD_THRESHOLD);
+                            const Feedback& feedback, uint32_t thread_threshold = PREPARE_THREAD_THRESHOLD);
 
 // tex_coords[v] for every vertex from its position p, by the value of "tex. mapp." (K = 256,
 // computed in double, rounded to nearest with ties to even):

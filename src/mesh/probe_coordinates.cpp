@@ -37,8 +37,8 @@ __m128i clamp_to_buffer(__m128i v) {
 
 }  // namespace
 
-void place_probe_vertices_plain(uint32_t n, const Float3* vertices, const float m[9],
-                                ScreenPoint* points, float* depths) {
+void place_probe_vertices_plain(uint32_t n, const Float3* vertices, const float m[9], ScreenPoint* points,
+                                float* depths) {
     for (uint32_t i = 0; i < n; ++i) {
         const Float3 p = vertices[i];
         const float x = p.x * m[0] + p.y * m[3] + p.z * m[6];
@@ -49,8 +49,8 @@ void place_probe_vertices_plain(uint32_t n, const Float3* vertices, const float 
     }
 }
 
-void place_probe_vertices(uint32_t n, const Float3* vertices, const float m[9],
-                          ScreenPoint* points, float* depths) {
+void place_probe_vertices(uint32_t n, const Float3* vertices, const float m[9], ScreenPoint* points,
+                          float* depths) {
     const __m128 scale = _mm_set1_ps(490.0f), offset = _mm_set1_ps(500.0f);
     uint32_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -73,8 +73,8 @@ void place_probe_vertices(uint32_t n, const Float3* vertices, const float m[9],
     place_probe_vertices_plain(n - i, vertices + i, m, points + i, depths + i);
 }
 
-void probe_tile_boxes_plain(uint32_t n, const Face* faces, const ScreenPoint* points,
-                            uint32_t* boxes, uint8_t* holds) {
+void probe_tile_boxes_plain(uint32_t n, const Face* faces, const ScreenPoint* points, uint32_t* boxes,
+                            uint8_t* holds) {
     for (uint32_t f = 0; f < n; ++f) {
         const ScreenPoint a = points[faces[f].a], b = points[faces[f].b], c = points[faces[f].c];
         const int x0 = std::min(std::min(a.x, b.x), c.x), x1 = std::max(std::max(a.x, b.x), c.x);
@@ -83,8 +83,8 @@ void probe_tile_boxes_plain(uint32_t n, const Face* faces, const ScreenPoint* po
                    y0 < PROBE_BUFFER_SIDE;
         const bool misses = x1 < 0 || y1 < 0 || x0 >= PROBE_BUFFER_SIDE || y0 >= PROBE_BUFFER_SIDE;
         boxes[f] = misses ? PROBE_NO_TILES
-                          : uint32_t(tile_of(x0)) | uint32_t(tile_of(x1)) << 8 |
-                                uint32_t(tile_of(y0)) << 16 | uint32_t(tile_of(y1)) << 24;
+                          : uint32_t(tile_of(x0)) | uint32_t(tile_of(x1)) << 8 | uint32_t(tile_of(y0)) << 16 |
+                                uint32_t(tile_of(y1)) << 24;
     }
 }
 
@@ -97,9 +97,12 @@ void probe_tile_boxes(uint32_t n, const Face* faces, const ScreenPoint* points, 
     uint32_t f = 0;
     for (; f + 4 <= n; f += 4) {
         const Face* q = faces + f;
-        const __m128i a = _mm_setr_epi32(int(words[q[0].a]), int(words[q[1].a]), int(words[q[2].a]), int(words[q[3].a]));
-        const __m128i b = _mm_setr_epi32(int(words[q[0].b]), int(words[q[1].b]), int(words[q[2].b]), int(words[q[3].b]));
-        const __m128i c = _mm_setr_epi32(int(words[q[0].c]), int(words[q[1].c]), int(words[q[2].c]), int(words[q[3].c]));
+        const __m128i a =
+            _mm_setr_epi32(int(words[q[0].a]), int(words[q[1].a]), int(words[q[2].a]), int(words[q[3].a]));
+        const __m128i b =
+            _mm_setr_epi32(int(words[q[0].b]), int(words[q[1].b]), int(words[q[2].b]), int(words[q[3].b]));
+        const __m128i c =
+            _mm_setr_epi32(int(words[q[0].c]), int(words[q[1].c]), int(words[q[2].c]), int(words[q[3].c]));
         // Per lane: y in the low, x in the high 16 bits.
         const __m128i lo = _mm_min_epi16(_mm_min_epi16(a, b), c);
         const __m128i hi = _mm_max_epi16(_mm_max_epi16(a, b), c);
@@ -111,7 +114,8 @@ void probe_tile_boxes(uint32_t n, const Face* faces, const ScreenPoint* points, 
         __m128i packed = _mm_or_si128(t0, _mm_slli_epi16(t1, 8));
         packed = _mm_or_si128(_mm_srli_epi32(packed, 16), _mm_slli_epi32(packed, 16));
         // Misses the buffer: x1 or y1 below 0, or x0 or y0 at or beyond the side.
-        __m128i miss = _mm_or_si128(_mm_cmplt_epi16(hi, zero), _mm_cmpgt_epi16(lo, _mm_set1_epi16(PROBE_BUFFER_SIDE - 1)));
+        __m128i miss = _mm_or_si128(_mm_cmplt_epi16(hi, zero),
+                                    _mm_cmpgt_epi16(lo, _mm_set1_epi16(PROBE_BUFFER_SIDE - 1)));
         miss = _mm_or_si128(miss, _mm_or_si128(_mm_srli_epi32(miss, 16), _mm_slli_epi32(miss, 16)));
         const __m128i box = _mm_or_si128(_mm_andnot_si128(miss, packed),
                                          _mm_and_si128(miss, _mm_set1_epi32(int(PROBE_NO_TILES))));

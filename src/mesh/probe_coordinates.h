@@ -11,11 +11,11 @@
 
 // The turn is the one of transform_points, (x m0 + y m3) + z m6 and so on, bit for bit.
 // Four vertices at a time in four lanes.
-void place_probe_vertices(uint32_t n, const Float3* vertices, const float m[9],
-                          ScreenPoint* points, float* depths);
+void place_probe_vertices(uint32_t n, const Float3* vertices, const float m[9], ScreenPoint* points,
+                          float* depths);
 // The plain twin: the same bits one vertex at a time.
-void place_probe_vertices_plain(uint32_t n, const Float3* vertices, const float m[9],
-                                ScreenPoint* points, float* depths);
+void place_probe_vertices_plain(uint32_t n, const Float3* vertices, const float m[9], ScreenPoint* points,
+                                float* depths);
 
 // The probe buffer in tiles of PROBE_TILE x PROBE_TILE entries.
 constexpr int PROBE_BUFFER_SIDE = 1000;
@@ -37,5 +37,5 @@ constexpr uint32_t PROBE_NO_TILES = 0xFFu;
 void probe_tile_boxes(uint32_t n, const Face* faces, const ScreenPoint* points, uint32_t* boxes,
                       uint8_t* holds);
 // The plain twin: the same values one face at a time.
-void probe_tile_boxes_plain(uint32_t n, const Face* faces, const ScreenPoint* points,
-                            uint32_t* boxes, uint8_t* holds);
+void probe_tile_boxes_plain(uint32_t n, const Face* faces, const ScreenPoint* points, uint32_t* boxes,
+                            uint8_t* holds);

@@ -32,8 +32,8 @@ int corners_on_side(const Face& f, uint32_t lo, uint32_t hi) {
 // against the face as it is now, so a stale entry is harmless.
 struct FaceIndex {
     const Face* faces;
-    const uint32_t* slot_of;      // per vertex: its list, or GRID_NONE for an unlisted vertex
-    const uint32_t* list_start;   // list s: faces list_start[s] .. list_start[s + 1]
+    const uint32_t* slot_of;     // per vertex: its list, or GRID_NONE for an unlisted vertex
+    const uint32_t* list_start;  // list s: faces list_start[s] .. list_start[s + 1]
     const uint32_t* list_faces;
     std::vector<std::vector<uint32_t>> rewritten;  // per list: faces that joined it later
 
@@ -106,8 +106,8 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     const uint32_t vertex_count = object.vertex_count;
     const uint32_t face_count = object.face_count;
     const uint32_t edge_count = object.edge_count;
-    if (!object.vertices || !object.faces || !object.edges || !object.face_normals ||
-        face_count == 0 || edge_count == 0) {
+    if (!object.vertices || !object.faces || !object.edges || !object.face_normals || face_count == 0 ||
+        edge_count == 0) {
         feedback.clear();
         return;
     }
@@ -193,8 +193,8 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     // The new face block is obtained before the first split, with room for one appended
     // face per candidate edge, so that a split never has to be undone for want of memory;
     // the appended faces are collected in its tail.
-    Face* result = static_cast<Face*>(
-        obtain_object_block(12 * (uint64_t(face_count) + candidates + 100), feedback));
+    Face* result =
+        static_cast<Face*>(obtain_object_block(12 * (uint64_t(face_count) + candidates + 100), feedback));
     if (!list_faces || !fill || !result) {
         release_object_block(result);
         feedback.clear();

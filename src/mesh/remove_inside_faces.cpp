@@ -167,10 +167,9 @@ void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& wor
         const ScreenPoint corners[3] = {points[face.a], points[face.b], points[face.c]};
         // All three corners on one row: the filler walks no row and draws nothing.
         if (corners[0].y == corners[1].y && corners[1].y == corners[2].y) continue;
-        const float corner_depths[3] = {vertex_depths[face.a], vertex_depths[face.b],
-                                        vertex_depths[face.c]};
-        if (fill_flat_float_triangle(corners, corner_depths, f, INSIDE_BUFFER_SIDE,
-                                     INSIDE_BUFFER_SIDE, numbers, depths))
+        const float corner_depths[3] = {vertex_depths[face.a], vertex_depths[face.b], vertex_depths[face.c]};
+        if (fill_flat_float_triangle(corners, corner_depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE,
+                                     numbers, depths))
             work.covered[f] = 1;
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below

@@ -17,8 +17,8 @@
 namespace {
 
 bool in_half_open_box(const Float3& q, const Float3& lower, const Float3& upper) {
-    return lower.x < q.x && q.x <= upper.x && lower.y < q.y && q.y <= upper.y &&
-           lower.z < q.z && q.z <= upper.z;
+    return lower.x < q.x && q.x <= upper.x && lower.y < q.y && q.y <= upper.y && lower.z < q.z &&
+           q.z <= upper.z;
 }
 
 Float3 offset(const Float3& p, float d) { return Float3{p.x + d, p.y + d, p.z + d}; }
@@ -49,13 +49,13 @@ void weld_near(PointGrid& grid, const Float3* p, uint32_t i, float t, uint32_t* 
 
 // Plain mode over all vertices; false when the grid ran out of memory or the user stopped
 // the pass (nothing is changed before the welds are all found).
-bool weld_plain(const Float3* p, uint32_t vertex_count, float t, uint32_t* into,
-                const Feedback& feedback) {
+bool weld_plain(const Float3* p, uint32_t vertex_count, float t, uint32_t* into, const Feedback& feedback) {
     PointGrid grid(vertex_count, 4.0 * double(t), feedback);
     if (!grid) return false;
     feedback.progress_begin(vertex_count);
     for (uint32_t i = 0; i < vertex_count; ++i) {
-        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE)) return false;
+        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
+            return false;
         if (!is_finite_point(p[i])) continue;
         weld_near(grid, p, i, t, into);
         if (!grid.insert(i, p[i])) return false;
@@ -64,9 +64,8 @@ bool weld_plain(const Float3* p, uint32_t vertex_count, float t, uint32_t* into,
 }
 
 // Careful mode: the lower ends of the edges of each higher end, as lists by higher end.
-bool weld_careful(const Float3* p, const Float3* normals, const Edge* edges,
-                  uint32_t edge_count, uint32_t vertex_count, float t, uint32_t* into,
-                  const Feedback& feedback) {
+bool weld_careful(const Float3* p, const Float3* normals, const Edge* edges, uint32_t edge_count,
+                  uint32_t vertex_count, float t, uint32_t* into, const Feedback& feedback) {
     WorkBlock<uint32_t> start(uint64_t(vertex_count) + 1, feedback);
     WorkBlock<uint32_t> lower_ends(edge_count, feedback);
     if (!start || !lower_ends) return false;
@@ -86,7 +85,8 @@ bool weld_careful(const Float3* p, const Float3* normals, const Edge* edges,
 
     feedback.progress_begin(vertex_count);
     for (uint32_t i = 0; i < vertex_count; ++i) {
-        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE)) return false;
+        if (i % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
+            return false;
         const Float3 lower = offset(p[i], -t), upper = offset(p[i], t);
         const Float3 normal_lower = offset(normals[i], -NORMAL_TOLERANCE);
         const Float3 normal_upper = offset(normals[i], NORMAL_TOLERANCE);
@@ -102,13 +102,11 @@ bool weld_careful(const Float3* p, const Float3* normals, const Edge* edges,
 
 }  // namespace
 
-void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful,
-                               const Feedback& feedback) {
+void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful, const Feedback& feedback) {
     feedback.status("Remove redundant vertices ..");
     const uint32_t vertex_count = object.vertices ? object.vertex_count : 0;
     const float t = tolerance;
-    const bool welding = t > 0.0f && t - t == 0.0f &&
-                         (!careful || (object.vertex_normals && object.edges));
+    const bool welding = t > 0.0f && t - t == 0.0f && (!careful || (object.vertex_normals && object.edges));
 
     // into[j]: the vertex j was welded into, GRID_NONE for a survivor.
     WorkBlock<uint32_t> into(vertex_count, feedback);
@@ -120,9 +118,8 @@ void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful
     for (uint32_t i = 0; i < vertex_count; ++i) into[i] = GRID_NONE;
     const Float3* p = object.vertices;
     if (welding) {
-        const bool done = careful ? weld_careful(p, object.vertex_normals, object.edges,
-                                                 object.edge_count, vertex_count, t,
-                                                 into.data(), feedback)
+        const bool done = careful ? weld_careful(p, object.vertex_normals, object.edges, object.edge_count,
+                                                 vertex_count, t, into.data(), feedback)
                                   : weld_plain(p, vertex_count, t, into.data(), feedback);
         if (!done) {
             feedback.clear();
@@ -140,15 +137,12 @@ void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful
     }
 
     const uint32_t face_count = object.faces ? object.face_count : 0;
-    auto renumber = [&](uint32_t index) {
-        return index < vertex_count ? rank[into[index]] : index;
-    };
+    auto renumber = [&](uint32_t index) { return index < vertex_count ? rank[into[index]] : index; };
     uint32_t kept = 0;
     for (uint32_t f = 0; f < face_count; ++f) {
         const Face& face = object.faces[f];
         const Face renumbered{renumber(face.a), renumber(face.b), renumber(face.c)};
-        if (renumbered.a == renumbered.b || renumbered.b == renumbered.c ||
-            renumbered.a == renumbered.c)
+        if (renumbered.a == renumbered.b || renumbered.b == renumbered.c || renumbered.a == renumbered.c)
             continue;
         object.faces[kept++] = renumbered;
     }

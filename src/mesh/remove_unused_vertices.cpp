@@ -4,8 +4,8 @@
 #include "mesh/repair.h"
 #include "mesh/work_block.h"
 
-uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_count,
-                                uint32_t vertex_count, const Feedback& feedback) {
+uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_count, uint32_t vertex_count,
+                                const Feedback& feedback) {
     feedback.status("Remove unused vertices ..");
     WorkBlock<uint32_t> rank(vertex_count, feedback);
     if (!rank) {

@@ -27,8 +27,8 @@ constexpr int INSIDE_ANGLE_STEPS = 9;  // angle steps 0, 32, ... 256 for each of
 // A face index at or beyond vertex_count is left as it is. No faces: every vertex goes,
 // 0 is returned. Shows "Remove unused vertices ..". Without work memory: nothing changes
 // and vertex_count is returned.
-uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_count,
-                                uint32_t vertex_count, const Feedback& feedback);
+uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_count, uint32_t vertex_count,
+                                const Feedback& feedback);
 
 // Welds every vertex j into a later vertex i when j is still a survivor and its position
 // lies in (P_i - T, P_i + T] on every axis (T = tolerance, float bounds). In careful mode j
@@ -42,8 +42,7 @@ uint32_t remove_unused_vertices(Face* faces, Float3* vertices, uint32_t face_cou
 // Cost: near-linear; a hash grid of cells of size 4T over the survivors, or in careful
 // mode the edges of each vertex.
 // Shows "Remove redundant vertices ..".
-void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful,
-                               const Feedback& feedback);
+void remove_redundant_vertices(MeshObject& object, float tolerance, bool careful, const Feedback& feedback);
 
 // Renders the object into a 1000 x 1000 face-number buffer with fill_flat_float_triangle
 // from the 729 directions of three angle steps 0, 32, ... 256 and keeps, in order, the
@@ -79,11 +78,11 @@ void remove_cracks(MeshObject& object, const Feedback& feedback);
 
 // What subdivide_faces reads of the last frame.
 struct TriangulationView {
-    float area[4];       // x1, y1, x2, y2 in view pixels: x1 <= x < x2, y1 <= y < y2
-    float zoom;          // pixels per object unit
-    float rotation[9];   // view_rotation
-    float centre[2];     // view_centre x, y
-    bool facing_only;    // "t&d wh|pos" on "posi"
+    float area[4];      // x1, y1, x2, y2 in view pixels: x1 <= x < x2, y1 <= y < y2
+    float zoom;         // pixels per object unit
+    float rotation[9];  // view_rotation
+    float centre[2];    // view_centre x, y
+    bool facing_only;   // "t&d wh|pos" on "posi"
 };
 
 // Appends the midpoint v[hi] + (v[lo] - v[hi]) * 0.5 of every edge k as vertex
@@ -100,8 +99,8 @@ struct ReplacedGeometry {
     Float3* vertices = nullptr;
     Face* faces = nullptr;
 };
-bool subdivide_faces(MeshObject& object, const TriangulationView& view,
-                     const Feedback& feedback, ReplacedGeometry* replaced = nullptr);
+bool subdivide_faces(MeshObject& object, const TriangulationView& view, const Feedback& feedback,
+                     ReplacedGeometry* replaced = nullptr);
 
 // Moves every vertex along its vertex normal by (blue + green + red) * approx(1 / divisor)
 // of the TextureMap texel at its texture coordinates, except vertices whose texel colour
@@ -109,6 +108,5 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view,
 // vertex normal has a z that is not below 0. Coordinates beyond the map (512 on the faces
 // of the unit box with planar mapping) read the last row or column (511). Missing arrays
 // or a divisor that is not positive: nothing moves. Shows "Making displacement ..".
-void displace_vertices(MeshObject& object, const uint32_t* texture_map,
-                       uint32_t transparent_colour, int32_t divisor, bool facing_only,
-                       const Feedback& feedback);
+void displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
+                       int32_t divisor, bool facing_only, const Feedback& feedback);

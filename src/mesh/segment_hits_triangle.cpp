@@ -26,8 +26,8 @@ double vol(const Float3& o, const Float3& p, const Float3& q, const Float3& r) {
 
 }  // namespace
 
-bool segment_hits_triangle(const Float3& a, const Float3& b, const Float3& p0,
-                           const Float3& p1, const Float3& p2) {
+bool segment_hits_triangle(const Float3& a, const Float3& b, const Float3& p0, const Float3& p1,
+                           const Float3& p2) {
     if (std::signbit(vol(a, p0, p1, p2)) == std::signbit(vol(b, p0, p1, p2))) return false;
     const bool s = std::signbit(vol(a, b, p0, p1));
     if (std::signbit(vol(a, b, p1, p2)) != s) return false;

@@ -17,9 +17,7 @@ namespace {
 
 constexpr uint32_t NOT_FOUND = 0xFFFFFFFFu;
 
-bool edge_less(const Edge& a, const Edge& b) {
-    return a.lo < b.lo || (a.lo == b.lo && a.hi < b.hi);
-}
+bool edge_less(const Edge& a, const Edge& b) { return a.lo < b.lo || (a.lo == b.lo && a.hi < b.hi); }
 
 struct SideLookup {
     const Edge* edges;
@@ -33,11 +31,10 @@ struct SideLookup {
             if (it == edges + edge_count || it->lo != key.lo || it->hi != key.hi) return NOT_FOUND;
             return uint32_t(it - edges);
         }
-        const uint32_t* it = std::lower_bound(
-            order, order + edge_count, key,
-            [this](uint32_t k, const Edge& e) { return edge_less(edges[k], e); });
-        if (it == order + edge_count || edges[*it].lo != key.lo || edges[*it].hi != key.hi)
-            return NOT_FOUND;
+        const uint32_t* it =
+            std::lower_bound(order, order + edge_count, key,
+                             [this](uint32_t k, const Edge& e) { return edge_less(edges[k], e); });
+        if (it == order + edge_count || edges[*it].lo != key.lo || edges[*it].hi != key.hi) return NOT_FOUND;
         return *it;
     }
 };
@@ -45,7 +42,7 @@ struct SideLookup {
 struct SplitJob {
     const Face* faces;
     uint32_t face_count;
-    uint32_t vertex_count;  // before the midpoints
+    uint32_t vertex_count;   // before the midpoints
     const Float3* vertices;  // the new block, midpoints included
     SideLookup sides;
     const TriangulationView* view;
@@ -69,7 +66,8 @@ struct SplitJob {
         for (uint32_t f = range.begin; f < range.end; ++f) {
             // Stopped by the user: the rest of the block keeps its zeros (valid indices);
             // the caller discards it.
-            if ((f - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback->progress_step(PROGRESS_STRIDE))
+            if ((f - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 &&
+                !feedback->progress_step(PROGRESS_STRIDE))
                 return;
             const Face& face = faces[f];
             Face* o = out + 4ull * f;
@@ -77,8 +75,7 @@ struct SplitJob {
             const uint32_t kbc = sides.find(face.b, face.c);
             const uint32_t kac = sides.find(face.a, face.c);
             if (kab != NOT_FOUND && kbc != NOT_FOUND && kac != NOT_FOUND) {
-                const uint32_t ab = vertex_count + kab, bc = vertex_count + kbc,
-                               ac = vertex_count + kac;
+                const uint32_t ab = vertex_count + kab, bc = vertex_count + kbc, ac = vertex_count + kac;
                 Float3 mids[3] = {vertices[ab], vertices[bc], vertices[ac]};
                 transform_points(3, mids, mids, matrix);
                 if (qualifies(mids)) {
@@ -97,8 +94,8 @@ struct SplitJob {
 
 }  // namespace
 
-bool subdivide_faces(MeshObject& object, const TriangulationView& view,
-                     const Feedback& feedback, ReplacedGeometry* replaced) {
+bool subdivide_faces(MeshObject& object, const TriangulationView& view, const Feedback& feedback,
+                     ReplacedGeometry* replaced) {
     feedback.status("Do triangulation ..");
     const uint32_t vertex_count = object.vertex_count, face_count = object.face_count;
     const uint32_t edge_count = object.edges ? object.edge_count : 0;
@@ -110,8 +107,7 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view,
     Float3* vertices =
         static_cast<Float3*>(obtain_object_block(vertices_block_bytes(new_vertex_count + 10), feedback));
     Face* faces = static_cast<Face*>(obtain_object_block(48 * (uint64_t(face_count) + 40), feedback));
-    const bool in_order =
-        std::is_sorted(object.edges, object.edges + edge_count, edge_less);
+    const bool in_order = std::is_sorted(object.edges, object.edges + edge_count, edge_less);
     WorkBlock<uint32_t> order(in_order ? 0 : edge_count, feedback);
     if (!vertices || !faces || !order) {
         release_object_block(vertices);
@@ -123,19 +119,24 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view,
     for (uint32_t k = 0; k < edge_count; ++k) {
         const Float3& lo = object.vertices[object.edges[k].lo < vertex_count ? object.edges[k].lo : 0];
         const Float3& hi = object.vertices[object.edges[k].hi < vertex_count ? object.edges[k].hi : 0];
-        vertices[vertex_count + k] = Float3{hi.x + (lo.x - hi.x) * 0.5f, hi.y + (lo.y - hi.y) * 0.5f,
-                                            hi.z + (lo.z - hi.z) * 0.5f};
+        vertices[vertex_count + k] =
+            Float3{hi.x + (lo.x - hi.x) * 0.5f, hi.y + (lo.y - hi.y) * 0.5f, hi.z + (lo.z - hi.z) * 0.5f};
     }
     if (!in_order) {
         for (uint32_t k = 0; k < edge_count; ++k) order[k] = k;
-        std::stable_sort(order.data(), order.data() + edge_count, [&](uint32_t a, uint32_t b) {
-            return edge_less(object.edges[a], object.edges[b]);
-        });
+        std::stable_sort(order.data(), order.data() + edge_count,
+                         [&](uint32_t a, uint32_t b) { return edge_less(object.edges[a], object.edges[b]); });
     }
 
-    SplitJob job{object.faces, face_count, vertex_count, vertices,
+    SplitJob job{object.faces,
+                 face_count,
+                 vertex_count,
+                 vertices,
                  SideLookup{object.edges, edge_count, in_order ? nullptr : order.data()},
-                 &view, {}, faces, &feedback};
+                 &view,
+                 {},
+                 faces,
+                 &feedback};
     for (int i = 0; i < 9; ++i) job.matrix[i] = view.rotation[i] * view.zoom;
     feedback.progress_begin(face_count);
     run_worker_group(4, [&job](int part) { job.run(part); });

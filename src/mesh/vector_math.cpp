@@ -73,8 +73,7 @@ void transform_points(uint32_t n, const Float3* src, Float3* dst, const float m[
         __m128 x = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
         __m128 y = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
         __m128 z = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
-        __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)),
-                              _mm_mul_ps(z, row2));
+        __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)), _mm_mul_ps(z, row2));
         store_float3(dst[i], r);
     }
 }
@@ -97,8 +96,7 @@ void transform_points_affine(uint32_t n, const Float3* src, Float3* dst, const f
         __m128 x = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
         __m128 y = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
         __m128 z = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
-        __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)),
-                              _mm_mul_ps(z, row2));
+        __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)), _mm_mul_ps(z, row2));
         store_float3(dst[i], _mm_add_ps(r, row3));
     }
 }
@@ -108,8 +106,8 @@ void scale_matrix(float m[9], float s) {
 }
 
 void invert_matrix3(const float m[9], float out[9]) {
-    float det = m[0] * m[4] * m[8] + m[3] * m[7] * m[2] + m[6] * m[1] * m[5] -
-                m[0] * m[7] * m[5] - m[6] * m[4] * m[2] - m[3] * m[1] * m[8];
+    float det = m[0] * m[4] * m[8] + m[3] * m[7] * m[2] + m[6] * m[1] * m[5] - m[0] * m[7] * m[5] -
+                m[6] * m[4] * m[2] - m[3] * m[1] * m[8];
     float adjugate[9] = {
         m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
         m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
@@ -183,8 +181,7 @@ UnitBoxFit plan_fit(const Float3& mn, const Float3& mx) {
 void fit_in_double(uint32_t n, Float3* points, const UnitBoxFit& fit) {
     for (uint32_t i = 0; i < n; ++i) {
         Float3& p = points[i];
-        p = {float((p.x - fit.centre_d[0]) * fit.scale_d),
-             float((p.y - fit.centre_d[1]) * fit.scale_d),
+        p = {float((p.x - fit.centre_d[0]) * fit.scale_d), float((p.y - fit.centre_d[1]) * fit.scale_d),
              float((p.z - fit.centre_d[2]) * fit.scale_d)};
     }
 }

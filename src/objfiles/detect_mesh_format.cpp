@@ -23,12 +23,14 @@ bool starts_with(const uint8_t* data, size_t size, const char* text) {
 
 bool is_binary_stl_size(const uint8_t* data, size_t size) {
     if (size < 84) return false;
-    const uint64_t n = uint64_t{data[80]} | uint64_t{data[81]} << 8 | uint64_t{data[82]} << 16 |
-                       uint64_t{data[83]} << 24;
+    const uint64_t n =
+        uint64_t{data[80]} | uint64_t{data[81]} << 8 | uint64_t{data[82]} << 16 | uint64_t{data[83]} << 24;
     return 84 + 50 * n == size;
 }
 
-const uint8_t* first_text(const uint8_t* data, size_t size) { return text_scan::skip_spaces(data, data + size); }
+const uint8_t* first_text(const uint8_t* data, size_t size) {
+    return text_scan::skip_spaces(data, data + size);
+}
 
 // A line that starts with "v" and a blank, in the first 64 KiB.
 bool has_obj_vertex_line(const uint8_t* data, size_t size) {
@@ -50,8 +52,9 @@ MeshFileFormat detect_mesh_format(const std::string& path, const uint8_t* data, 
     static const struct {
         const char* extension;
         MeshFileFormat format;
-    } EXTENSIONS[] = {{"3ds", MeshFileFormat::ThreeDs}, {"asc", MeshFileFormat::Asc},  {"stl", MeshFileFormat::Stl},
-                      {"ply", MeshFileFormat::Ply},     {"obj", MeshFileFormat::Obj},  {"gltf", MeshFileFormat::Gltf},
+    } EXTENSIONS[] = {{"3ds", MeshFileFormat::ThreeDs}, {"asc", MeshFileFormat::Asc},
+                      {"stl", MeshFileFormat::Stl},     {"ply", MeshFileFormat::Ply},
+                      {"obj", MeshFileFormat::Obj},     {"gltf", MeshFileFormat::Gltf},
                       {"glb", MeshFileFormat::Glb}};
     for (const auto& entry : EXTENSIONS)
         if (extension == entry.extension) return entry.format;
@@ -68,13 +71,13 @@ MeshFileFormat detect_mesh_format(const std::string& path, const uint8_t* data, 
 
 const char* mesh_format_name(MeshFileFormat format) {
     switch (format) {
-        case MeshFileFormat::ThreeDs: return "3DS";
-        case MeshFileFormat::Asc: return "ASC";
-        case MeshFileFormat::Stl: return "STL";
-        case MeshFileFormat::Ply: return "PLY";
-        case MeshFileFormat::Obj: return "OBJ";
-        case MeshFileFormat::Gltf:
-        case MeshFileFormat::Glb: return "glTF";
+    case MeshFileFormat::ThreeDs: return "3DS";
+    case MeshFileFormat::Asc: return "ASC";
+    case MeshFileFormat::Stl: return "STL";
+    case MeshFileFormat::Ply: return "PLY";
+    case MeshFileFormat::Obj: return "OBJ";
+    case MeshFileFormat::Gltf:
+    case MeshFileFormat::Glb: return "glTF";
     }
     return "";
 }

@@ -29,8 +29,8 @@ char* format_large_integer(float integral, char* dst) {
     const double mantissa = std::frexp(static_cast<double>(integral), &exponent);
     uint64_t m = static_cast<uint64_t>(std::ldexp(mantissa, 24));  // 24-bit integer
     int shift = exponent - 24;                                     // >= 8 here
-    uint32_t limbs[6] = {static_cast<uint32_t>(m % 1000000000u), static_cast<uint32_t>(m / 1000000000u),
-                         0, 0, 0, 0};
+    uint32_t limbs[6] = {
+        static_cast<uint32_t>(m % 1000000000u), static_cast<uint32_t>(m / 1000000000u), 0, 0, 0, 0};
     int used = 2;
     for (; shift > 0; --shift) {
         uint32_t carry = 0;

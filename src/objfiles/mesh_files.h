@@ -116,4 +116,5 @@ std::vector<uint8_t> build_obj_text(const Float3* vertices, uint32_t vertex_coun
 // above, or the 3DS and ASC passes, which refuse nothing (a 3DS file that fails the
 // header test and an ASC text without counts give an empty mesh). `folder` is the file's
 // folder, from which a glTF file may name its buffers.
-MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size, const std::string& folder);
+MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size,
+                                const std::string& folder);

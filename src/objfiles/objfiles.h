@@ -51,8 +51,7 @@ ObjectCounts count_asc(const uint8_t* data, size_t size);
 // many are written. Reading ends at the first failed search. Returns the real counts:
 // the vertices read completely, and the faces read completely whose three indices are
 // below that vertex count (the others are dropped and the faces after them move up).
-ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices,
-                      Face* faces);
+ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces);
 
 // The value of the run of decimal digits that ends at data[last] (at most 9 digits are
 // read, backwards, and never before data[0]). 0 when data[last] is not a digit.

@@ -86,8 +86,7 @@ ObjectCounts count_asc(const uint8_t* data, size_t size) {
     return counts;
 }
 
-ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices,
-                      Face* faces) {
+ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces) {
     const Text text{data, size};
     ObjectCounts stored{0, 0};
     size_t p = 0;

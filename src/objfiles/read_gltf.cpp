@@ -63,8 +63,8 @@ bool refuse_write(std::string* err, const std::string&, const std::vector<unsign
 }
 
 // Images play no part in the mesh: they are never decoded.
-bool ignore_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                  void*) {
+bool ignore_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*,
+                  int, void*) {
     return true;
 }
 
@@ -101,7 +101,8 @@ Matrix4 local_transform(const tinygltf::Node& node) {
     double sx = 1, sy = 1, sz = 1;
     if (node.scale.size() == 3) sx = node.scale[0], sy = node.scale[1], sz = node.scale[2];
     double x = 0, y = 0, z = 0, w = 1;
-    if (node.rotation.size() == 4) x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
+    if (node.rotation.size() == 4)
+        x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
     // Rotation matrix of the unit quaternion (x, y, z, w), columns scaled.
     const double rot[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
                            2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
@@ -127,13 +128,13 @@ double determinant3(const Matrix4& t) {
 
 size_t component_bytes(int type) {
     switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-        default: return 0;
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
     }
 }
 
@@ -158,11 +159,14 @@ bool element_view(const tinygltf::Model& model, int accessor_index, int componen
         view = ElementView{};
         return true;
     }
-    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size()) return false;
+    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size())
+        return false;
     const tinygltf::BufferView& buffer_view = model.bufferViews[accessor.bufferView];
-    if (buffer_view.buffer < 0 || static_cast<size_t>(buffer_view.buffer) >= model.buffers.size()) return false;
+    if (buffer_view.buffer < 0 || static_cast<size_t>(buffer_view.buffer) >= model.buffers.size())
+        return false;
     const std::vector<unsigned char>& buffer = model.buffers[buffer_view.buffer].data;
-    if (buffer_view.byteOffset > buffer.size() || buffer_view.byteLength > buffer.size() - buffer_view.byteOffset)
+    if (buffer_view.byteOffset > buffer.size() ||
+        buffer_view.byteLength > buffer.size() - buffer_view.byteOffset)
         return false;
 
     const size_t element = component * static_cast<size_t>(components);
@@ -181,46 +185,46 @@ bool element_view(const tinygltf::Model& model, int accessor_index, int componen
 
 double component_at(const uint8_t* p, int type, bool normalized) {
     switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE: {
-            const double v = static_cast<int8_t>(p[0]);
-            return normalized ? std::fmax(v / 127.0, -1.0) : v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0 : p[0];
-        case TINYGLTF_COMPONENT_TYPE_SHORT: {
-            int16_t v;
-            std::memcpy(&v, p, 2);
-            return normalized ? std::fmax(v / 32767.0, -1.0) : v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            return normalized ? v / 65535.0 : v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-            float v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        default: return 0;
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+        const double v = static_cast<int8_t>(p[0]);
+        return normalized ? std::fmax(v / 127.0, -1.0) : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0 : p[0];
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return normalized ? std::fmax(v / 32767.0, -1.0) : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return normalized ? v / 65535.0 : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default: return 0;
     }
 }
 
 uint32_t index_at(const ElementView& view, size_t i) {
     const uint8_t* p = view.first + i * view.stride;
     switch (view.component_type) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return static_cast<uint32_t>(p[0] | p[1] << 8);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        default: return 0xFFFFFFFFu;  // indices of a signed or float type name no vertex
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return static_cast<uint32_t>(p[0] | p[1] << 8);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default: return 0xFFFFFFFFu;  // indices of a signed or float type name no vertex
     }
 }
 
@@ -235,11 +239,13 @@ struct Walk {
 
 void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matrix4& t) {
     const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
-    if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP && mode != TINYGLTF_MODE_TRIANGLE_FAN)
+    if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+        mode != TINYGLTF_MODE_TRIANGLE_FAN)
         return;
     const auto position = primitive.attributes.find("POSITION");
     ElementView positions;
-    if (position == primitive.attributes.end() || !element_view(walk.model, position->second, 3, positions)) return;
+    if (position == primitive.attributes.end() || !element_view(walk.model, position->second, 3, positions))
+        return;
     ElementView indices;
     const bool indexed = primitive.indices >= 0;
     if (indexed && !element_view(walk.model, primitive.indices, 1, indices)) return;
@@ -269,7 +275,9 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
     }
 
     const bool mirrored = determinant3(t) < 0;
-    auto corner = [&](size_t k) -> uint32_t { return indexed ? index_at(indices, k) : static_cast<uint32_t>(k); };
+    auto corner = [&](size_t k) -> uint32_t {
+        return indexed ? index_at(indices, k) : static_cast<uint32_t>(k);
+    };
     mesh.faces.reserve(mesh.faces.size() + triangles);
     for (size_t j = 0; j < triangles; ++j) {
         uint32_t a, b, c;
@@ -292,7 +300,8 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
 
 void add_mesh(Walk& walk, int mesh_index, const Matrix4& t) {
     if (mesh_index < 0 || static_cast<size_t>(mesh_index) >= walk.model.meshes.size()) return;
-    for (const tinygltf::Primitive& primitive : walk.model.meshes[mesh_index].primitives) add_primitive(walk, primitive, t);
+    for (const tinygltf::Primitive& primitive : walk.model.meshes[mesh_index].primitives)
+        add_primitive(walk, primitive, t);
 }
 
 // Depth first from the scene's roots; a node is taken once, so a file whose node graph
@@ -314,7 +323,8 @@ void walk_scene(Walk& walk, const std::vector<int>& roots) {
         const tinygltf::Node& node = walk.model.nodes[next.node];
         const Matrix4 world = multiply(next.parent, local_transform(node));
         add_mesh(walk, node.mesh, world);
-        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back(Pending{*it, world});
+        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+            stack.push_back(Pending{*it, world});
     }
 }
 
@@ -332,13 +342,15 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
         while (access.base_dir.size() > 1 && access.base_dir.back() == '/') access.base_dir.pop_back();
 
         tinygltf::TinyGLTF loader;
-        loader.SetFsCallbacks(tinygltf::FsCallbacks{file_exists, expand_file_path, read_file, refuse_write, &access});
+        loader.SetFsCallbacks(
+            tinygltf::FsCallbacks{file_exists, expand_file_path, read_file, refuse_write, &access});
         loader.SetImageLoader(ignore_image, nullptr);
         tinygltf::Model model;
         std::string error, warning;
         const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
         const bool loaded =
-            binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, static_cast<unsigned>(size), base_dir)
+            binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, static_cast<unsigned>(size),
+                                                 base_dir)
                    : loader.LoadASCIIFromString(&model, &error, &warning, reinterpret_cast<const char*>(data),
                                                 static_cast<unsigned>(size), base_dir);
         if (!loaded) {
@@ -355,9 +367,10 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
 
         const bool has_scene = !model.scenes.empty();
         if (has_scene) {
-            const size_t scene = model.defaultScene >= 0 && static_cast<size_t>(model.defaultScene) < model.scenes.size()
-                                     ? static_cast<size_t>(model.defaultScene)
-                                     : 0;
+            const size_t scene =
+                model.defaultScene >= 0 && static_cast<size_t>(model.defaultScene) < model.scenes.size()
+                    ? static_cast<size_t>(model.defaultScene)
+                    : 0;
             walk_scene(walk, model.scenes[scene].nodes);
         } else {
             for (size_t m = 0; m < model.meshes.size() && !walk.over_budget; ++m)
@@ -365,7 +378,8 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
         }
         if (walk.over_budget) {
             result = MeshReadResult{};
-            result.error = "glTF file not loaded: its meshes are repeated far more often than its data can justify.";
+            result.error =
+                "glTF file not loaded: its meshes are repeated far more often than its data can justify.";
             return result;
         }
         result.ok = true;

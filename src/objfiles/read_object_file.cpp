@@ -23,19 +23,19 @@ MeshReadResult read_legacy(bool is_3ds, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size, const std::string& folder) {
+MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size,
+                                const std::string& folder) {
     try {
         switch (format) {
-            case MeshFileFormat::ThreeDs: return read_legacy(true, data, size);
-            case MeshFileFormat::Asc: return read_legacy(false, data, size);
-            case MeshFileFormat::Stl: return read_stl(data, size);
-            case MeshFileFormat::Ply: return read_ply(data, size);
-            case MeshFileFormat::Obj: return read_obj(data, size);
-            case MeshFileFormat::Gltf:
-            case MeshFileFormat::Glb: return read_gltf(data, size, folder);
+        case MeshFileFormat::ThreeDs: return read_legacy(true, data, size);
+        case MeshFileFormat::Asc: return read_legacy(false, data, size);
+        case MeshFileFormat::Stl: return read_stl(data, size);
+        case MeshFileFormat::Ply: return read_ply(data, size);
+        case MeshFileFormat::Obj: return read_obj(data, size);
+        case MeshFileFormat::Gltf:
+        case MeshFileFormat::Glb: return read_gltf(data, size, folder);
         }
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     MeshReadResult failed;
     failed.error = "Memory fail.";
     return failed;

@@ -17,14 +17,14 @@ enum class ValueType : uint8_t { Int8, UInt8, Int16, UInt16, Int32, UInt32, Floa
 
 size_t byte_size(ValueType t) {
     switch (t) {
-        case ValueType::Int8:
-        case ValueType::UInt8: return 1;
-        case ValueType::Int16:
-        case ValueType::UInt16: return 2;
-        case ValueType::Int32:
-        case ValueType::UInt32:
-        case ValueType::Float32: return 4;
-        case ValueType::Float64: return 8;
+    case ValueType::Int8:
+    case ValueType::UInt8: return 1;
+    case ValueType::Int16:
+    case ValueType::UInt16: return 2;
+    case ValueType::Int32:
+    case ValueType::UInt32:
+    case ValueType::Float32: return 4;
+    case ValueType::Float64: return 8;
     }
     return 1;
 }
@@ -35,12 +35,13 @@ bool parse_type(const std::string& name, ValueType& t) {
     static const struct {
         const char* name;
         ValueType type;
-    } NAMES[] = {{"char", ValueType::Int8},      {"int8", ValueType::Int8},       {"uchar", ValueType::UInt8},
-                 {"uint8", ValueType::UInt8},    {"short", ValueType::Int16},     {"int16", ValueType::Int16},
-                 {"ushort", ValueType::UInt16},  {"uint16", ValueType::UInt16},   {"int", ValueType::Int32},
-                 {"int32", ValueType::Int32},    {"uint", ValueType::UInt32},     {"uint32", ValueType::UInt32},
-                 {"float", ValueType::Float32},  {"float32", ValueType::Float32}, {"double", ValueType::Float64},
-                 {"float64", ValueType::Float64}};
+    } NAMES[] = {
+        {"char", ValueType::Int8},      {"int8", ValueType::Int8},       {"uchar", ValueType::UInt8},
+        {"uint8", ValueType::UInt8},    {"short", ValueType::Int16},     {"int16", ValueType::Int16},
+        {"ushort", ValueType::UInt16},  {"uint16", ValueType::UInt16},   {"int", ValueType::Int32},
+        {"int32", ValueType::Int32},    {"uint", ValueType::UInt32},     {"uint32", ValueType::UInt32},
+        {"float", ValueType::Float32},  {"float32", ValueType::Float32}, {"double", ValueType::Float64},
+        {"float64", ValueType::Float64}};
     for (const auto& entry : NAMES) {
         if (name == entry.name) {
             t = entry.type;
@@ -168,7 +169,8 @@ bool parse_header(const uint8_t* data, size_t size, Header& header, std::string&
 // once the data runs out.
 class BodyReader {
 public:
-    BodyReader(const uint8_t* p, const uint8_t* end, Encoding encoding) : p_(p), end_(end), encoding_(encoding) {}
+    BodyReader(const uint8_t* p, const uint8_t* end, Encoding encoding)
+        : p_(p), end_(end), encoding_(encoding) {}
 
     bool read(ValueType t, double& value) {
         if (encoding_ == Encoding::Ascii) return read_text(value);
@@ -214,38 +216,38 @@ private:
 
     static double binary_value(ValueType t, const uint8_t* b) {
         switch (t) {
-            case ValueType::Int8: return static_cast<int8_t>(b[0]);
-            case ValueType::UInt8: return b[0];
-            case ValueType::Int16: {
-                int16_t v;
-                std::memcpy(&v, b, 2);
-                return v;
-            }
-            case ValueType::UInt16: {
-                uint16_t v;
-                std::memcpy(&v, b, 2);
-                return v;
-            }
-            case ValueType::Int32: {
-                int32_t v;
-                std::memcpy(&v, b, 4);
-                return v;
-            }
-            case ValueType::UInt32: {
-                uint32_t v;
-                std::memcpy(&v, b, 4);
-                return v;
-            }
-            case ValueType::Float32: {
-                float v;
-                std::memcpy(&v, b, 4);
-                return v;
-            }
-            case ValueType::Float64: {
-                double v;
-                std::memcpy(&v, b, 8);
-                return v;
-            }
+        case ValueType::Int8: return static_cast<int8_t>(b[0]);
+        case ValueType::UInt8: return b[0];
+        case ValueType::Int16: {
+            int16_t v;
+            std::memcpy(&v, b, 2);
+            return v;
+        }
+        case ValueType::UInt16: {
+            uint16_t v;
+            std::memcpy(&v, b, 2);
+            return v;
+        }
+        case ValueType::Int32: {
+            int32_t v;
+            std::memcpy(&v, b, 4);
+            return v;
+        }
+        case ValueType::UInt32: {
+            uint32_t v;
+            std::memcpy(&v, b, 4);
+            return v;
+        }
+        case ValueType::Float32: {
+            float v;
+            std::memcpy(&v, b, 4);
+            return v;
+        }
+        case ValueType::Float64: {
+            double v;
+            std::memcpy(&v, b, 8);
+            return v;
+        }
         }
         return 0;
     }
@@ -272,7 +274,8 @@ size_t least_bytes(const Element& element, Encoding encoding) {
 
 int find_property(const Element& element, const char* name, bool list) {
     for (size_t i = 0; i < element.properties.size(); ++i)
-        if (element.properties[i].name == name && element.properties[i].is_list == list) return static_cast<int>(i);
+        if (element.properties[i].name == name && element.properties[i].is_list == list)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -284,7 +287,8 @@ int index_list_property(const Element& element) {
         if (i >= 0 && is_integer(element.properties[i].value_type)) return i;
     }
     for (size_t i = 0; i < element.properties.size(); ++i)
-        if (element.properties[i].is_list && is_integer(element.properties[i].value_type)) return static_cast<int>(i);
+        if (element.properties[i].is_list && is_integer(element.properties[i].value_type))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -334,12 +338,14 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                     const size_t index_bytes = header.encoding == Encoding::Ascii
                                                    ? 2
                                                    : byte_size(element.properties[index_list].value_type);
-                    mesh.faces.reserve(std::min<uint64_t>(reserve, body.remaining() / (least + 3 * index_bytes)));
+                    mesh.faces.reserve(
+                        std::min<uint64_t>(reserve, body.remaining() / (least + 3 * index_bytes)));
                 }
             }
             // Indices are checked against the vertices read when the faces come after
             // them, against the declared count otherwise (and again at the end).
-            const uint64_t vertex_limit = seen_vertices && !is_vertex ? mesh.vertices.size() : declared_vertices;
+            const uint64_t vertex_limit =
+                seen_vertices && !is_vertex ? mesh.vertices.size() : declared_vertices;
 
             for (uint64_t n = 0; n < element.count && !body.failed(); ++n) {
                 Float3 v{0, 0, 0};

@@ -12,8 +12,8 @@ constexpr size_t HEADER_BYTES = 84;  // 80 free bytes and the u32 facet count
 constexpr size_t RECORD_BYTES = 50;  // normal, three corners (f32 x 12) and a u16
 
 uint32_t u32_le(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 Float3 float3_le(const uint8_t* p) {
@@ -34,7 +34,8 @@ MeshData weld_binary(const uint8_t* data, size_t size) {
     const uint64_t present = (size - HEADER_BYTES) / RECORD_BYTES;
     const size_t n = static_cast<size_t>(stated < present ? stated : present);
     const uint8_t* records = data + HEADER_BYTES;
-    return weld_corners(n, [records](size_t k) { return float3_le(records + (k / 3) * RECORD_BYTES + 12 + (k % 3) * 12); });
+    return weld_corners(
+        n, [records](size_t k) { return float3_le(records + (k / 3) * RECORD_BYTES + 12 + (k % 3) * 12); });
 }
 
 // Facets as "vertex x y z" corners inside loops; the other words ("facet normal ...",
@@ -109,7 +110,8 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
 MeshReadResult read_stl(const uint8_t* data, size_t size) {
     MeshReadResult result;
     try {
-        const bool binary_size_matches = size >= HEADER_BYTES && HEADER_BYTES + uint64_t{u32_le(data + 80)} * RECORD_BYTES == size;
+        const bool binary_size_matches =
+            size >= HEADER_BYTES && HEADER_BYTES + uint64_t{u32_le(data + 80)} * RECORD_BYTES == size;
         if (!binary_size_matches && starts_with_solid(data, size)) {
             bool any_loop = false;
             const std::vector<Float3> corners = ascii_corners(data, size, result.dropped_faces, any_loop);

@@ -70,8 +70,12 @@ inline bool parse_real(const uint8_t*& p, const uint8_t* end, Real& value) {
     p = reinterpret_cast<const uint8_t*>(r.ptr);
     return true;
 }
-inline bool parse_double(const uint8_t*& p, const uint8_t* end, double& value) { return parse_real(p, end, value); }
-inline bool parse_float(const uint8_t*& p, const uint8_t* end, float& value) { return parse_real(p, end, value); }
+inline bool parse_double(const uint8_t*& p, const uint8_t* end, double& value) {
+    return parse_real(p, end, value);
+}
+inline bool parse_float(const uint8_t*& p, const uint8_t* end, float& value) {
+    return parse_real(p, end, value);
+}
 
 // A decimal integer with an optional sign; values beyond +-2^62 saturate.
 inline bool parse_int(const uint8_t*& p, const uint8_t* end, int64_t& value) {

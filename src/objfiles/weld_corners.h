@@ -22,7 +22,8 @@ public:
     void prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
     // The number of the vertex at the corner's position (whose key and hash are given); a
     // new position is appended to `vertices` and gets the next number.
-    uint32_t vertex_of(const Float3& corner, const WeldKey& key, uint32_t hash, std::vector<Float3>& vertices);
+    uint32_t vertex_of(const Float3& corner, const WeldKey& key, uint32_t hash,
+                       std::vector<Float3>& vertices);
 
 private:
     void grow();

@@ -37,7 +37,8 @@ WeldTable::WeldTable(size_t corner_count) {
     keys_.reserve(corner_count / 4 + 16);
 }
 
-uint32_t WeldTable::vertex_of(const Float3& corner, const WeldKey& k, uint32_t hash, std::vector<Float3>& vertices) {
+uint32_t WeldTable::vertex_of(const Float3& corner, const WeldKey& k, uint32_t hash,
+                              std::vector<Float3>& vertices) {
     size_t slot = hash & mask_;
     for (;;) {
         const uint64_t entry = slots_[slot];

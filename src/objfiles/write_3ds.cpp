@@ -27,7 +27,9 @@ struct Image3ds {
     }
 };
 
-uint32_t written_vertex_count(const MeshObject& object) { return object.view_vertices ? object.vertex_count : 0; }
+uint32_t written_vertex_count(const MeshObject& object) {
+    return object.view_vertices ? object.vertex_count : 0;
+}
 
 uint32_t written_face_count(const MeshObject& object) {
     return object.faces && written_vertex_count(object) > 0 ? object.face_count : 0;

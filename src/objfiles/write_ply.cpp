@@ -6,10 +6,11 @@
 
 std::vector<uint8_t> build_ply_binary(const Float3* vertices, uint32_t vertex_count, const Face* faces,
                                       uint32_t face_count) {
-    const std::string header = "ply\nformat binary_little_endian 1.0\ncomment written by polyvu\nelement vertex " +
-                               std::to_string(vertex_count) +
-                               "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
-                               std::to_string(face_count) + "\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string header =
+        "ply\nformat binary_little_endian 1.0\ncomment written by polyvu\nelement vertex " +
+        std::to_string(vertex_count) +
+        "\nproperty float x\nproperty float y\nproperty float z\nelement face " + std::to_string(face_count) +
+        "\nproperty list uchar int vertex_indices\nend_header\n";
     constexpr size_t FACE_BYTES = 1 + 3 * 4;
     std::vector<uint8_t> file(header.size() + size_t{vertex_count} * 12 + size_t{face_count} * FACE_BYTES);
     std::memcpy(file.data(), header.data(), header.size());

@@ -19,7 +19,8 @@ Float3 unit_normal(const Float3& a, const Float3& b, const Float3& c) {
     const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (!(length > 0) || !std::isfinite(length)) return Float3{0, 0, 0};
-    return Float3{static_cast<float>(nx / length), static_cast<float>(ny / length), static_cast<float>(nz / length)};
+    return Float3{static_cast<float>(nx / length), static_cast<float>(ny / length),
+                  static_cast<float>(nz / length)};
 }
 
 void put_u32_le(uint8_t* p, uint32_t v) {

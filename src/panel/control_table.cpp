@@ -13,24 +13,61 @@ constexpr int OPTION_ENTRY_SIZE = 5;  // 4 characters and a zero byte
 // first option_count entries of the numbers list. The literals are kept apart so that
 // no "\0" can run into a following digit.
 constexpr char OPTION_STRINGS[] =
-    "off \0" "tri.\0" "vert\0"                      //  0 "Draw norm."
-    "Bezr\0" "Bspl\0"                               //  3 "Lp Bez/Bsp"
-    " 2  \0" " 4  \0" " 8  \0" " 11 \0"             //  5 "Lp segs cn"
-    "off \0" "edit\0" "calc\0"                      //  9 "Long pipe"
-    "idle\0" "full\0"                               // 12 "speed"
-    "whol\0" "posi\0"                               // 14 "t&d wh|pos"
-    "off \0" "pot \0" "cup \0" "spoo\0"             // 16 "bezier sr."
-    "1   \0" "2   \0" "3   \0" "4   \0" "5   \0" "6   \0" "7   \0"  // 20 numbers
-    "whit\0" "blck\0"                               // 27 "set t. col"
-    "off \0" "vert\0" "face\0" "edge\0"             // 29 "edit mesh."
-    "file\0" "hrt \0" "tetr\0"                      // 33 "cur object"
-    "p.xy\0" "p.xz\0" "p.yz\0" "sph.\0"             // 36 "tex. mapp."
-    "y   \0" "x   \0" "z   \0" "cust\0"             // 40 "rotary"
-    "on  \0" "off \0"                               // 44 active at 0
-    "off \0" "on  \0"                               // 46 active at 1
-    "rand\0" "tex \0"                               // 48 "bumps"
-    "str.\0" "xor \0" "none\0"                      // 50 "texture"
-    "stop\0" "run ";                                // 53 "run / stop"
+    "off \0"
+    "tri.\0"
+    "vert\0"  //  0 "Draw norm."
+    "Bezr\0"
+    "Bspl\0"  //  3 "Lp Bez/Bsp"
+    " 2  \0"
+    " 4  \0"
+    " 8  \0"
+    " 11 \0"  //  5 "Lp segs cn"
+    "off \0"
+    "edit\0"
+    "calc\0"  //  9 "Long pipe"
+    "idle\0"
+    "full\0"  // 12 "speed"
+    "whol\0"
+    "posi\0"  // 14 "t&d wh|pos"
+    "off \0"
+    "pot \0"
+    "cup \0"
+    "spoo\0"  // 16 "bezier sr."
+    "1   \0"
+    "2   \0"
+    "3   \0"
+    "4   \0"
+    "5   \0"
+    "6   \0"
+    "7   \0"  // 20 numbers
+    "whit\0"
+    "blck\0"  // 27 "set t. col"
+    "off \0"
+    "vert\0"
+    "face\0"
+    "edge\0"  // 29 "edit mesh."
+    "file\0"
+    "hrt \0"
+    "tetr\0"  // 33 "cur object"
+    "p.xy\0"
+    "p.xz\0"
+    "p.yz\0"
+    "sph.\0"  // 36 "tex. mapp."
+    "y   \0"
+    "x   \0"
+    "z   \0"
+    "cust\0"  // 40 "rotary"
+    "on  \0"
+    "off \0"  // 44 active at 0
+    "off \0"
+    "on  \0"  // 46 active at 1
+    "rand\0"
+    "tex \0"  // 48 "bumps"
+    "str.\0"
+    "xor \0"
+    "none\0"  // 50 "texture"
+    "stop\0"
+    "run ";  // 53 "run / stop"
 
 constexpr int OPTION_ENTRY_COUNT = 55;
 static_assert(sizeof(OPTION_STRINGS) == OPTION_ENTRY_COUNT * OPTION_ENTRY_SIZE,
@@ -60,8 +97,8 @@ const char* const OPT_TEXTURE = option_list(50);
 const char* const OPT_RUN_STOP = option_list(53);
 
 // Virtual-key codes: letters are their upper-case codes.
-constexpr uint16_t F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74, F6 = 0x75,
-                   F7 = 0x76, F8 = 0x77, F9 = 0x78, F11 = 0x7A, F12 = 0x7B;
+constexpr uint16_t F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74, F6 = 0x75, F7 = 0x76, F8 = 0x77,
+                   F9 = 0x78, F11 = 0x7A, F12 = 0x7B;
 constexpr uint16_t TAB = 0x09, SPACE = 0x20, PAD_PLUS = 0x6B, PAD_MINUS = 0x6D;
 
 // Three controls had input-method or vendor codes that common keyboards can't type; they
@@ -71,9 +108,9 @@ constexpr uint16_t KEY_NEXTM_EDIT = 'G';
 constexpr uint16_t KEY_RM_INS_FAC = 'K';
 constexpr uint16_t KEY_COLLIDED_EDGES = 'L';
 
-ControlRecord control(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
-                      const char (&label)[11], uint8_t option_count, uint8_t value,
-                      const char* options, ControlId id, uint16_t key, uint16_t key2 = 0) {
+ControlRecord control(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, const char (&label)[11],
+                      uint8_t option_count, uint8_t value, const char* options, ControlId id, uint16_t key,
+                      uint16_t key2 = 0) {
     ControlRecord r{};
     r.pressed = 0;
     r.x1 = x1;
@@ -129,19 +166,14 @@ ControlTable make_control_table() {
         control(258, 62, 340, 80, "Lp segs cn", 4, 2, OPT_LP_SEGS, CTRL_LP_SEGS_CN, 'I'),
         control(258, 82, 340, 100, "Lp Bez/Bsp", 2, 0, OPT_LP_BEZ_BSP, CTRL_LP_BEZ_BSP, 'I'),
         control(258, 102, 340, 120, "Lp quality", 4, 0, OPT_NUMBERS, CTRL_LP_QUALITY, 'I'),
-        control(258, 122, 340, 140, "NextM edit", 2, 1, OPT_ON_OFF, CTRL_NEXTM_EDIT,
-                KEY_NEXTM_EDIT, 'H'),
+        control(258, 122, 340, 140, "NextM edit", 2, 1, OPT_ON_OFF, CTRL_NEXTM_EDIT, KEY_NEXTM_EDIT, 'H'),
         control(258, 142, 340, 160, "Rm red ver", 255, 0, nullptr, CTRL_RM_RED_VER, 'Q'),
         control(258, 162, 340, 180, "Draw norm.", 3, 0, OPT_DRAW_NORM, CTRL_DRAW_NORM, 'O'),
         control(258, 182, 340, 200, "Norm. care", 2, 0, OPT_OFF_ON, CTRL_NORM_CARE, 'R'),
-        control(258, 202, 340, 220, "Rm ins fac", 255, 0, nullptr, CTRL_RM_INS_FAC,
-                KEY_RM_INS_FAC),
-        control(258, 222, 340, 240, "Ma Coll Ed", 2, 0, OPT_OFF_ON, CTRL_MA_COLL_ED,
-                KEY_COLLIDED_EDGES),
-        control(2, 242, 85, 260, "Srch Chunk", 2, 0, OPT_OFF_ON, CTRL_SRCH_CHUNK,
-                KEY_COLLIDED_EDGES),
-        control(2, 262, 85, 280, "Sm ins edg", 2, 0, nullptr, CTRL_SM_INS_EDG,
-                KEY_COLLIDED_EDGES),
+        control(258, 202, 340, 220, "Rm ins fac", 255, 0, nullptr, CTRL_RM_INS_FAC, KEY_RM_INS_FAC),
+        control(258, 222, 340, 240, "Ma Coll Ed", 2, 0, OPT_OFF_ON, CTRL_MA_COLL_ED, KEY_COLLIDED_EDGES),
+        control(2, 242, 85, 260, "Srch Chunk", 2, 0, OPT_OFF_ON, CTRL_SRCH_CHUNK, KEY_COLLIDED_EDGES),
+        control(2, 262, 85, 280, "Sm ins edg", 2, 0, nullptr, CTRL_SM_INS_EDG, KEY_COLLIDED_EDGES),
     };
     ControlTable table{};
     for (int i = 0; i < CONTROL_COUNT; ++i) table.records[i] = records[i];

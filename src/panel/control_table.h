@@ -9,10 +9,10 @@ struct ControlRecord {
     uint16_t x1, y1, x2, y2;  // button rectangle in PanelBitmap: x1 <= x < x2, y1 <= y < y2
     char label[11];           // 10 characters, space-filled, then 0
     uint8_t option_count;
-    uint8_t value;            // the setting: index of the current option
-    const char* options;      // option strings of 5 bytes ("xxxx\0") back to back, or nullptr
-    uint16_t id;              // 1 .. 38, the command number
-    uint16_t key;             // virtual-key codes acting like a click (0 = none)
+    uint8_t value;        // the setting: index of the current option
+    const char* options;  // option strings of 5 bytes ("xxxx\0") back to back, or nullptr
+    uint16_t id;          // 1 .. 38, the command number
+    uint16_t key;         // virtual-key codes acting like a click (0 = none)
     uint16_t key2;
 };
 
@@ -81,29 +81,59 @@ struct ControlTable {
 bool is_on(const ControlTable& table, ControlId id);
 
 // The options of the multi-option controls, in table order.
-enum class Rotary : uint8_t { AboutY, AboutX, AboutZ, Custom };   // "rotary"
-enum class RunStop : uint8_t { Stop, Run };                       // "run / stop"
-enum class CurObject : uint8_t { File, Heart, Tetrahedron };      // "cur object"
-enum class EditMesh : uint8_t { Off, Vertices, Faces, Edges };    // "edit mesh."
-enum class BezierSet : uint8_t { Off, Pot, Cup, Spoon };          // "bezier sr."
-enum class TriangulationExtent : uint8_t { Whole, FacingPart };   // "t&d wh|pos"
-enum class Speed : uint8_t { Idle, Full };                        // "speed"
-enum class LongPipeMode : uint8_t { Off, Edit, Calc };                // "Long pipe"
-enum class PipeCurveKind : uint8_t { Bezier, BSpline };           // "Lp Bez/Bsp"
-enum class DrawNormals : uint8_t { Off, Faces, Vertices };        // "Draw norm."
+enum class Rotary : uint8_t { AboutY, AboutX, AboutZ, Custom };  // "rotary"
+enum class RunStop : uint8_t { Stop, Run };                      // "run / stop"
+enum class CurObject : uint8_t { File, Heart, Tetrahedron };     // "cur object"
+enum class EditMesh : uint8_t { Off, Vertices, Faces, Edges };   // "edit mesh."
+enum class BezierSet : uint8_t { Off, Pot, Cup, Spoon };         // "bezier sr."
+enum class TriangulationExtent : uint8_t { Whole, FacingPart };  // "t&d wh|pos"
+enum class Speed : uint8_t { Idle, Full };                       // "speed"
+enum class LongPipeMode : uint8_t { Off, Edit, Calc };           // "Long pipe"
+enum class PipeCurveKind : uint8_t { Bezier, BSpline };          // "Lp Bez/Bsp"
+enum class DrawNormals : uint8_t { Off, Faces, Vertices };       // "Draw norm."
 
 template <ControlId id>
 struct ControlOptions;  // the option enum of a control, for option<id>()
-template <> struct ControlOptions<CTRL_ROTARY> { using type = Rotary; };
-template <> struct ControlOptions<CTRL_RUN_STOP> { using type = RunStop; };
-template <> struct ControlOptions<CTRL_CUR_OBJECT> { using type = CurObject; };
-template <> struct ControlOptions<CTRL_EDIT_MESH> { using type = EditMesh; };
-template <> struct ControlOptions<CTRL_BEZIER_SR> { using type = BezierSet; };
-template <> struct ControlOptions<CTRL_TD_WH_POS> { using type = TriangulationExtent; };
-template <> struct ControlOptions<CTRL_SPEED> { using type = Speed; };
-template <> struct ControlOptions<CTRL_LONG_PIPE> { using type = LongPipeMode; };
-template <> struct ControlOptions<CTRL_LP_BEZ_BSP> { using type = PipeCurveKind; };
-template <> struct ControlOptions<CTRL_DRAW_NORM> { using type = DrawNormals; };
+template <>
+struct ControlOptions<CTRL_ROTARY> {
+    using type = Rotary;
+};
+template <>
+struct ControlOptions<CTRL_RUN_STOP> {
+    using type = RunStop;
+};
+template <>
+struct ControlOptions<CTRL_CUR_OBJECT> {
+    using type = CurObject;
+};
+template <>
+struct ControlOptions<CTRL_EDIT_MESH> {
+    using type = EditMesh;
+};
+template <>
+struct ControlOptions<CTRL_BEZIER_SR> {
+    using type = BezierSet;
+};
+template <>
+struct ControlOptions<CTRL_TD_WH_POS> {
+    using type = TriangulationExtent;
+};
+template <>
+struct ControlOptions<CTRL_SPEED> {
+    using type = Speed;
+};
+template <>
+struct ControlOptions<CTRL_LONG_PIPE> {
+    using type = LongPipeMode;
+};
+template <>
+struct ControlOptions<CTRL_LP_BEZ_BSP> {
+    using type = PipeCurveKind;
+};
+template <>
+struct ControlOptions<CTRL_DRAW_NORM> {
+    using type = DrawNormals;
+};
 
 // The current option of a multi-option control as its enum: option<CTRL_ROTARY>(table).
 template <ControlId id>
@@ -124,8 +154,8 @@ ControlRecord* hit_test_controls(ControlTable& table, int32_t x, int32_t y);
 const char* current_option_text(const ControlRecord& control);
 
 // Value tables of the commands. A value past the end of its table reads the last entry.
-float redundancy_tolerance(uint8_t set_ap_tol_value);     // "set ap tol"
-int32_t displacement_divisor_for(uint8_t dsp_factor_value); // "dsp factor"
-int pipe_segments_for(uint8_t lp_segs_value);             // "Lp segs cn"
-int pipe_points_per_segment_for(uint8_t lp_quality_value); // "Lp quality": 4 (v + 1)
-uint32_t transparent_colour_for(uint8_t set_t_col_value); // "set t. col"
+float redundancy_tolerance(uint8_t set_ap_tol_value);        // "set ap tol"
+int32_t displacement_divisor_for(uint8_t dsp_factor_value);  // "dsp factor"
+int pipe_segments_for(uint8_t lp_segs_value);                // "Lp segs cn"
+int pipe_points_per_segment_for(uint8_t lp_quality_value);   // "Lp quality": 4 (v + 1)
+uint32_t transparent_colour_for(uint8_t set_t_col_value);    // "set t. col"

@@ -59,30 +59,29 @@ void draw_markers(const MeshObject& object, EditMesh mode, uint32_t* frame, uint
     const Float3* v = object.view_vertices;
     if (!v) return;
     switch (mode) {
-        case EditMesh::Vertices:
-            for (uint32_t i = 0; i < object.vertex_count; ++i)
-                mark<Marker>(v[i].x, v[i].y, 4, i, frame, item, width, height);
-            break;
-        case EditMesh::Faces:
-            if (!object.faces) return;
-            for (uint32_t j = 0; j < object.face_count; ++j) {
-                const Face& f = object.faces[j];
-                const float x = (v[f.a].x + v[f.b].x + v[f.c].x) / 3.0f;
-                const float y = (v[f.a].y + v[f.b].y + v[f.c].y) / 3.0f;
-                mark<Marker>(x, y, 4, j, frame, item, width, height);
-            }
-            break;
-        case EditMesh::Edges:
-            if (!object.edges) return;
-            for (uint32_t k = 0; k < object.edge_count; ++k) {
-                const Edge& e = object.edges[k];
-                const float x = (v[e.lo].x + v[e.hi].x) / 2.0f;
-                const float y = (v[e.lo].y + v[e.hi].y) / 2.0f;
-                mark<Marker>(x, y, 5, k, frame, item, width, height);
-            }
-            break;
-        default:
-            break;
+    case EditMesh::Vertices:
+        for (uint32_t i = 0; i < object.vertex_count; ++i)
+            mark<Marker>(v[i].x, v[i].y, 4, i, frame, item, width, height);
+        break;
+    case EditMesh::Faces:
+        if (!object.faces) return;
+        for (uint32_t j = 0; j < object.face_count; ++j) {
+            const Face& f = object.faces[j];
+            const float x = (v[f.a].x + v[f.b].x + v[f.c].x) / 3.0f;
+            const float y = (v[f.a].y + v[f.b].y + v[f.c].y) / 3.0f;
+            mark<Marker>(x, y, 4, j, frame, item, width, height);
+        }
+        break;
+    case EditMesh::Edges:
+        if (!object.edges) return;
+        for (uint32_t k = 0; k < object.edge_count; ++k) {
+            const Edge& e = object.edges[k];
+            const float x = (v[e.lo].x + v[e.hi].x) / 2.0f;
+            const float y = (v[e.lo].y + v[e.hi].y) / 2.0f;
+            mark<Marker>(x, y, 5, k, frame, item, width, height);
+        }
+        break;
+    default: break;
     }
 }
 

@@ -15,8 +15,8 @@ constexpr uint32_t MARKER_YELLOW = 0xFFFF00;
 // beyond the int range give INT_MIN, which every bounds test rejects.
 }  // namespace
 
-void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item,
-                        int width, int height) {
+void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item, int width,
+                        int height) {
     for (uint32_t i = 0; i < count; ++i) {
         const int x = round_to_int32(points[i].x), y = round_to_int32(points[i].y);
         if (x < 4 || x >= width - 4 || y < 4 || y >= height - 4) continue;

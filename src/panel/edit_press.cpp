@@ -28,8 +28,8 @@ bool edit_press(EditSelection& selection, const uint32_t* item, int width, int h
     return true;
 }
 
-bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height,
-                         int x, int y, Float3* points, const Float3* view_points, uint32_t count,
+bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height, int x,
+                         int y, Float3* points, const Float3* view_points, uint32_t count,
                          const float zoomed_view[9], const int32_t view_centre[2]) {
     if (selection.selected_vertex == NO_ITEM || selection.selected_vertex == 0) return false;
     const uint32_t v = selection.selected_vertex - 1;

@@ -31,8 +31,8 @@ void clear_edit_selection(EditSelection& selection);
 // around the point rounded to the nearest integers (ties to even), yellow 0xFFFF00 in the
 // frame and id i in the item buffer, drawn only when 4 <= x < W - 4 and 4 <= y < H - 4. A
 // later marker overwrites an earlier one where they overlap.
-void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item,
-                        int width, int height);
+void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item, int width,
+                        int height);
 
 // A press at view position (x, y): the marker id there selects, by "edit mesh.", a face
 // ("face"), an edge ("edge") or else a vertex. A position without a marker, or outside
@@ -46,8 +46,8 @@ bool edit_press(EditSelection& selection, const uint32_t* item, int width, int h
 // (its view position - view centre) times the inverse of zoomed_view (row vectors, as
 // the view transform), so it lands where it was last drawn. Returns whether it wrote.
 // The selection itself is left for the caller to clear.
-bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height,
-                         int x, int y, Float3* points, const Float3* view_points, uint32_t count,
+bool edit_release_points(const EditSelection& selection, const uint32_t* item, int width, int height, int x,
+                         int y, Float3* points, const Float3* view_points, uint32_t count,
                          const float zoomed_view[9], const int32_t view_centre[2]);
 
 // ---- Mesh editing ---------------------------------------------------------------------

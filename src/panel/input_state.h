@@ -24,8 +24,12 @@ struct LeftDrag {
 };
 
 // The drag vector current - start per 16-bit lane, as signed pixels.
-inline int16_t drag_dx(const LeftDrag& d) { return static_cast<int16_t>((d.current & 0xFFFF) - (d.start & 0xFFFF)); }
-inline int16_t drag_dy(const LeftDrag& d) { return static_cast<int16_t>((d.current >> 16) - (d.start >> 16)); }
+inline int16_t drag_dx(const LeftDrag& d) {
+    return static_cast<int16_t>((d.current & 0xFFFF) - (d.start & 0xFFFF));
+}
+inline int16_t drag_dy(const LeftDrag& d) {
+    return static_cast<int16_t>((d.current >> 16) - (d.start >> 16));
+}
 
 struct InputState {
     uint16_t pending_command = 0;

@@ -17,8 +17,7 @@ constexpr int LABEL_DX = 3;    // label at x1 + 3
 constexpr int OPTION_DX = 93;  // option text at x1 + 93, 10 pixels past the 80-pixel label
 
 // One statistics entry: its caption and, 17 rows lower, its count.
-void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* caption,
-                uint32_t count) {
+void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* caption, uint32_t count) {
     char digits[12];
     platform::draw_text(x, caption_y, stats, STATS_WIDTH, caption);
     format_uint(count, digits);
@@ -36,14 +35,12 @@ bool chunks_shown(const MeshObject& object, const ControlTable& controls) {
 
 }  // namespace
 
-void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* panel,
-                        uint32_t* scroll_bar) {
+void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* panel, uint32_t* scroll_bar) {
     std::fill(panel, panel + PANEL_WIDTH * PANEL_HEIGHT, 0u);
     std::fill(scroll_bar, scroll_bar + SCROLL_BAR_WIDTH * SCROLL_BAR_HEIGHT, 0u);
 
     for (const ControlRecord& c : controls.records) {
-        draw_rectangle(c.x1, c.y1, c.x2, c.y2, FRAME_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH,
-                       PANEL_HEIGHT);
+        draw_rectangle(c.x1, c.y1, c.x2, c.y2, FRAME_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
         platform::draw_text(c.x1 + LABEL_DX, c.y1, panel, PANEL_WIDTH, c.label);
         if (const char* option = current_option_text(c)) {
             platform::draw_text(c.x1 + OPTION_DX, c.y1, panel, PANEL_WIDTH, option);
@@ -55,8 +52,7 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
                    SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT);
 }
 
-void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls,
-                            uint32_t* stats) {
+void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls, uint32_t* stats) {
     std::fill(stats, stats + STATS_WIDTH * STATS_HEIGHT, 0u);
     draw_count(stats, 5, 2, 19, "Unique edges:", object.edge_count);
     draw_count(stats, 5, 36, 53, "Faces:", object.face_count);
@@ -78,10 +74,9 @@ void present_panel_window(App& app) {
 }
 
 void draw_panel(App& app) {
-    draw_panel_bitmaps(app.controls, panel_row_offset(app.input), app.panel->panel,
-                       app.panel->scroll_bar);
-    app.backend->present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH,
-                         SCROLL_BAR_HEIGHT, scroll_bar_x(app.geometry), 0);
+    draw_panel_bitmaps(app.controls, panel_row_offset(app.input), app.panel->panel, app.panel->scroll_bar);
+    app.backend->present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
+                         scroll_bar_x(app.geometry), 0);
     present_panel_window(app);
 }
 
@@ -120,8 +115,7 @@ void show_status(App& app, const char* text) {
     uint32_t* status = app.panel->status;
     std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
     platform::draw_text(5, 5, status, STATUS_WIDTH, line);
-    app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X,
-                         STATUS_Y);
+    app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X, STATUS_Y);
     app.backend->status_shown(text);
     app.backend->show();
 }
@@ -140,7 +134,8 @@ void show_progress(App& app, uint64_t done, uint64_t total) {
     draw_rectangle(BAR_X0, BAR_Y0, BAR_X1, BAR_Y1, GREEN, status, STATUS_WIDTH, STATUS_WIDTH, STATUS_HEIGHT);
     const int filled = int(uint64_t(BAR_X1 - BAR_X0 - 4) * done / total);
     for (int y = BAR_Y0 + 2; y <= BAR_Y1 - 2; ++y)
-        std::fill(status + y * STATUS_WIDTH + BAR_X0 + 2, status + y * STATUS_WIDTH + BAR_X0 + 2 + filled, GREEN);
+        std::fill(status + y * STATUS_WIDTH + BAR_X0 + 2, status + y * STATUS_WIDTH + BAR_X0 + 2 + filled,
+                  GREEN);
     char text[8];
     std::snprintf(text, sizeof text, "%3d%%", percent);
     platform::draw_text(BAR_X1 + 5, 7, status, STATUS_WIDTH, text);
@@ -153,6 +148,4 @@ void show_progress(App& app, uint64_t done, uint64_t total) {
     if (app.backend->take_cancel_request()) app.progress.cancel = true;
 }
 
-void clear_top_strip(App& app) {
-    app.backend->fill_rect(0, 0, app.geometry.view_width, TOP_STRIP_HEIGHT, 0);
-}
+void clear_top_strip(App& app) { app.backend->fill_rect(0, 0, app.geometry.view_width, TOP_STRIP_HEIGHT, 0); }

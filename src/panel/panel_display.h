@@ -20,15 +20,13 @@ constexpr int MAX_PANEL_ROW_OFFSET = PANEL_HEIGHT - PANEL_WINDOW_ROWS;  // 200
 // black, then per control its green frame, its 10-character label at (x1 + 3, y1) and,
 // for a control with option strings, the current option at (x1 + 93, y1); the scroll
 // thumb follows row_offset (clamped to 0 .. 250). Drawing only, nothing is presented.
-void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* panel,
-                        uint32_t* scroll_bar);
+void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* panel, uint32_t* scroll_bar);
 
 // Redraws the statistics bitmap (400 x 140): the edge, face and vertex counts, the
 // collided-edge count while "Ma Coll Ed" is on and the chunk count while "Srch Chunk" is
 // on, each only once its pass has left its result in the object (collided_edge_bits,
 // chunk_ids). Drawing only.
-void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls,
-                            uint32_t* stats);
+void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls, uint32_t* stats);
 
 // draw_panel_bitmaps with the current panel row offset, then presents the scroll bar at
 // (screen_width - 30, 0) and the panel window.

@@ -33,17 +33,12 @@ int placement_handle_at(const uint32_t* placement, int px, int py) {
 
 void drag_placement_handle(ViewState& view, int handle, int16_t px, int16_t py) {
     switch (handle) {
-        case 1:
-            view.merged_position[0] = px;
-            view.merged_position[1] = py;
-            break;
-        case 2:
-            view.merged_position[2] = py;
-            break;
-        case 3:
-            view.merged_scale = py;
-            break;
-        default:
-            break;
+    case 1:
+        view.merged_position[0] = px;
+        view.merged_position[1] = py;
+        break;
+    case 2: view.merged_position[2] = py; break;
+    case 3: view.merged_scale = py; break;
+    default: break;
     }
 }

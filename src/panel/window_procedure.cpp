@@ -85,10 +85,12 @@ void left_button_down(App& app, const platform::Message& m) {
         const LayoutPoint v = client_to_view(m.x, m.y);
         const uint64_t k = static_cast<uint64_t>(v.y) * g.view_width + v.x;
         const uint8_t* map = app.buffers.handle_map;
-        const LeftDragKind corner = handle_map_bit(map, 2 * k + HANDLE_BIT_SECOND_CORNER)  ? LeftDragKind::UpperCorner
-                                    : handle_map_bit(map, 2 * k + HANDLE_BIT_FIRST_CORNER) ? LeftDragKind::LowerCorner
-                                                                                           : LeftDragKind::None;
-        if (corner != LeftDragKind::None) in.left_drag = LeftDrag{corner, m.packed_position(), m.packed_position()};
+        const LeftDragKind corner =
+            handle_map_bit(map, 2 * k + HANDLE_BIT_SECOND_CORNER)  ? LeftDragKind::UpperCorner
+            : handle_map_bit(map, 2 * k + HANDLE_BIT_FIRST_CORNER) ? LeftDragKind::LowerCorner
+                                                                   : LeftDragKind::None;
+        if (corner != LeftDragKind::None)
+            in.left_drag = LeftDrag{corner, m.packed_position(), m.packed_position()};
     }
     const bool corner_grabbed =
         in.left_drag.kind == LeftDragKind::LowerCorner || in.left_drag.kind == LeftDragKind::UpperCorner;
@@ -209,54 +211,47 @@ void window_procedure(App& app, const platform::Message& message) {
     using platform::MessageKind;
     const ScreenGeometry& g = app.geometry;
     InputState& in = app.input;
-    const bool user_action = message.kind == MessageKind::KeyDown || message.kind == MessageKind::LButtonDown ||
+    const bool user_action = message.kind == MessageKind::KeyDown ||
+                             message.kind == MessageKind::LButtonDown ||
                              message.kind == MessageKind::RButtonDown;
     if (user_action && app.status_note_shown) {
         app.status_note_shown = false;
         clear_top_strip(app);
     }
     switch (message.kind) {
-        case MessageKind::KeyDown:
-            key_down(app, message.key, message.modifiers);
-            break;
-        case MessageKind::Paint:
-            draw_panel(app);
-            app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X, VIEW_Y);
-            draw_statistics(app);
-            break;
-        case MessageKind::LButtonDown:
-            left_button_down(app, message);
-            // A drag changes the object from its press to its release: one undo step.
-            if (!app.undo.has_pending)
-                if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
-            break;
-        case MessageKind::LButtonUp:
-            left_button_up(app, message);
-            end_undo_step(app);
-            break;
-        case MessageKind::MouseMove:
-            mouse_move(app, message);
-            break;
-        case MessageKind::RButtonDown:
-            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) {
-                in.turn_origin_x = static_cast<uint16_t>(message.x);
-                in.turn_origin_y = static_cast<uint16_t>(message.y);
-            }
-            in.pan_active = true;
-            in.pan_previous = message.packed_position();
-            break;
-        case MessageKind::RButtonUp:
-            in.pan_active = false;
-            if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.turn_origin_x = 0;
-            break;
-        case MessageKind::Destroy:
-            app.backend->post_quit(0);
-            break;
-        case MessageKind::MouseWheel:
-            mouse_wheel(app, message);
-            break;
-        case MessageKind::Quit:
-            break;
+    case MessageKind::KeyDown: key_down(app, message.key, message.modifiers); break;
+    case MessageKind::Paint:
+        draw_panel(app);
+        app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X,
+                             VIEW_Y);
+        draw_statistics(app);
+        break;
+    case MessageKind::LButtonDown:
+        left_button_down(app, message);
+        // A drag changes the object from its press to its release: one undo step.
+        if (!app.undo.has_pending)
+            if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
+        break;
+    case MessageKind::LButtonUp:
+        left_button_up(app, message);
+        end_undo_step(app);
+        break;
+    case MessageKind::MouseMove: mouse_move(app, message); break;
+    case MessageKind::RButtonDown:
+        if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) {
+            in.turn_origin_x = static_cast<uint16_t>(message.x);
+            in.turn_origin_y = static_cast<uint16_t>(message.y);
+        }
+        in.pan_active = true;
+        in.pan_previous = message.packed_position();
+        break;
+    case MessageKind::RButtonUp:
+        in.pan_active = false;
+        if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.turn_origin_x = 0;
+        break;
+    case MessageKind::Destroy: app.backend->post_quit(0); break;
+    case MessageKind::MouseWheel: mouse_wheel(app, message); break;
+    case MessageKind::Quit: break;
     }
     run_pending_command(app);
 }

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-void blit(ClientImage& image, const uint32_t* src, int src_stride, int src_x, int src_y, int w,
-          int h, int dst_x, int dst_y) {
+void blit(ClientImage& image, const uint32_t* src, int src_stride, int src_x, int src_y, int w, int h,
+          int dst_x, int dst_y) {
     if (!src || w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
     // 64-bit arithmetic: the positions come from callers and may sit far outside.
     int64_t x0 = dst_x, y0 = dst_y, x1 = int64_t(dst_x) + w, y1 = int64_t(dst_y) + h;

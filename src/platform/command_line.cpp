@@ -24,8 +24,7 @@ const char* program_name(int argc, char** argv) {
 }
 
 void print_usage(FILE* to, const char* name) {
-    std::fprintf(to, "usage: %s [FILE] | %s --headless [--screen WxH] [--script FILE] [FILE]\n",
-                 name, name);
+    std::fprintf(to, "usage: %s [FILE] | %s --headless [--screen WxH] [--script FILE] [FILE]\n", name, name);
 }
 
 // Any run of digits is a side; one beyond every allowed size is held as a value above
@@ -81,8 +80,7 @@ std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit
             const char* size = argv[++i];
             int w = 0, h = 0;
             if (!parse_screen(size, w, h)) return fail("screen size is not WxH", size);
-            if (w < kMinScreenWidth || h < kMinScreenHeight || w > kMaxScreenSide ||
-                h > kMaxScreenSide) {
+            if (w < kMinScreenWidth || h < kMinScreenHeight || w > kMaxScreenSide || h > kMaxScreenSide) {
                 std::fprintf(stderr, "%s: screen size must lie between %dx%d and %dx%d\n", name,
                              kMinScreenWidth, kMinScreenHeight, kMaxScreenSide, kMaxScreenSide);
                 return fail("screen size out of range", size);
@@ -92,8 +90,7 @@ std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit
             have_screen = true;
         } else if (std::strcmp(arg, "--script") == 0) {
             if (have_script) return fail("option given twice", arg);
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return fail("--script needs a file", nullptr);
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return fail("--script needs a file", nullptr);
             options.script_path = argv[++i];
             have_script = true;
         } else {

@@ -143,8 +143,7 @@ DialogResult run_dialog_program(const std::vector<std::string>& arguments,
     }
     close(pipe_fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     size_t line_end = output.find('\n');
     std::string path = output.substr(0, line_end);
     if (!WIFEXITED(status)) return result;

@@ -19,8 +19,8 @@ void draw_text(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const cha
     }
 }
 
-void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text,
-                  uint32_t ink, uint32_t paper) {
+void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text, uint32_t ink,
+                  uint32_t paper) {
     for (int32_t i = 0; text[i] != '\0'; ++i) {
         const uint8_t* glyph = GLYPH_SHEET[static_cast<uint8_t>(text[i])];
         const int32_t left = x + GLYPH_WIDTH * i;

@@ -17,7 +17,7 @@ void draw_text(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const cha
 
 // Like draw_text, but opaque: every pixel of the text's glyph cells is written, ink
 // pixels with `ink` and the others with `paper`. Same placement rule.
-void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text,
-                  uint32_t ink, uint32_t paper);
+void draw_text_on(int32_t x, int32_t y, uint32_t* dst, int32_t row_width, const char* text, uint32_t ink,
+                  uint32_t paper);
 
 }  // namespace platform

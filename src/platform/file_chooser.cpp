@@ -21,8 +21,7 @@ char fold(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
 bool glob_match(const char* name, size_t n, const char* pattern, size_t p) {
     size_t i = 0, j = 0, star = SIZE_MAX, resume = 0;
     while (i < n) {
-        if (j < p &&
-            (pattern[j] == '?' || (pattern[j] != '*' && fold(pattern[j]) == fold(name[i])))) {
+        if (j < p && (pattern[j] == '?' || (pattern[j] != '*' && fold(pattern[j]) == fold(name[i])))) {
             ++i;
             ++j;
         } else if (j < p && pattern[j] == '*') {
@@ -59,8 +58,7 @@ std::string current_directory() {
 
 // Makes `path` absolute and removes ".", ".." and repeated '/' textually.
 std::string normalize_path(const std::string& path) {
-    std::string full =
-        !path.empty() && path[0] == '/' ? path : join_path(current_directory(), path);
+    std::string full = !path.empty() && path[0] == '/' ? path : join_path(current_directory(), path);
     std::vector<std::string> parts;
     size_t i = 0;
     while (i <= full.size()) {
@@ -122,8 +120,7 @@ bool matches_filter(const std::string& name, const std::string& patterns) {
         size_t e = patterns.find(';', i);
         if (e == std::string::npos) e = patterns.size();
         std::string pattern = trim_blanks(patterns.substr(i, e - i));
-        if (!pattern.empty() &&
-            glob_match(name.data(), name.size(), pattern.data(), pattern.size()))
+        if (!pattern.empty() && glob_match(name.data(), name.size(), pattern.data(), pattern.size()))
             return true;
         i = e + 1;
     }
@@ -174,9 +171,8 @@ void chooser_set_filter(FileChooser& chooser, size_t index) {
 }
 
 void chooser_change_directory(FileChooser& chooser, const std::string& directory) {
-    std::string target = normalize_path(!directory.empty() && directory[0] == '/'
-                                            ? directory
-                                            : join_path(chooser.directory, directory));
+    std::string target = normalize_path(
+        !directory.empty() && directory[0] == '/' ? directory : join_path(chooser.directory, directory));
     std::string came_from;
     if (target == parent_directory(chooser.directory) && target != chooser.directory)
         came_from = chooser.directory.substr(chooser.directory.find_last_of('/') + 1);
@@ -273,8 +269,7 @@ std::optional<std::string> chooser_open_typed(FileChooser& chooser) {
 }
 
 std::optional<std::string> chooser_activate(FileChooser& chooser) {
-    if (chooser.selected < 0 || chooser.selected >= int(chooser.entries.size()))
-        return std::nullopt;
+    if (chooser.selected < 0 || chooser.selected >= int(chooser.entries.size())) return std::nullopt;
     ChooserEntry entry = chooser.entries[size_t(chooser.selected)];
     if (entry.name == "..") {
         chooser_go_up(chooser);

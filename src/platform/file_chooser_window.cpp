@@ -46,10 +46,10 @@ std::string printable(const std::string& text) {
 
 // Text cut to fit `box` (its start kept, or its end when keep_end), drawn at its left,
 // vertically centred. Nothing is drawn when the box can't hold one line.
-void text_in(ClientImage& image, const Box& box, const std::string& text, uint32_t ink,
-             uint32_t paper, bool keep_end = false) {
-    if (box.h < GLYPH_HEIGHT || box.w < 8 || box.x < 0 || box.y < 0 ||
-        box.x + box.w > image.width || box.y + box.h > image.height)
+void text_in(ClientImage& image, const Box& box, const std::string& text, uint32_t ink, uint32_t paper,
+             bool keep_end = false) {
+    if (box.h < GLYPH_HEIGHT || box.w < 8 || box.x < 0 || box.y < 0 || box.x + box.w > image.width ||
+        box.y + box.h > image.height)
         return;
     size_t fits = size_t(box.w / 8);
     std::string shown = printable(text);
@@ -62,8 +62,8 @@ void text_in(ClientImage& image, const Box& box, const std::string& text, uint32
             shown = shown.substr(0, fits - 3) + "...";
     }
     if (shown.empty()) return;
-    draw_text_on(box.x, box.y + (box.h - GLYPH_HEIGHT) / 2, image.pixels.data(), image.width,
-                 shown.c_str(), ink, paper);
+    draw_text_on(box.x, box.y + (box.h - GLYPH_HEIGHT) / 2, image.pixels.data(), image.width, shown.c_str(),
+                 ink, paper);
 }
 
 }  // namespace
@@ -106,16 +106,15 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         Box line = {l.list.x, l.list.y + row * CHOOSER_ROW_HEIGHT, l.list.w, CHOOSER_ROW_HEIGHT};
         if (index >= c.entries.size()) {
             if (!c.readable && index == c.entries.size())
-                text_in(canvas, line, "  (this folder can't be read)", kDimTextColour,
-                        kPanelColour);
+                text_in(canvas, line, "  (this folder can't be read)", kDimTextColour, kPanelColour);
             continue;
         }
         const ChooserEntry& e = c.entries[index];
         bool selected = int(index) == c.selected;
         uint32_t paper = selected ? kSelectedColour : kPanelColour;
         if (selected) fill(canvas, line, paper);
-        std::string label = e.name == ".." ? "  .. (parent folder)"
-                                           : (e.is_directory ? "  " + e.name + "/" : "  " + e.name);
+        std::string label =
+            e.name == ".." ? "  .. (parent folder)" : (e.is_directory ? "  " + e.name + "/" : "  " + e.name);
         text_in(canvas, line, label, e.is_directory ? kFolderTextColour : TEXT_WHITE, paper);
     }
     for (size_t i = 0; i < l.filter_lines.size(); ++i) {
@@ -131,8 +130,7 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
         // The path field, once something is typed or pasted; its end stays in view.
         const std::string problem = c.name_problem.empty() ? "" : "  (" + c.name_problem + ")";
         fill(canvas, l.hint_line, kSelectedColour);
-        text_in(canvas, l.hint_line, "Path: " + c.name + "_" + problem, TEXT_WHITE, kSelectedColour,
-                true);
+        text_in(canvas, l.hint_line, "Path: " + c.name + "_" + problem, TEXT_WHITE, kSelectedColour, true);
     } else {
         text_in(canvas, l.hint_line, "Type a path or Enter open, Bksp up, Tab filter, Esc cancel",
                 kDimTextColour, kPanelColour);
@@ -143,8 +141,8 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
     }
     text_in(canvas, {l.open_button.x + 29, l.open_button.y, 40, l.open_button.h}, c.save ? "Save" : "Open",
             TEXT_WHITE, kButtonColour);
-    text_in(canvas, {l.cancel_button.x + 21, l.cancel_button.y, 56, l.cancel_button.h}, "Cancel",
-            TEXT_WHITE, kButtonColour);
+    text_in(canvas, {l.cancel_button.x + 21, l.cancel_button.y, 56, l.cancel_button.h}, "Cancel", TEXT_WHITE,
+            kButtonColour);
 }
 
 ChooserHit hit_chooser(const FileChooser& c, const ChooserLayout& l, int x, int y) {
@@ -170,8 +168,8 @@ ChooserHit hit_chooser(const FileChooser& c, const ChooserLayout& l, int x, int 
 }
 
 ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
-                                  const std::vector<FileFilter>& filters,
-                                  const std::string& last_path, bool save) {
+                                  const std::vector<FileFilter>& filters, const std::string& last_path,
+                                  bool save) {
     ChooserOutcome outcome;
     FileChooser chooser = open_chooser(filters, last_path);
     chooser.save = save;
@@ -196,8 +194,7 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
             if (on) SDL_StopTextInput();
         }
     } text_input(!SDL_IsTextInputActive());
-    ChooserLayout layout =
-        chooser_layout(background.width, background.height, chooser.filters.size());
+    ChooserLayout layout = chooser_layout(background.width, background.height, chooser.filters.size());
     ClientImage dimmed = background;
     for (uint32_t& p : dimmed.pixels) p = (p >> 1) & 0x7F7F7F;
     ClientImage canvas = dimmed;
@@ -261,13 +258,11 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
             default: break;
             }
             break;
-        case SDL_TEXTINPUT:
-            chooser_type(chooser, e.text.text);
-            break;
+        case SDL_TEXTINPUT: chooser_type(chooser, e.text.text); break;
         case SDL_MOUSEWHEEL: {
             int count = int(chooser.entries.size());
-            chooser.top = std::clamp(chooser.top - 3 * e.wheel.y, 0,
-                                     std::max(count - layout.visible_rows, 0));
+            chooser.top =
+                std::clamp(chooser.top - 3 * e.wheel.y, 0, std::max(count - layout.visible_rows, 0));
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {

@@ -55,7 +55,7 @@ struct ChooserOutcome {
     bool window_closed = false;
 };
 ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
-                                  const std::vector<FileFilter>& filters,
-                                  const std::string& last_path, bool save = false);
+                                  const std::vector<FileFilter>& filters, const std::string& last_path,
+                                  bool save = false);
 
 }  // namespace platform

@@ -137,8 +137,7 @@ public:
     }
 
     Message get_message() override {
-        while (!peek_message()) {
-        }
+        while (!peek_message()) {}
         Message m = queue_.front();
         queue_.pop_front();
         return m;
@@ -212,8 +211,7 @@ private:
             return false;
         case ScriptOp::Snapshot:
             if (!write_png_rgb(c.path, image_))
-                std::fprintf(stderr, "script line %d: cannot write snapshot '%s'\n", c.line,
-                             c.path.c_str());
+                std::fprintf(stderr, "script line %d: cannot write snapshot '%s'\n", c.line, c.path.c_str());
             return false;
         case ScriptOp::Stats:
             if (!stats_provider) {
@@ -279,8 +277,7 @@ std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int
             why = "too large for the memory available";
         }
         if (!text) {
-            std::fprintf(stderr, "cannot read script '%s': %s\n", options.script_path.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "cannot read script '%s': %s\n", options.script_path.c_str(), why.c_str());
             exit_code = 2;
             return nullptr;
         }

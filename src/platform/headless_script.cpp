@@ -128,8 +128,7 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
     for (const MouseWord& mouse : kMouseWords) {
         if (word != mouse.word) continue;
         int64_t x = 0, y = 0;
-        if (!want_args(2) || !parse_int(words[1], -32768, 32767, x) ||
-            !parse_int(words[2], -32768, 32767, y))
+        if (!want_args(2) || !parse_int(words[1], -32768, 32767, x) || !parse_int(words[2], -32768, 32767, y))
             return word + " needs a client position X Y (integers -32768 .. 32767)";
         command.op = mouse.op;
         command.x = int(x);

@@ -30,10 +30,10 @@ enum class ScriptOp {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Frames;
-    uint32_t key = 0;   // virtual-key code
+    uint32_t key = 0;        // virtual-key code
     uint32_t modifiers = 0;  // KeyModifier bits held with it
-    int x = 0, y = 0;   // client position, -32768 .. 32767
-    int64_t count = 0;  // turns, 0 .. 2^31 - 1
+    int x = 0, y = 0;        // client position, -32768 .. 32767
+    int64_t count = 0;       // turns, 0 .. 2^31 - 1
     std::string path;
     int line = 0;  // 1-based line of the script
 };

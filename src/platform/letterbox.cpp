@@ -28,8 +28,7 @@ Letterbox fit_letterbox(int out_w, int out_h, int image_w, int image_h) {
     return box;
 }
 
-bool output_to_client(const Letterbox& box, int image_w, int image_h, int px, int py, int& cx,
-                      int& cy) {
+bool output_to_client(const Letterbox& box, int image_w, int image_h, int px, int py, int& cx, int& cy) {
     if (box.w <= 0 || box.h <= 0) return false;
     cx = int(floor_div((int64_t(px) - box.x) * image_w, box.w));
     cy = int(floor_div((int64_t(py) - box.y) * image_h, box.h));

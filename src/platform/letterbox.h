@@ -15,7 +15,6 @@ Letterbox fit_letterbox(int out_w, int out_h, int image_w, int image_h);
 // The client position under output position (px, py). Positions on the black bars map
 // outside the image (negative or beyond its size), as a captured mouse does beyond the
 // client area; false when the box is empty.
-bool output_to_client(const Letterbox& box, int image_w, int image_h, int px, int py, int& cx,
-                      int& cy);
+bool output_to_client(const Letterbox& box, int image_w, int image_h, int px, int py, int& cx, int& cy);
 
 }  // namespace platform

@@ -38,7 +38,7 @@ enum class MessageKind {
     MouseMove,
     Paint,
     Destroy,
-    Quit,  // code = exit code
+    Quit,        // code = exit code
     MouseWheel,  // x, y = client position of the pointer; code = notches, > 0 away from the user
 };
 
@@ -78,8 +78,8 @@ struct ClientImage {
 // Copies a w x h rectangle from a 32-bit source bitmap (row length src_stride pixels,
 // starting at (src_x, src_y)) into the client image at (dst_x, dst_y). Parts that fall
 // outside the client image are cut off.
-void blit(ClientImage& image, const uint32_t* src, int src_stride, int src_x, int src_y, int w,
-          int h, int dst_x, int dst_y);
+void blit(ClientImage& image, const uint32_t* src, int src_stride, int src_x, int src_y, int w, int h,
+          int dst_x, int dst_y);
 
 class Backend {
 public:
@@ -94,8 +94,8 @@ public:
     ClientImage& client_image() { return image_; }
 
     // Copies a bitmap into the client image (see blit) and marks it for showing.
-    void present(const uint32_t* src, int src_stride, int src_x, int src_y, int w, int h,
-                 int dst_x, int dst_y) {
+    void present(const uint32_t* src, int src_stride, int src_x, int src_y, int w, int h, int dst_x,
+                 int dst_y) {
         blit(image_, src, src_stride, src_x, src_y, w, h, dst_x, dst_y);
         dirty_ = true;
     }
@@ -164,8 +164,7 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
 // Whole-file reading and writing. Only a regular file is read (a FIFO, a device or a
 // folder gives nothing, at once), and no more than the size it had when opened. A file
 // larger than `max_bytes`, or one whose bytes can't be held in memory, gives nothing.
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path,
-                                                    size_t max_bytes = SIZE_MAX);
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes = SIZE_MAX);
 // Writes a whole file (see write_files_together); false when it could not.
 bool write_whole_file(const std::string& path, const void* data, size_t size);
 

@@ -22,8 +22,7 @@ void present_letterboxed(SdlView& view, const ClientImage& image) {
     SDL_RenderPresent(view.renderer);
 }
 
-bool window_to_client(const SdlView& view, const ClientImage& image, int wx, int wy, int& cx,
-                      int& cy) {
+bool window_to_client(const SdlView& view, const ClientImage& image, int wx, int wy, int& cx, int& cy) {
     if (!view.window) return false;
     Letterbox box = fit_letterbox(view.width, view.height, image.width, image.height);
     return output_to_client(box, image.width, image.height, wx, wy, cx, cy);

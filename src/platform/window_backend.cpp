@@ -80,21 +80,20 @@ public:
         // The client image normally fits; on a display that is too small the window
         // starts scaled down to fit.
         SDL_Rect usable = usable_bounds();
-        Letterbox fit = fit_letterbox(std::min(client_width, usable.w - kDecorationWidth),
-                                      std::min(client_height, usable.h - kDecorationHeight),
-                                      client_width, client_height);
+        Letterbox fit =
+            fit_letterbox(std::min(client_width, usable.w - kDecorationWidth),
+                          std::min(client_height, usable.h - kDecorationHeight), client_width, client_height);
         int w = std::max(fit.w, 64), h = std::max(fit.h, 64);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        view_.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+        view_.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE);
         if (!view_.window) return fail("cannot create the window");
         SDL_GetWindowSize(view_.window, &view_.width, &view_.height);
         view_.renderer = SDL_CreateRenderer(view_.window, -1, 0);
-        if (!view_.renderer)
-            view_.renderer = SDL_CreateRenderer(view_.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!view_.renderer) view_.renderer = SDL_CreateRenderer(view_.window, -1, SDL_RENDERER_SOFTWARE);
         if (!view_.renderer) return fail("cannot create a renderer");
-        view_.texture = SDL_CreateTexture(view_.renderer, SDL_PIXELFORMAT_RGB888,
-                                          SDL_TEXTUREACCESS_STREAMING, client_width, client_height);
+        view_.texture = SDL_CreateTexture(view_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          client_width, client_height);
         if (!view_.texture) return fail("cannot create the window's texture");
         show();
         return true;
@@ -131,8 +130,7 @@ public:
     }
 
     void message_box(const char* text) override {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title_.c_str(), text,
-                                     view_.window) != 0)
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title_.c_str(), text, view_.window) != 0)
             std::fprintf(stderr, "%s\n", text);
     }
 
@@ -272,11 +270,9 @@ private:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT)
-                push_mouse(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, e.button.x,
-                           e.button.y);
+                push_mouse(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, e.button.x, e.button.y);
             else if (e.button.button == SDL_BUTTON_RIGHT)
-                push_mouse(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, e.button.x,
-                           e.button.y);
+                push_mouse(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, e.button.x, e.button.y);
             break;
         }
         case SDL_MOUSEMOTION: push_mouse(MessageKind::MouseMove, e.motion.x, e.motion.y); break;
@@ -320,9 +316,8 @@ private:
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 push_destroy();
-            } else if (e.type == SDL_WINDOWEVENT &&
-                       (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     view_.width = e.window.data1;
                     view_.height = e.window.data2;
@@ -357,8 +352,7 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     // Should a driver other than the desktop's come up, the program would run unseen.
     // Only a driver the user named in SDL_VIDEODRIVER is taken as it is.
-    if (started && !video_driver_chosen_by_user() &&
-        !is_desktop_driver(SDL_GetCurrentVideoDriver())) {
+    if (started && !video_driver_chosen_by_user() && !is_desktop_driver(SDL_GetCurrentVideoDriver())) {
         SDL_SetError("no X11 or Wayland server answers");
         started = false;
     }

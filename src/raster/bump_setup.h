@@ -24,13 +24,11 @@ enum class BumpEdgeRule {
 // 0 throughout).
 void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
                       const MapPosition map_positions[3], const int16_t depths[3],
-                      const TexCoord* second_tex_coords, BumpEdgeRule rule,
-                      TriangleEdges<BQ_COUNT>& edges);
+                      const TexCoord* second_tex_coords, BumpEdgeRule rule, TriangleEdges<BQ_COUNT>& edges);
 
 // A span end from the walker accumulators of walk_triangle_rows.
 inline BumpSpanEnd bump_span_end(const int32_t* w) {
-    return BumpSpanEnd{w[BQ_X],  w[BQ_DEPTH], w[BQ_U],  w[BQ_V],
-                       w[BQ_M1], w[BQ_M2],    w[BQ_U2], w[BQ_V2]};
+    return BumpSpanEnd{w[BQ_X], w[BQ_DEPTH], w[BQ_U], w[BQ_V], w[BQ_M1], w[BQ_M2], w[BQ_U2], w[BQ_V2]};
 }
 
 enum class BumpDepthStep { Truncated, Rounded };
@@ -66,14 +64,11 @@ inline void advance_bump_span(BumpSpanEnd& at, const BumpSpanEnd& step) {
 // column is negative or above 512, or the texel would lie past the end of the map (row
 // 512, or row 511 with column 512): such pixels are black. A column of 512 in a lower row
 // is the first texel of the next row.
-inline bool bump_environment_texel(int32_t u, int32_t v, int32_t m1, int32_t m2,
-                                   const uint8_t* bump_map, const uint32_t* environment_map,
-                                   uint32_t& texel) {
+inline bool bump_environment_texel(int32_t u, int32_t v, int32_t m1, int32_t m2, const uint8_t* bump_map,
+                                   const uint32_t* environment_map, uint32_t& texel) {
     const uint32_t i = static_cast<uint32_t>(v >> 8) * 512u + static_cast<uint32_t>(u >> 8);
-    const int gx =
-        int(bump_map[(i - 1u) & MAP_INDEX_MASK]) - int(bump_map[(i + 1u) & MAP_INDEX_MASK]);
-    const int gy =
-        int(bump_map[(i - 512u) & MAP_INDEX_MASK]) - int(bump_map[(i + 512u) & MAP_INDEX_MASK]);
+    const int gx = int(bump_map[(i - 1u) & MAP_INDEX_MASK]) - int(bump_map[(i + 1u) & MAP_INDEX_MASK]);
+    const int gy = int(bump_map[(i - 512u) & MAP_INDEX_MASK]) - int(bump_map[(i + 512u) & MAP_INDEX_MASK]);
     const int32_t row = (m2 >> 8) + gy;
     const int32_t column = (m1 >> 8) + gx;
     if (row < 0 || column < 0 || row > 512 || column > 512) return false;

@@ -114,8 +114,7 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);
             const T weight = group_load<T>(ranks.weight, count), tenth = group_splat<T>(0.1f);
             for (int k = 0; k < 3; ++k)
-                acc[k] = lanes_min(((lanes_min(acc[k], limit) * texel[k]) * weight) * tenth,
-                                   word_limit);
+                acc[k] = lanes_min(((lanes_min(acc[k], limit) * texel[k]) * weight) * tenth, word_limit);
             const auto old = group_load_pixels(frame.frame + i, count, T{});
             const auto sum = group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8));
             group_store_pixels(frame.frame + i, group_select_pixels(drawn, sum, old), count);
@@ -151,8 +150,7 @@ uint64_t count_fragment_layers(const PeelingFrame& frame) {
     return total;
 }
 
-void build_fragment_lists(const uint8_t* layer_count, int width, int height,
-                          uint32_t* list_starts) {
+void build_fragment_lists(const uint8_t* layer_count, int width, int height, uint32_t* list_starts) {
     const size_t pixels = static_cast<size_t>(width) * height;
     uint32_t next = 0;  // at most 10 slots per pixel: fits 32 bits for any view
     for (size_t i = 0; i < pixels; ++i) {
@@ -165,8 +163,8 @@ void build_fragment_lists(const uint8_t* layer_count, int width, int height,
     }
 }
 
-void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
-                           const Quadrant& band, const PeelingFrame& frame) {
+void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                           const PeelingFrame& frame) {
     FloatVertex<Sse4> vertices[3];
     load_float_vertices(points, nullptr, depths, nullptr, vertices);
     walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
@@ -188,23 +186,19 @@ void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
         });
 }
 
-void shade_layers_triangle(const ScreenPoint points[3], const float depths[3],
-                           const Float3 normals[3], const TexCoord tex[3], const Quadrant& band,
-                           const PeelingFrame& frame) {
+void shade_layers_triangle(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
+                           const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
     shade_layers<Sse4>(points, depths, normals, tex, band, frame);
 }
 
-void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3],
-                                 const Float3 normals[3], const TexCoord tex[3],
-                                 const Quadrant& band, const PeelingFrame& frame) {
+void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
+                                 const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
     shade_layers<Plain4>(points, depths, normals, tex, band, frame);
 }
 
 void depth_peeling_worker(int k, const PeelingFrame& frame) { peel_quadrant<Sse4>(k, frame); }
 
-void depth_peeling_worker_plain(int k, const PeelingFrame& frame) {
-    peel_quadrant<Plain4>(k, frame);
-}
+void depth_peeling_worker_plain(int k, const PeelingFrame& frame) { peel_quadrant<Plain4>(k, frame); }
 
 FragmentStoreSource object_block_store_source() {
     return FragmentStoreSource{obtain_object_block, release_object_block};
@@ -212,8 +206,8 @@ FragmentStoreSource object_block_store_source() {
 
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers,
                         const FragmentStoreSource& source) {
-    if (!frame.object || !frame.frame || !frame.layer_count || !frame.list_starts ||
-        !frame.texture_map || !frame.lights)
+    if (!frame.object || !frame.frame || !frame.layer_count || !frame.list_starts || !frame.texture_map ||
+        !frame.lights)
         return;
     const uint64_t slots = count_fragment_layers(frame);
     if (slots == 0) return;

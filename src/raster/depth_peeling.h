@@ -26,7 +26,7 @@
 
 constexpr uint32_t FRAGMENT_EMPTY_BITS = 0x476A601A;  // 60000.1f, an empty slot
 constexpr float FRAGMENT_EMPTY = 60000.1f;
-constexpr int PEEL_LIST_LIMIT = 10;  // slots a pixel's list keeps at most
+constexpr int PEEL_LIST_LIMIT = 10;                // slots a pixel's list keeps at most
 constexpr uint32_t NO_FRAGMENT_LIST = 0xFFFFFFFF;  // AuxDepthBuffer of an uncovered pixel
 
 // Slots of one pixel's list for its layer count.
@@ -54,23 +54,20 @@ uint64_t count_fragment_layers(const PeelingFrame& frame);
 
 // Step 5: list_starts of every pixel from layer_count: NO_FRAGMENT_LIST for count 0,
 // otherwise the running slot index, which then advances by the pixel's list length.
-void build_fragment_lists(const uint8_t* layer_count, int width, int height,
-                          uint32_t* list_starts);
+void build_fragment_lists(const uint8_t* layer_count, int width, int height, uint32_t* list_starts);
 
 // Pass 1 of a worker, one face, restricted to the quadrant: z enters its pixel's list
 // before the first slot that is larger; the last slot drops out.
-void insert_depth_triangle(const ScreenPoint points[3], const float depths[3],
-                           const Quadrant& band, const PeelingFrame& frame);
+void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                           const PeelingFrame& frame);
 // Pass 2 of a worker, one face: rank by the first slot within LAYER_TOLERANCE (the count
 // when no slot matches; skipped when ten slots do not match), light as max over lights of
 // (max(t, 0) * diffuse_half + ambient_half) + t^16 * specular (rank 0 only), at most 255;
 // adds round(min(light * bilinear texel * (10 - rank) * 0.1, 65535)) >> 8 saturating.
-void shade_layers_triangle(const ScreenPoint points[3], const float depths[3],
-                           const Float3 normals[3], const TexCoord tex[3], const Quadrant& band,
-                           const PeelingFrame& frame);
-void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3],
-                                 const Float3 normals[3], const TexCoord tex[3],
-                                 const Quadrant& band, const PeelingFrame& frame);
+void shade_layers_triangle(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
+                           const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame);
+void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
+                                 const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame);
 
 // Worker k (0..3, its quadrant; ALL_PARTS the whole view): pass 1 then pass 2 over every
 // face in order. frame.store must hold the lists of build_fragment_lists.

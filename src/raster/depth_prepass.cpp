@@ -10,13 +10,12 @@ namespace {
 
 // The walk within `band`: a pixel's depth has the same bits whichever band covers it.
 template <class Pixel>
-void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                         const Quadrant& band, Pixel&& pixel) {
+void walk_depth_triangle(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                         Pixel&& pixel) {
     FloatVertex<Sse4> vertices[3];
     load_float_vertices(points, nullptr, depths, nullptr, vertices);
     walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
-        vertices, band,
-        [&](int32_t x, int32_t y, Sse4, Sse4 q) {
+        vertices, band, [&](int32_t x, int32_t y, Sse4, Sse4 q) {
             pixel(static_cast<size_t>(y) * width + x, lanes_get<0>(q));
         });
 }
@@ -45,52 +44,48 @@ void insert_nearest4_plain(float slots[4], float z) {
     if (at < 4) slots[at] = z;
 }
 
-ScreenPoint placed_screen_point(const Float3& placed) {
-    return vertex_screen_plain(placed).point;
-}
+ScreenPoint placed_screen_point(const Float3& placed) { return vertex_screen_plain(placed).point; }
 
 namespace {
 
-void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int width,
-                      const Quadrant& band, float* zbuffer) {
+void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                      float* zbuffer) {
     walk_depth_triangle(points, depths, width, band, [&](size_t i, float z) {
         if (z < zbuffer[i]) zbuffer[i] = z;
     });
 }
 
-void nearest4_in(const ScreenPoint points[3], const float depths[3], int width,
-                 const Quadrant& band, float* zbuffer4) {
+void nearest4_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                 float* zbuffer4) {
     walk_depth_triangle(points, depths, width, band,
                         [&](size_t i, float z) { insert_nearest4(zbuffer4 + 4 * i, z); });
 }
 
 }  // namespace
 
-void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                            int height, float* zbuffer) {
+void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
+                            float* zbuffer) {
     nearest_depth_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer);
 }
 
-void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                       int height, float* zbuffer4) {
+void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
+                       float* zbuffer4) {
     nearest4_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer4);
 }
 
-void count_layers_triangle(const ScreenPoint points[3], int width, int height,
-                           uint8_t* layer_count) {
+void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count) {
     const float depths[3] = {0.0f, 0.0f, 0.0f};
     walk_depth_triangle(points, depths, width, Quadrant{0, height, 0, width}, [&](size_t i, float) {
         if (layer_count[i] < 255) ++layer_count[i];
     });
 }
 
-void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height,
-                       float* zbuffer) {
+void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height, float* zbuffer) {
     run_depth_prepass_in(object, four_nearest, width, Quadrant{0, height, 0, width}, zbuffer);
 }
 
-void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width,
-                          const Quadrant& band, float* zbuffer) {
+void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width, const Quadrant& band,
+                          float* zbuffer) {
     // As in the raster pass: no view vertices, nothing to draw; a face naming a missing
     // vertex is not drawn.
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
@@ -99,8 +94,7 @@ void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
             continue;
         const Float3* v = object.view_vertices;
-        const ScreenPoint points[3] = {placed_screen_point(v[face.a]),
-                                       placed_screen_point(v[face.b]),
+        const ScreenPoint points[3] = {placed_screen_point(v[face.a]), placed_screen_point(v[face.b]),
                                        placed_screen_point(v[face.c])};
         const float depths[3] = {v[face.a].z, v[face.b].z, v[face.c].z};
         if (four_nearest)

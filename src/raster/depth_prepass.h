@@ -16,8 +16,8 @@
 ScreenPoint placed_screen_point(const Float3& placed);
 
 // Per pixel: zbuffer (one float per pixel) = min(stored, z).
-void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                            int height, float* zbuffer);
+void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
+                            float* zbuffer);
 
 // One pixel of the four-nearest pass: z enters the four slots before the first slot it is
 // smaller than (not at all when there is none), the last slot dropping out. Any slot
@@ -27,22 +27,20 @@ void insert_nearest4_plain(float slots[4], float z);
 
 // Per pixel the four floats at zbuffer4[4 * pixel] stay the four nearest depths seen so
 // far, ascending; z enters before the first stored depth it is smaller than.
-void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width,
-                       int height, float* zbuffer4);
+void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
+                       float* zbuffer4);
 
 // Per covered pixel layer_count = min(255, count + 1).
-void count_layers_triangle(const ScreenPoint points[3], int width, int height,
-                           uint8_t* layer_count);
+void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
 
 // The pre-pass of draw models 17 and 18 (nearest depth) or 19 (four nearest, when
 // four_nearest) over every face in order, from the placed view_vertices. zbuffer must be
 // cleared to 6000.1 first (4 * W * H floats for model 19).
-void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height,
-                       float* zbuffer);
+void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height, float* zbuffer);
 
 // The same pass over the pixels of `band` alone (a quadrant of the view_quadrant split).
 // Each pixel sees the faces in the same order and gets the same depths as in the
 // whole-view pass, so the four quadrants together leave exactly its buffer, and a
 // quadrant's worker may go on to shade its quadrant without waiting for the others.
-void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width,
-                          const Quadrant& band, float* zbuffer);
+void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width, const Quadrant& band,
+                          float* zbuffer);

@@ -9,14 +9,12 @@
 
 namespace {
 
-bool inside_view(int x, int y, int width, int height) {
-    return x >= 0 && x < width && y >= 0 && y < height;
-}
+bool inside_view(int x, int y, int width, int height) { return x >= 0 && x < width && y >= 0 && y < height; }
 
 }  // namespace
 
-void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
-                       const float colour_b[3], uint32_t* frame, int width, int height) {
+void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b, const float colour_b[3],
+                       uint32_t* frame, int width, int height) {
     if (!inside_view(x_a, y_a, width, height) || !inside_view(x_b, y_b, width, height)) return;
     // U is the upper endpoint; on equal rows the edge's first vertex.
     const bool a_is_up = y_a <= y_b;

@@ -15,16 +15,15 @@ uint32_t channel_byte(float value) {
 
 }  // namespace
 
-void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
-                      int width) {
+void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame, int width) {
     int first = std::min(a, b);
     int end = a == b ? a + 1 : std::max(a, b);
     first = std::max(first, 0);
     end = std::min(end, width);
     uint32_t* row = frame + static_cast<int64_t>(y) * width;
     for (int x = first; x < end; ++x) {
-        row[x] = channel_byte(colour[0]) | channel_byte(colour[1]) << 8 |
-                 channel_byte(colour[2]) << 16 | 1u << 24;
+        row[x] =
+            channel_byte(colour[0]) | channel_byte(colour[1]) << 8 | channel_byte(colour[2]) << 16 | 1u << 24;
         for (int k = 0; k < 3; ++k) colour[k] += step[k];
     }
 }

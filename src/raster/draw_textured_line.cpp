@@ -15,8 +15,8 @@ int32_t line_step(int32_t start, int32_t end, int n) { return (end - start) * 25
 
 }  // namespace
 
-void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map,
-                        uint32_t* frame, int32_t* zbuffer, int width, int height) {
+void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map, uint32_t* frame,
+                        int32_t* zbuffer, int width, int height) {
     if (!inside_view(p, width, height) || !inside_view(q, width, height)) return;
     const int dx = std::abs(q.x - p.x);
     const int dy = std::abs(q.y - p.y);

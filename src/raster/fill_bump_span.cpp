@@ -4,11 +4,10 @@
 #include "raster/span_lanes.h"
 
 void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
-                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
-                    uint32_t* frame, int32_t* zbuffer, int width) {
+                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map, uint32_t* frame,
+                    int32_t* zbuffer, int width) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
-        return;
+    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
     __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, run.at.m1, run.at.m2);
@@ -19,8 +18,7 @@ void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short
         [&](int x, int32_t depth) {
             uint32_t texel = 0;
             frame_row[x] =
-                bump_environment_texel_lanes(coordinates, bump_map, environment_map, texel) ? texel
-                                                                                            : 0u;
+                bump_environment_texel_lanes(coordinates, bump_map, environment_map, texel) ? texel : 0u;
             depth_row[x] = depth;
         },
         [&](int n) { coordinates = _mm_add_epi32(coordinates, n == 1 ? step : step4); });

@@ -1,12 +1,10 @@
 #include "raster/bump_setup.h"
 
-void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                          int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                          const uint32_t* environment_map, uint32_t* frame, int32_t* zbuffer,
-                          int width) {
+void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                          int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
+                          uint32_t* frame, int32_t* zbuffer, int width) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
-        return;
+    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
     BumpSpanEnd at = run.at;
@@ -14,10 +12,9 @@ void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd&
         if (at.depth < depth_row[x]) {
             uint32_t texel = 0;
             // An environment position off the map leaves the pixel black, depth written.
-            frame_row[x] =
-                bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, texel)
-                    ? texel
-                    : 0u;
+            frame_row[x] = bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, texel)
+                               ? texel
+                               : 0u;
             depth_row[x] = at.depth;
         }
         advance_bump_span(at, run.step);

@@ -2,13 +2,11 @@
 #include "raster/bump_setup.h"
 #include "raster/span_lanes.h"
 
-void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                            int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                            const uint32_t* environment_map, const uint32_t* texture_map,
-                            uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                            int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
+                            const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run))
-        return;
+    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
     __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, run.at.m1, run.at.m2);
@@ -23,8 +21,7 @@ void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEn
             uint32_t environment = 0;
             uint32_t colour = 0;
             if (bump_environment_texel_lanes(coordinates, bump_map, environment_map, environment))
-                colour =
-                    modulate_lanes(environment, texture_map[lane(texel_index_pairs(second), 0)]);
+                colour = modulate_lanes(environment, texture_map[lane(texel_index_pairs(second), 0)]);
             frame_row[x] = colour;
             depth_row[x] = depth;
         },

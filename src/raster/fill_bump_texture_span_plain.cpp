@@ -5,8 +5,7 @@ void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const Bump
                                   const uint32_t* environment_map, const uint32_t* texture_map,
                                   uint32_t* frame, int32_t* zbuffer, int width) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run))
-        return;
+    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
     BumpSpanEnd at = run.at;
@@ -14,8 +13,7 @@ void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const Bump
         if (at.depth < depth_row[x]) {
             uint32_t environment = 0;
             uint32_t colour = 0;
-            if (bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map,
-                                       environment)) {
+            if (bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, environment)) {
                 const uint32_t texel = texture_map[wrapped_texel_index(at.u2, at.v2)];
                 colour = modulate_bytes(environment, texel, 0xF);
             }

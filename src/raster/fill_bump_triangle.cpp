@@ -10,9 +10,9 @@ void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3
     TriangleEdges<BQ_COUNT> edges;
     setup_bump_edges(points, tex_coords, map_positions, depths, nullptr,
                      BumpEdgeRule::TruncatedPositionEstimatedCoordinates, edges);
-    walk_triangle_rows(
-        edges, ymin, ymax, [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
-            fill_bump_span(y, bump_span_end(long_walker), bump_span_end(short_walker), ymin, ymax,
-                           bump_map, environment_map, frame, zbuffer, width);
-        });
+    walk_triangle_rows(edges, ymin, ymax,
+                       [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
+                           fill_bump_span(y, bump_span_end(long_walker), bump_span_end(short_walker), ymin,
+                                          ymax, bump_map, environment_map, frame, zbuffer, width);
+                       });
 }

@@ -8,8 +8,8 @@ namespace {
 
 template <class V>
 void fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
-                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
-                  float* zbuffer, const uint8_t* fur_layers, const LightShadingRecord records[3]) {
+                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                  const uint8_t* fur_layers, const LightShadingRecord records[3]) {
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
     const ShadingLights<V> lights = load_shading_lights<V>(records);
@@ -40,8 +40,7 @@ void fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const fl
             // following layer, but the clamp keeps it inside the layer block.
             const float u = lane_min(lane_max(lanes_get<1>(q), 0.0f), FUR_COORD_LIMIT);
             const float v = lane_min(lane_max(lanes_get<2>(q), 0.0f), FUR_COORD_LIMIT);
-            const size_t fur_index =
-                static_cast<size_t>(u) * MAP_SIZE + static_cast<size_t>(v);
+            const size_t fur_index = static_cast<size_t>(u) * MAP_SIZE + static_cast<size_t>(v);
             for (int k = 1; k <= FUR_SEGMENTS; ++k) {
                 const uint8_t b = fur_layers[static_cast<size_t>(k - 1) * MAP_TEXELS + fur_index];
                 if (b == 0) continue;
@@ -63,18 +62,14 @@ void fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const fl
 
 }  // namespace
 
-void fill_fur_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                       const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                       int width, uint32_t* frame, float* zbuffer, const uint8_t* fur_layers,
-                       const LightShadingRecord lights[3]) {
-    fur_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, fur_layers,
-                       lights);
+void fill_fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                       const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                       float* zbuffer, const uint8_t* fur_layers, const LightShadingRecord lights[3]) {
+    fur_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, fur_layers, lights);
 }
 
-void fill_fur_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                             const float depths[3], const TexCoord tex[3],
-                             const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
-                             const uint8_t* fur_layers, const LightShadingRecord lights[3]) {
-    fur_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer, fur_layers,
-                         lights);
+void fill_fur_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                             float* zbuffer, const uint8_t* fur_layers, const LightShadingRecord lights[3]) {
+    fur_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer, fur_layers, lights);
 }

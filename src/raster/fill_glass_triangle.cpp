@@ -33,24 +33,21 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                 }
             });
             const auto old = group_load_pixels(frame + i, count, T{});
-            group_store_pixels(frame + i,
-                               group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 0)),
+            group_store_pixels(frame + i, group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 0)),
                                count);
         });
 }
 
 }  // namespace
 
-void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                         const float depths[3], const Quadrant& band, int width,
-                         uint32_t* frame, const float* zbuffer,
+void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                         const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                          const LightShadingRecord lights[3]) {
     glass_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, lights);
 }
 
-void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                               const float depths[3], const Quadrant& band, int width,
-                               uint32_t* frame, const float* zbuffer,
+void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                               const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                                const LightShadingRecord lights[3]) {
     glass_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, lights);
 }

@@ -5,8 +5,7 @@
 
 void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                               int width) {
+                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width) {
     GouraudTextureSpanRun run;
     if (!setup_gouraud_texture_span(y, long_end, short_end, ymin, ymax, width, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
@@ -25,11 +24,9 @@ void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
             // Low 16 bits of colour >> 8 in each word (sign-extend, then an exact pack).
             const __m128i whole = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(colour, 8), 16), 16);
             const __m128i colour_words = _mm_packs_epi32(whole, zero);
-            const __m128i texel_words =
-                _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
+            const __m128i texel_words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
             const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(texel_words, colour_words), 8);
-            frame_row[x] =
-                static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(product, zero)));
+            frame_row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(product, zero)));
             depth_row[x] = depth;
         },
         [&](int n) {

@@ -33,8 +33,7 @@ void edge_slopes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int
 }
 
 GouraudTextureSpanEnd span_end(const int32_t* w) {
-    return GouraudTextureSpanEnd{w[GT_X],   w[GT_DEPTH], w[GT_BLUE], w[GT_GREEN],
-                                 w[GT_RED], w[GT_U],     w[GT_V]};
+    return GouraudTextureSpanEnd{w[GT_X], w[GT_DEPTH], w[GT_BLUE], w[GT_GREEN], w[GT_RED], w[GT_U], w[GT_V]};
 }
 
 }  // namespace
@@ -62,9 +61,9 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColo
     edge_slopes(value[0], value[1], edges.y_b - edges.y_a, edges.slope_ab);
     edge_slopes(value[1], value[2], edges.y_c - edges.y_b, edges.slope_bc);
 
-    walk_triangle_rows(
-        edges, ymin, ymax, [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
-            fill_gouraud_texture_span(y, span_end(long_walker), span_end(short_walker), ymin, ymax,
-                                      texture_map, frame, zbuffer, width);
-        });
+    walk_triangle_rows(edges, ymin, ymax,
+                       [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
+                           fill_gouraud_texture_span(y, span_end(long_walker), span_end(short_walker), ymin,
+                                                     ymax, texture_map, frame, zbuffer, width);
+                       });
 }

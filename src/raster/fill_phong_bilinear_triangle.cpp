@@ -6,10 +6,10 @@
 namespace {
 
 template <class V>
-void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                             const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                             int width, uint32_t* frame, float* zbuffer,
-                             const uint32_t* texture_map, const LightShadingRecord records[3]) {
+void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                             float* zbuffer, const uint32_t* texture_map,
+                             const LightShadingRecord records[3]) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
@@ -35,27 +35,24 @@ void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3
             group_bilinear_texel(a, texture_map, texel);
             const T limit = group_splat<T>(255.0f);
             for (int k = 0; k < 3; ++k) acc[k] = lanes_min(acc[k], limit) * texel[k];
-            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8),
-                                     count, T{});
+            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8), count, T{});
         });
 }
 
 }  // namespace
 
-void fill_phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                                  const float depths[3], const TexCoord tex[3],
-                                  const Quadrant& band, int width, uint32_t* frame,
+void fill_phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   float* zbuffer, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3]) {
-    phong_bilinear_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer,
-                                  texture_map, lights);
+    phong_bilinear_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
+                                  lights);
 }
 
 void fill_phong_bilinear_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                                        const float depths[3], const TexCoord tex[3],
-                                        const Quadrant& band, int width, uint32_t* frame,
-                                        float* zbuffer, const uint32_t* texture_map,
-                                        const LightShadingRecord lights[3]) {
-    phong_bilinear_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer,
-                                    texture_map, lights);
+                                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                        int width, uint32_t* frame, float* zbuffer,
+                                        const uint32_t* texture_map, const LightShadingRecord lights[3]) {
+    phong_bilinear_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
+                                    lights);
 }

@@ -7,9 +7,8 @@ namespace {
 
 template <class V>
 void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
-                    const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
-                    const float* aux_depth, uint32_t surface_color,
-                    const LightShadingRecord records[3]) {
+                    const Quadrant& band, int width, uint32_t* frame, float* zbuffer, const float* aux_depth,
+                    uint32_t surface_color, const LightShadingRecord records[3]) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
@@ -43,25 +42,23 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                                                 group_splat<T>(color[k]));
                 }
             });
-            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8),
-                                     count, T{});
+            group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8), count, T{});
         });
 }
 
 }  // namespace
 
-void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                         const float depths[3], const Quadrant& band, int width,
-                         uint32_t* frame, float* zbuffer, const float* aux_depth,
-                         uint32_t surface_color, const LightShadingRecord lights[3]) {
-    phong_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, aux_depth,
-                         surface_color, lights);
+void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                         const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                         const float* aux_depth, uint32_t surface_color, const LightShadingRecord lights[3]) {
+    phong_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, aux_depth, surface_color,
+                         lights);
 }
 
-void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                               const float depths[3], const Quadrant& band, int width,
-                               uint32_t* frame, float* zbuffer, const float* aux_depth,
-                               uint32_t surface_color, const LightShadingRecord lights[3]) {
-    phong_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, aux_depth,
-                           surface_color, lights);
+void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                               const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                               const float* aux_depth, uint32_t surface_color,
+                               const LightShadingRecord lights[3]) {
+    phong_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, aux_depth, surface_color,
+                           lights);
 }

@@ -7,10 +7,10 @@
 namespace {
 
 template <class V>
-void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                       const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                       int width, uint32_t* frame, const float* zbuffer4,
-                       const uint32_t* texture_map, const LightShadingRecord records[3]) {
+void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                       const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                       const float* zbuffer4, const uint32_t* texture_map,
+                       const LightShadingRecord records[3]) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
@@ -60,27 +60,24 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
             for (int k = 0; k < 3; ++k)
                 acc[k] = lanes_min((lanes_min(acc[k], limit) * texel[k]) * weight, word_limit);
             const auto old = group_load_pixels(frame + i, count, T{});
-            group_store_pixels(frame + i,
-                               group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8)),
+            group_store_pixels(frame + i, group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8)),
                                count);
         });
 }
 
 }  // namespace
 
-void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                            const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                            int width, uint32_t* frame, const float* zbuffer4,
-                            const uint32_t* texture_map, const LightShadingRecord lights[3]) {
-    weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4,
-                            texture_map, lights);
+void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                            const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                            const float* zbuffer4, const uint32_t* texture_map,
+                            const LightShadingRecord lights[3]) {
+    weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights);
 }
 
-void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                                  const float depths[3], const TexCoord tex[3],
-                                  const Quadrant& band, int width, uint32_t* frame,
+void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3]) {
-    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4,
-                              texture_map, lights);
+    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map,
+                              lights);
 }

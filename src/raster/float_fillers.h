@@ -38,8 +38,8 @@ struct Quadrant {
 Quadrant view_quadrant(int k, int width, int height);
 
 constexpr uint32_t PHONG_SURFACE_COLOR = 0x00AA3333;  // blue 51, green 51, red 170
-constexpr float LAYER_TOLERANCE = 1.1f;  // depths closer than this belong to one surface
-constexpr float BILINEAR_LIMIT = 510.0f;  // largest coordinate of the bilinear fetch
+constexpr float LAYER_TOLERANCE = 1.1f;               // depths closer than this belong to one surface
+constexpr float BILINEAR_LIMIT = 510.0f;              // largest coordinate of the bilinear fetch
 // Model 19 weights by depth order 0..3, then any other fragment.
 constexpr float LAYER_WEIGHTS[5] = {0.8f, 0.5f, 0.3f, 0.2f, 0.1f};
 constexpr int FUR_STEP = 4;      // pixels per hair segment along the normal
@@ -53,67 +53,59 @@ constexpr float FUR_COORD_LIMIT = 512.0f;
 // surface colour, p = d^8 * specular, or p = d where aux_depth at the pixel lies within
 // LAYER_TOLERANCE of the pixel depth (a null aux_depth reads as cleared, 6000.1); each
 // channel at most 65535; byte = round(acc) >> 8.
-void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                         const float depths[3], const Quadrant& band, int width,
-                         uint32_t* frame, float* zbuffer, const float* aux_depth,
-                         uint32_t surface_color, const LightShadingRecord lights[3]);
-void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                               const float depths[3], const Quadrant& band, int width,
-                               uint32_t* frame, float* zbuffer, const float* aux_depth,
-                               uint32_t surface_color, const LightShadingRecord lights[3]);
+void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                         const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                         const float* aux_depth, uint32_t surface_color, const LightShadingRecord lights[3]);
+void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                               const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                               const float* aux_depth, uint32_t surface_color,
+                               const LightShadingRecord lights[3]);
 
 // Model 16. Depth test and write. Per light dp = max(d, 0): dp * diffuse_half + dp^16 *
 // specular; acc at most 255; byte = round(acc * bilinear texel) >> 8. The fetch clamps u
 // and v to 0 .. 510 and never wraps.
-void fill_phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                                  const float depths[3], const TexCoord tex[3],
-                                  const Quadrant& band, int width, uint32_t* frame,
+void fill_phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   float* zbuffer, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3]);
 void fill_phong_bilinear_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                                        const float depths[3], const TexCoord tex[3],
-                                        const Quadrant& band, int width, uint32_t* frame,
-                                        float* zbuffer, const uint32_t* texture_map,
-                                        const LightShadingRecord lights[3]);
+                                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                        int width, uint32_t* frame, float* zbuffer,
+                                        const uint32_t* texture_map, const LightShadingRecord lights[3]);
 
 // Model 17, after depth_prepass_triangle has left the nearest depth in zbuffer (read only).
 // No depth test: every pixel adds, byte by byte saturating, min(255, max over lights of
 // (d * diffuse_half + p) + ambient_half) with n.z made positive; p = d^8 * specular only on
 // the front surface (the nearest depth within LAYER_TOLERANCE).
-void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                         const float depths[3], const Quadrant& band, int width,
-                         uint32_t* frame, const float* zbuffer,
+void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                         const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                          const LightShadingRecord lights[3]);
-void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                               const float depths[3], const Quadrant& band, int width,
-                               uint32_t* frame, const float* zbuffer,
+void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                               const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                                const LightShadingRecord lights[3]);
 
 // Model 18, after the same pre-pass. No depth test: adds round(acc * bilinear texel) >> 8,
 // acc = min(255, max over lights of (max(d, 0) * diffuse_half + p) + ambient_half), p =
 // d^16 * specular on the front surface only.
-void fill_glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                                 const float depths[3], const TexCoord tex[3],
-                                 const Quadrant& band, int width, uint32_t* frame,
+void fill_glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                 const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                  const float* zbuffer, const uint32_t* texture_map,
                                  const LightShadingRecord lights[3]);
 void fill_glass_texture_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                                       const float depths[3], const TexCoord tex[3],
-                                       const Quadrant& band, int width, uint32_t* frame,
-                                       const float* zbuffer, const uint32_t* texture_map,
-                                       const LightShadingRecord lights[3]);
+                                       const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                       int width, uint32_t* frame, const float* zbuffer,
+                                       const uint32_t* texture_map, const LightShadingRecord lights[3]);
 
 // Model 19, after nearest4_triangle has left the four nearest depths per pixel in zbuffer
 // (element 4 * pixel + i, read only). Row 0 is never drawn. The depth order is the one slot
 // within LAYER_TOLERANCE (none or several: "other"); light as model 18 with the power term
 // for order 0 only; adds round(min(acc * texel * LAYER_WEIGHTS[order], 65535)) >> 8.
-void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                            const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                            int width, uint32_t* frame, const float* zbuffer4,
-                            const uint32_t* texture_map, const LightShadingRecord lights[3]);
-void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                                  const float depths[3], const TexCoord tex[3],
-                                  const Quadrant& band, int width, uint32_t* frame,
+void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                            const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                            const float* zbuffer4, const uint32_t* texture_map,
+                            const LightShadingRecord lights[3]);
+void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3]);
 
@@ -125,11 +117,9 @@ void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 norm
 // n.x), y + round(4k n.y)), if inside the band shrunk by FUR_MARGIN (xmin + 2 < hx <=
 // xmax - 2, likewise y), takes depth z + 4k n.z and colour b * 32 when nearer.
 // fur_layers holds FUR_LAYER_COUNT layers; null draws the surface without hairs.
-void fill_fur_triangle(const ScreenPoint points[3], const Float3 normals[3],
-                       const float depths[3], const TexCoord tex[3], const Quadrant& band,
-                       int width, uint32_t* frame, float* zbuffer, const uint8_t* fur_layers,
-                       const LightShadingRecord lights[3]);
-void fill_fur_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
-                             const float depths[3], const TexCoord tex[3],
-                             const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
-                             const uint8_t* fur_layers, const LightShadingRecord lights[3]);
+void fill_fur_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                       const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                       float* zbuffer, const uint8_t* fur_layers, const LightShadingRecord lights[3]);
+void fill_fur_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
+                             float* zbuffer, const uint8_t* fur_layers, const LightShadingRecord lights[3]);

@@ -118,14 +118,14 @@ struct Plain4 {
 inline float lane_min(float a, float b) { return a < b ? a : b; }
 inline float lane_max(float a, float b) { return a > b ? a : b; }
 
-#define POLYVU_PLAIN4_LANEWISE(op_name, expr)              \
-    inline Plain4 op_name(Plain4 a, Plain4 b) {            \
-        Plain4 r;                                          \
-        for (int i = 0; i < 4; ++i) {                      \
-            float x = a.f[i], y = b.f[i];                  \
-            r.f[i] = (expr);                               \
-        }                                                  \
-        return r;                                          \
+#define POLYVU_PLAIN4_LANEWISE(op_name, expr)   \
+    inline Plain4 op_name(Plain4 a, Plain4 b) { \
+        Plain4 r;                               \
+        for (int i = 0; i < 4; ++i) {           \
+            float x = a.f[i], y = b.f[i];       \
+            r.f[i] = (expr);                    \
+        }                                       \
+        return r;                               \
     }
 POLYVU_PLAIN4_LANEWISE(operator+, x + y)
 POLYVU_PLAIN4_LANEWISE(operator-, x - y)
@@ -175,8 +175,7 @@ inline float plain_rsqrt(float x) {
     return y;
 }
 inline Plain4 lanes_rsqrt(Plain4 x) {
-    return Plain4{{plain_rsqrt(x.f[0]), plain_rsqrt(x.f[1]), plain_rsqrt(x.f[2]),
-                   plain_rsqrt(x.f[3])}};
+    return Plain4{{plain_rsqrt(x.f[0]), plain_rsqrt(x.f[1]), plain_rsqrt(x.f[2]), plain_rsqrt(x.f[3])}};
 }
 inline int32_t plain_truncate_to_int(float x) {
     if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;

@@ -52,8 +52,8 @@ enum class RowZero { drawn, skipped };
 // pixel(x, y, n, q) for x_L <= x < x_R. Rows outside the band (and row 0 when skipped)
 // draw nothing, as does a span of zero width.
 template <class V, SlopeForm form, RowZero row_zero, class Pixel>
-inline void walk_float_span(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1,
-                            const Quadrant& band, Pixel&& pixel) {
+inline void walk_float_span(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1, const Quadrant& band,
+                            Pixel&& pixel) {
     if (y < band.ymin || y >= band.ymax) return;
     if (row_zero == RowZero::skipped && y <= 0) return;
     if (x0 == x1) return;
@@ -89,8 +89,7 @@ template <class V, SlopeForm form, class Row>
 void walk_float_rows(const FloatVertex<V> input[3], const Quadrant& band, Row&& row) {
     ScreenPoint points[3];
     for (int i = 0; i < 3; ++i)
-        points[i] = make_screen_point(static_cast<int16_t>(input[i].x),
-                                      static_cast<int16_t>(input[i].y));
+        points[i] = make_screen_point(static_cast<int16_t>(input[i].x), static_cast<int16_t>(input[i].y));
     int order[3];
     sort_points_by_y(points, order);
     const FloatVertex<V>& a = input[order[0]];
@@ -102,8 +101,7 @@ void walk_float_rows(const FloatVertex<V> input[3], const Quadrant& band, Row&& 
     if (c.x < min_x) min_x = c.x;
     if (b.x > max_x) max_x = b.x;
     if (c.x > max_x) max_x = c.x;
-    if (c.y <= band.ymin || a.y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax)
-        return;
+    if (c.y <= band.ymin || a.y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax) return;
 
     struct Walker {
         int32_t x;  // 22.10
@@ -128,15 +126,13 @@ void walk_float_rows(const FloatVertex<V> input[3], const Quadrant& band, Row&& 
 
     int32_t y = a.y;
     for (; y < b.y && y < band.ymax; ++y) {
-        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n,
-            short_walk.q);
+        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n, short_walk.q);
         advance(long_walk, long_slope);
         advance(short_walk, upper_slope);
     }
     short_walk = Walker{b.x * 1024, b.n, b.q};
     for (; y < c.y && y < band.ymax; ++y) {
-        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n,
-            short_walk.q);
+        row(y, long_walk.x >> 10, long_walk.n, long_walk.q, short_walk.x >> 10, short_walk.n, short_walk.q);
         advance(long_walk, long_slope);
         advance(short_walk, lower_slope);
     }
@@ -146,18 +142,16 @@ void walk_float_rows(const FloatVertex<V> input[3], const Quadrant& band, Row&& 
 // top to bottom, each row left to right. n is the interpolated (not renormalized) normal.
 template <class V, SlopeForm form, RowZero row_zero, class Pixel>
 void walk_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, Pixel&& pixel) {
-    walk_float_rows<V, form>(input, band,
-                             [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
-                                 walk_float_span<V, form, row_zero>(y, x0, n0, q0, x1, n1, q1,
-                                                                    band, pixel);
-                             });
+    walk_float_rows<V, form>(input, band, [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
+        walk_float_span<V, form, row_zero>(y, x0, n0, q0, x1, n1, q1, band, pixel);
+    });
 }
 
 // The span frame in the form the pixel groups use: orders and clips the two ends exactly as
 // walk_float_span does and fills `span`; false when the row draws nothing.
 template <class V, SlopeForm form, RowZero row_zero>
-inline bool float_span_setup(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1,
-                             const Quadrant& band, SpanSetup& span) {
+inline bool float_span_setup(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1, const Quadrant& band,
+                             SpanSetup& span) {
     if (y < band.ymin || y >= band.ymax) return false;
     if (row_zero == RowZero::skipped && y <= 0) return false;
     if (x0 == x1) return false;
@@ -199,17 +193,13 @@ inline bool float_span_setup(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1
 // with T = GroupOf<V>::type, four pixels at once for Sse4, one for the plain twin. The
 // pixels and their bits are those of walk_float_triangle.
 template <class V, SlopeForm form, RowZero row_zero, class Shader>
-void shade_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, int width,
-                          Shader&& shader) {
+void shade_float_triangle(const FloatVertex<V> input[3], const Quadrant& band, int width, Shader&& shader) {
     using T = typename GroupOf<V>::type;
-    walk_float_rows<V, form>(input, band,
-                             [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
-                                 SpanSetup span;
-                                 if (float_span_setup<V, form, row_zero>(y, x0, n0, q0, x1, n1,
-                                                                         q1, band, span))
-                                     shade_span_groups<T, GroupOf<V>::width>(span, width,
-                                                                            shader);
-                             });
+    walk_float_rows<V, form>(input, band, [&](int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1, V q1) {
+        SpanSetup span;
+        if (float_span_setup<V, form, row_zero>(y, x0, n0, q0, x1, n1, q1, band, span))
+            shade_span_groups<T, GroupOf<V>::width>(span, width, shader);
+    });
 }
 
 // True when no pixel of the face can lie in the band (its bounding box misses it); lets a
@@ -228,9 +218,8 @@ inline bool face_misses_band(const ScreenPoint points[3], const Quadrant& band) 
 // Loads the three vertices of a face: points, normals (lane 3 cleared), depths and, when
 // given, texture coordinates as floats.
 template <class V>
-inline void load_float_vertices(const ScreenPoint points[3], const Float3 normals[3],
-                                const float depths[3], const TexCoord* tex,
-                                FloatVertex<V> out[3]) {
+inline void load_float_vertices(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                const TexCoord* tex, FloatVertex<V> out[3]) {
     for (int i = 0; i < 3; ++i) {
         out[i].x = points[i].x;
         out[i].y = points[i].y;

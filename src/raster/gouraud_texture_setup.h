@@ -19,8 +19,8 @@ struct GouraudTextureSpanRun {
 // trunc((R - L) / dx) from the unclipped width, left clip by step * (-x_L), right clamp
 // to W. False when nothing is to be drawn.
 bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
-                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                int width, GouraudTextureSpanRun& run);
+                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax, int width,
+                                GouraudTextureSpanRun& run);
 
 // (t_k * (c_k >> 8)) >> 8 for blue, green, red with the 16-bit product of the four-lane
 // form: exact for light colours up to 254, wrapping for anything larger. Byte 3 is 0.
@@ -35,8 +35,7 @@ inline uint32_t gouraud_texture_pixel(uint32_t texel, const GouraudTextureSpanEn
     return out;
 }
 
-inline void advance_gouraud_texture_span(GouraudTextureSpanEnd& at,
-                                         const GouraudTextureSpanEnd& step) {
+inline void advance_gouraud_texture_span(GouraudTextureSpanEnd& at, const GouraudTextureSpanEnd& step) {
     at.depth = wrap_add(at.depth, step.depth);
     at.blue = wrap_add(at.blue, step.blue);
     at.green = wrap_add(at.green, step.green);

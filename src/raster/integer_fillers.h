@@ -67,8 +67,8 @@ void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3
 // round((R - L) / dx) in single precision for the coordinates, trunc((R - L) / dx) for
 // depth. Nothing is drawn outside [ymin, ymax), for equal x >> 8, or wholly off [0, W).
 void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
-                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
-                    uint32_t* frame, int32_t* zbuffer, int width);
+                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map, uint32_t* frame,
+                    int32_t* zbuffer, int width);
 
 // ---- draw model 8 -------------------------------------------------------------------
 
@@ -82,13 +82,11 @@ void fill_bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_
                                 const MapPosition map_positions[3], const int16_t depths[3],
                                 const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
                                 const uint32_t* environment_map, const uint8_t* bump_map,
-                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                int width);
+                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
-void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                            int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                            const uint32_t* environment_map, const uint32_t* texture_map,
-                            uint32_t* frame, int32_t* zbuffer, int width);
+void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                            int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
+                            const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
 // ---- draw model 6 -------------------------------------------------------------------
 
@@ -100,13 +98,11 @@ void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEn
 // and red (a 16-bit product: light colours never exceed 254); byte 3 is 0.
 void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                    const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                   int width);
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
 void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                               int width);
+                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
 // ---- draw model 7 -------------------------------------------------------------------
 
@@ -117,36 +113,33 @@ void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
 void fill_environment_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                        const MapPosition map_positions[3], const int16_t depths[3],
                                        int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                       const uint32_t* texture_map, uint32_t* frame,
-                                       int32_t* zbuffer, int width);
+                                       const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                       int width);
 
 void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
                                    int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                   int width);
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
 // ---- plain twins of the spans -------------------------------------------------------
 
 // The span routines above run in four lanes (SSE2: the depth test of four pixels at a
 // time, texel indices and byte products in vector registers). These scalar twins are
 // always compiled and give the same bits; the tests compare the two.
-void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                          int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                          const uint32_t* environment_map, uint32_t* frame, int32_t* zbuffer,
-                          int width);
+void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                          int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
+                          uint32_t* frame, int32_t* zbuffer, int width);
 void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
                                   int16_t ymin, int16_t ymax, const uint8_t* bump_map,
                                   const uint32_t* environment_map, const uint32_t* texture_map,
                                   uint32_t* frame, int32_t* zbuffer, int width);
 void fill_gouraud_texture_span_plain(int y, const GouraudTextureSpanEnd& long_end,
-                                     const GouraudTextureSpanEnd& short_end, int16_t ymin,
-                                     int16_t ymax, const uint32_t* texture_map, uint32_t* frame,
-                                     int32_t* zbuffer, int width);
-void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end,
-                                         const BumpSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                         const uint32_t* environment_map,
-                                         const uint32_t* texture_map, uint32_t* frame,
-                                         int32_t* zbuffer, int width);
+                                     const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
+                                     const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                     int width);
+void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                                         int16_t ymin, int16_t ymax, const uint32_t* environment_map,
+                                         const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                         int width);
 
 // ---- draw model 9 -------------------------------------------------------------------
 
@@ -159,14 +152,13 @@ void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end,
 // (dy + 1)). Pixels: channels rounded to nearest and saturated to 0..255, byte 3 = 1.
 // The caller draws only lines with both endpoints in 0 <= x < W, 0 <= y < H; any other
 // line is dropped here as well, so nothing is written outside the view.
-void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
-                       const float colour_b[3], uint32_t* frame, int width, int height);
+void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b, const float colour_b[3],
+                       uint32_t* frame, int width, int height);
 
 // One row run of draw_gouraud_line: columns min(a, b) .. max(a, b) - 1 left to right, or
 // the single column a when a = b (columns outside [0, W) are skipped). `colour` is the
 // running colour: it is written to each pixel and then advanced by `step`.
-void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
-                      int width);
+void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame, int width);
 
 // ---- draw models 11 and 12 ----------------------------------------------------------
 
@@ -184,5 +176,5 @@ static_assert(sizeof(LineEndpoint) == 10, "LineEndpoint is five packed i16");
 // coordinates start at the start values * 256 and advance by trunc(delta * 256 / n). A
 // pixel is drawn when the stored depth is greater than the new one; it receives the new
 // depth and the texel at ((second >> 8) * 512 + (first >> 8)) mod 262144, all four bytes.
-void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map,
-                        uint32_t* frame, int32_t* zbuffer, int width, int height);
+void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map, uint32_t* frame,
+                        int32_t* zbuffer, int width, int height);

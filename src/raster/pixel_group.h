@@ -43,9 +43,7 @@ inline float lanes_select(bool mask, float yes, float no) { return mask ? yes : 
 inline float lanes_min(float a, float b) { return lane_min(a, b); }
 inline float lanes_max(float a, float b) { return lane_max(a, b); }
 inline float lanes_rsqrt(float x) { return plain_rsqrt(x); }
-inline Sse4 lanes_abs(Sse4 a) {
-    return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))};
-}
+inline Sse4 lanes_abs(Sse4 a) { return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))}; }
 inline float lanes_abs(float a) { return std::fabs(a); }
 
 template <class T>

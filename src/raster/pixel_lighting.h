@@ -21,12 +21,9 @@ struct ShadingLights {
 template <class V>
 inline ShadingLights<V> load_shading_lights(const LightShadingRecord lights[3]) {
     ShadingLights<V> s;
-    s.dir_x = lanes_set<V>(lights[0].direction[0], lights[1].direction[0],
-                           lights[2].direction[0], 0.0f);
-    s.dir_y = lanes_set<V>(lights[0].direction[1], lights[1].direction[1],
-                           lights[2].direction[1], 0.0f);
-    s.dir_z = lanes_set<V>(lights[0].direction[2], lights[1].direction[2],
-                           lights[2].direction[2], 0.0f);
+    s.dir_x = lanes_set<V>(lights[0].direction[0], lights[1].direction[0], lights[2].direction[0], 0.0f);
+    s.dir_y = lanes_set<V>(lights[0].direction[1], lights[1].direction[1], lights[2].direction[1], 0.0f);
+    s.dir_z = lanes_set<V>(lights[0].direction[2], lights[1].direction[2], lights[2].direction[2], 0.0f);
     for (int i = 0; i < 3; ++i) {
         s.diffuse_half[i] = lanes_load<V>(lights[i].diffuse_half);
         s.ambient_half[i] = lanes_load<V>(lights[i].ambient_half);

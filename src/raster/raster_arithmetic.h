@@ -18,8 +18,7 @@ inline int32_t nearest_int32(float f) {
 
 // The texel index (row >> 8) * 512 + (column >> 8) of two 24.8 coordinates, mod 262144.
 inline uint32_t wrapped_texel_index(int32_t column, int32_t row) {
-    return (static_cast<uint32_t>(row >> 8) * 512u + static_cast<uint32_t>(column >> 8)) &
-           MAP_INDEX_MASK;
+    return (static_cast<uint32_t>(row >> 8) * 512u + static_cast<uint32_t>(column >> 8)) & MAP_INDEX_MASK;
 }
 
 // (a_k * b_k) >> 8 per byte k of two texels, for the bytes selected by `byte_mask`

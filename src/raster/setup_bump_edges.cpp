@@ -5,8 +5,8 @@ namespace {
 
 // The vertex values before fixed point: x and depth signed, texture and map coordinates
 // as unsigned 16-bit numbers.
-void vertex_values(const ScreenPoint& point, const TexCoord& tex, const MapPosition& map,
-                   int16_t depth, const TexCoord* second, int32_t out[BQ_COUNT]) {
+void vertex_values(const ScreenPoint& point, const TexCoord& tex, const MapPosition& map, int16_t depth,
+                   const TexCoord* second, int32_t out[BQ_COUNT]) {
     out[BQ_X] = point.x;
     out[BQ_DEPTH] = depth;
     out[BQ_U] = static_cast<uint16_t>(tex.u);
@@ -17,8 +17,8 @@ void vertex_values(const ScreenPoint& point, const TexCoord& tex, const MapPosit
     out[BQ_V2] = second ? static_cast<uint16_t>(second->v) : 0;
 }
 
-void edge_slopes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int dy,
-                 BumpEdgeRule rule, int32_t slope[BQ_COUNT]) {
+void edge_slopes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int dy, BumpEdgeRule rule,
+                 int32_t slope[BQ_COUNT]) {
     if (dy == 0) {
         for (int i = 0; i < BQ_COUNT; ++i) slope[i] = 0;
         return;
@@ -43,8 +43,7 @@ void edge_slopes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int
 
 void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
                       const MapPosition map_positions[3], const int16_t depths[3],
-                      const TexCoord* second_tex_coords, BumpEdgeRule rule,
-                      TriangleEdges<BQ_COUNT>& edges) {
+                      const TexCoord* second_tex_coords, BumpEdgeRule rule, TriangleEdges<BQ_COUNT>& edges) {
     int order[3];
     sort_points_by_y(points, order);
     int32_t value[3][BQ_COUNT];

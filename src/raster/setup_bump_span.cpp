@@ -25,9 +25,8 @@ bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& shor
     const float dx_f = static_cast<float>(dx);
     BumpSpanEnd& step = run.step;
     step.x = 0;
-    step.depth = depth_step == BumpDepthStep::Truncated
-                     ? wrap_sub(right.depth, left.depth) / dx
-                     : rounded_step(left.depth, right.depth, dx_f);
+    step.depth = depth_step == BumpDepthStep::Truncated ? wrap_sub(right.depth, left.depth) / dx
+                                                        : rounded_step(left.depth, right.depth, dx_f);
     step.u = rounded_step(left.u, right.u, dx_f);
     step.v = rounded_step(left.v, right.v, dx_f);
     step.m1 = rounded_step(left.m1, right.m1, dx_f);

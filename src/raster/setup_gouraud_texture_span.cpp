@@ -1,8 +1,8 @@
 #include "raster/gouraud_texture_setup.h"
 
 bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
-                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                int width, GouraudTextureSpanRun& run) {
+                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax, int width,
+                                GouraudTextureSpanRun& run) {
     if (y < ymin || y >= ymax) return false;
     const int x_long = long_end.x >> 8;
     const int x_short = short_end.x >> 8;

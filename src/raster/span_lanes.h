@@ -77,8 +77,7 @@ inline bool bump_environment_texel_lanes(__m128i coordinates, const uint8_t* bum
                                          const uint32_t* environment_map, uint32_t& texel) {
     const __m128i whole = _mm_srai_epi32(coordinates, 8);
     const __m128i centre = _mm_shuffle_epi32(
-        _mm_add_epi32(whole, _mm_shuffle_epi32(_mm_slli_epi32(whole, 9), _MM_SHUFFLE(3, 3, 1, 1))),
-        0);
+        _mm_add_epi32(whole, _mm_shuffle_epi32(_mm_slli_epi32(whole, 9), _MM_SHUFFLE(3, 3, 1, 1))), 0);
     alignas(16) uint32_t n[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(n),
                     _mm_and_si128(_mm_add_epi32(centre, _mm_setr_epi32(-1, 1, -512, 512)),

@@ -22,8 +22,8 @@ void draw_control_net(const uint16_t entries[16], const Float3* view_control_poi
 // pixels x - 3 .. x + 2, y - 3 .. y + 2 become yellow in the frame and the entry value
 // in the item buffer.
 void draw_control_handles(const uint16_t* patch_indices, uint32_t patch_count,
-                          const Float3* view_control_points, uint32_t* frame, uint32_t* item,
-                          int width, int height);
+                          const Float3* view_control_points, uint32_t* frame, uint32_t* item, int width,
+                          int height);
 
 // What the control-net overlay reads: the chosen set's patches and the screen positions
 // of its points, and the control point being dragged, if any.

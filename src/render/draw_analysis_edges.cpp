@@ -11,8 +11,8 @@ namespace {
 void draw_view_line(const MeshObject& o, uint32_t from, uint32_t to, uint32_t colour, PixelBuffers& b) {
     const Float3& p = o.view_vertices[from];
     const Float3& q = o.view_vertices[to];
-    draw_line(round_to_int32(p.x), round_to_int32(p.y), round_to_int32(q.x), round_to_int32(q.y), 0, 0, b.width,
-              b.height, b.frame, b.width, colour);
+    draw_line(round_to_int32(p.x), round_to_int32(p.y), round_to_int32(q.x), round_to_int32(q.y), 0, 0,
+              b.width, b.height, b.frame, b.width, colour);
 }
 
 }  // namespace
@@ -21,7 +21,8 @@ void draw_collided_edges(const MeshObject& o, PixelBuffers& b) {
     if (!o.collided_edge_bits || !o.edges || !o.view_vertices || !b.frame) return;
     const uint32_t n = std::min(o.edge_count, o.collided_edge_bits_count);
     for (uint32_t i = 0; i < n; ++i)
-        if ((o.collided_edge_bits[i >> 3] >> (i & 7)) & 1) draw_view_line(o, o.edges[i].lo, o.edges[i].hi, OVERLAY_GREEN, b);
+        if ((o.collided_edge_bits[i >> 3] >> (i & 7)) & 1)
+            draw_view_line(o, o.edges[i].lo, o.edges[i].hi, OVERLAY_GREEN, b);
 }
 
 uint32_t chunk_colour(uint16_t chunk) {
@@ -33,5 +34,6 @@ uint32_t chunk_colour(uint16_t chunk) {
 void draw_chunk_edges(const MeshObject& o, PixelBuffers& b) {
     if (!o.chunk_ids || !o.faces || !o.view_vertices || !b.frame) return;
     const uint32_t n = std::min(o.face_count, o.chunk_ids_count);
-    for (uint32_t f = 0; f < n; ++f) draw_view_line(o, o.faces[f].a, o.faces[f].b, chunk_colour(o.chunk_ids[f]), b);
+    for (uint32_t f = 0; f < n; ++f)
+        draw_view_line(o, o.faces[f].a, o.faces[f].b, chunk_colour(o.chunk_ids[f]), b);
 }

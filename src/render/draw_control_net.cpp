@@ -23,13 +23,14 @@ void draw_control_net(const uint16_t entries[16], const Float3* view_control_poi
                       int width, int height) {
     const Float3* v = view_control_points;
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) segment(v[entries[4 * r + c]], v[entries[4 * r + c + 1]], frame, width, height);
+        for (int c = 0; c < 3; ++c)
+            segment(v[entries[4 * r + c]], v[entries[4 * r + c + 1]], frame, width, height);
     for (int k = 0; k < 12; ++k) segment(v[entries[k]], v[entries[k + 4]], frame, width, height);
 }
 
 void draw_control_handles(const uint16_t* patch_indices, uint32_t patch_count,
-                          const Float3* view_control_points, uint32_t* frame, uint32_t* item,
-                          int width, int height) {
+                          const Float3* view_control_points, uint32_t* frame, uint32_t* item, int width,
+                          int height) {
     const size_t entries = size_t(patch_count) * 16;
     for (size_t e = 0; e < entries; ++e) {
         const uint16_t point = patch_indices[e];

@@ -40,8 +40,8 @@ void shadow_span(int y, int x0, int x1, uint32_t colour, uint32_t* frame, uint8_
 
 }  // namespace
 
-void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame,
-                          uint8_t* shadow_mask, int width, int height) {
+void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
+                          int width, int height) {
     int o[3];
     sort_points_by_y(points, o);
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return;

@@ -26,10 +26,10 @@ struct FloatWalker {
 // Small triangles (the inside-face probe draws millions of them) mostly have these.
 POLYVU_INLINE float divide_by_steps(float dz, int32_t d) {
     switch (d) {
-        case 1: return dz;
-        case 2: return dz * 0.5f;
-        case 4: return dz * 0.25f;
-        default: return dz / static_cast<float>(d);
+    case 1: return dz;
+    case 2: return dz * 0.5f;
+    case 4: return dz * 0.25f;
+    default: return dz / static_cast<float>(d);
     }
 }
 
@@ -37,11 +37,11 @@ POLYVU_INLINE float divide_by_steps(float dz, int32_t d) {
 // divides without a division instruction.
 POLYVU_INLINE int32_t divide_rows(int32_t n, int32_t d) {
     switch (d) {
-        case 1: return n;
-        case 2: return n / 2;
-        case 3: return n / 3;
-        case 4: return n / 4;
-        default: return n / d;
+    case 1: return n;
+    case 2: return n / 2;
+    case 3: return n / 3;
+    case 4: return n / 4;
+    default: return n / d;
     }
 }
 
@@ -51,8 +51,8 @@ POLYVU_INLINE FloatWalker edge_slopes(const ScreenPoint& p, float zp, const Scre
     return FloatWalker{divide_rows(delta16(p.x, q.x) * 256, dy), divide_by_steps(zq - zp, dy)};
 }
 
-POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width,
-                        int height, uint32_t* frame, float* zbuffer) {
+POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
+                        uint32_t* frame, float* zbuffer) {
     if (y < 0 || y >= height) return false;
     if (x0 == x1) return false;
     if (x0 > x1) {
@@ -96,13 +96,12 @@ POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colo
 // Float depths are summed row by row (a product would round differently), so rows above
 // the view are walked without drawing.
 POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
-               FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
-               uint32_t* frame, float* zbuffer, bool& grouped) {
+                             FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
+                             uint32_t* frame, float* zbuffer, bool& grouped) {
     for (; y < y_end; ++y) {
         if (y >= height) return false;
         if (y >= 0)
-            grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame,
-                            zbuffer);
+            grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame, zbuffer);
         lw.x = wrap_add(lw.x, ls.x);
         lw.z += ls.z;
         sw.x = wrap_add(sw.x, ss.x);
@@ -113,14 +112,13 @@ POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const F
 
 }  // namespace
 
-bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
-                          int width, int height, uint32_t* frame, float* zbuffer) {
+bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
+                          uint32_t* frame, float* zbuffer) {
     return span(y, x0, x1, z0, z1, colour, width, height, frame, zbuffer);
 }
 
-bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
-                              uint32_t colour, int width, int height, uint32_t* frame,
-                              float* zbuffer) {
+bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
+                              int height, uint32_t* frame, float* zbuffer) {
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return false;
     if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return false;
     // A stable order by y, as sort_points_by_y gives, without the call.
@@ -136,11 +134,11 @@ bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3]
     const FloatWalker long_slopes = edge_slopes(pa, za, pc, zc);
     int32_t y = pa.y;
     bool grouped = false;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb),
-                   colour, width, height, frame, zbuffer, grouped))
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), colour,
+                   width, height, frame, zbuffer, grouped))
         return grouped;
     short_walker = FloatWalker{wrap_shl(pb.x, 8), zb};
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), colour,
-              width, height, frame, zbuffer, grouped);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), colour, width,
+              height, frame, zbuffer, grouped);
     return grouped;
 }

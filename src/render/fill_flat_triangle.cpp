@@ -33,8 +33,8 @@ void advance(FlatWalker& w, const FlatWalker& s, int32_t rows) {
 // Rows [y, y_end); rows above the band are stepped over in one multiplication (equal to
 // the row-by-row sums modulo 2^32). Returns false once no later row can be drawn.
 bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, FlatWalker& sw,
-               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour,
-               uint32_t* frame, int32_t* zbuffer, int width) {
+               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour, uint32_t* frame,
+               int32_t* zbuffer, int width) {
     if (y < ymin) {
         int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
         if (skip > 0) {
@@ -45,8 +45,7 @@ bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, 
     }
     int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
     for (; y < stop; ++y) {
-        fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer,
-                       width);
+        fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
         advance(lw, ls, 1);
         advance(sw, ss, 1);
     }
@@ -59,8 +58,8 @@ struct FlatSpan {
     int32_t z, z_step;  // 22.10
 };
 
-bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                int width, FlatSpan& s) {
+bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, int width,
+                FlatSpan& s) {
     if (y < ymin || y >= ymax) return false;
     if (x0 == x1) return false;
     if (x0 > x1) {
@@ -112,8 +111,8 @@ void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t*
             __m128i old_z = _mm_loadu_si128(zp);
             __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
             _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-            _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, c),
-                                              _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+            _mm_storeu_si128(
+                fp, _mm_or_si128(_mm_and_si128(nearer, c), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
             x += 4;
             z = _mm_add_epi32(z, z4);
         }
@@ -124,9 +123,8 @@ void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t*
 
 }  // namespace
 
-void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
-                          int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
-                          int width) {
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                          uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
     FlatSpan s;
     if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
@@ -141,9 +139,8 @@ void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
     draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
 }
 
-void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
-                        int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
-                        int width) {
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
+                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
@@ -154,10 +151,10 @@ void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], in
     FlatWalker short_walker = long_walker;
     const FlatWalker long_slopes = edge_slopes(pa, za, pc, zc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb),
-                   ymin, ymax, colour, frame, zbuffer, width))
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), ymin, ymax,
+                   colour, frame, zbuffer, width))
         return;
     short_walker = walker_at(pb, zb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin,
-              ymax, colour, frame, zbuffer, width);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin, ymax,
+              colour, frame, zbuffer, width);
 }

@@ -15,8 +15,7 @@ struct GouraudWalker {
 };
 
 GouraudWalker walker_at(const ScreenPoint& p, const VertexColorDepth& c) {
-    return GouraudWalker{{wrap_shl(p.x, 8), wrap_shl(c.depth, 8),
-                          wrap_shl(static_cast<uint16_t>(c.blue), 8),
+    return GouraudWalker{{wrap_shl(p.x, 8), wrap_shl(c.depth, 8), wrap_shl(static_cast<uint16_t>(c.blue), 8),
                           wrap_shl(static_cast<uint16_t>(c.green), 8),
                           wrap_shl(static_cast<uint16_t>(c.red), 8)}};
 }
@@ -44,9 +43,9 @@ void advance(GouraudWalker& w, const GouraudWalker& s, int32_t rows) {
 // Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
 // multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
 // band's last row is passed (no later row can be drawn).
-bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls,
-               GouraudWalker& sw, const GouraudWalker& ss, int16_t ymin, int16_t ymax,
-               uint32_t* frame, int32_t* zbuffer, int width) {
+bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls, GouraudWalker& sw,
+               const GouraudWalker& ss, int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+               int width) {
     if (y < ymin) {
         int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
         if (skip > 0) {
@@ -61,8 +60,8 @@ bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker
                                static_cast<int16_t>(lw.v[4] >> 8)};
         const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
                                static_cast<int16_t>(sw.v[4] >> 8)};
-        fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax,
-                          frame, zbuffer, width);
+        fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame, zbuffer,
+                          width);
         advance(lw, ls, 1);
         advance(sw, ss, 1);
     }
@@ -177,8 +176,8 @@ void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row, int wi
             __m128i old_c = _mm_loadu_si128(fp);
             __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
             _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-            _mm_storeu_si128(fp, _mm_or_si128(_mm_and_si128(nearer, pixels),
-                                              _mm_andnot_si128(nearer, old_c)));
+            _mm_storeu_si128(fp,
+                             _mm_or_si128(_mm_and_si128(nearer, pixels), _mm_andnot_si128(nearer, old_c)));
             x += 4;
             z = _mm_add_epi32(z, z4);
             b = _mm_add_epi32(b, b4);
@@ -195,9 +194,9 @@ void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row, int wi
 
 }  // namespace
 
-void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
-                             const int16_t colour0[3], const int16_t colour1[3], int16_t ymin,
-                             int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                             const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
+                             int32_t* zbuffer, int width) {
     GouraudSpan s;
     if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
@@ -213,9 +212,8 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
     draw_pixels_sse(s, frame + row, zbuffer + row, width);
 }
 
-void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                           int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-                           int width) {
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
+                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
@@ -226,10 +224,10 @@ void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth v
     GouraudWalker short_walker = long_walker;
     const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb),
-                   ymin, ymax, frame, zbuffer, width))
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb), ymin, ymax,
+                   frame, zbuffer, width))
         return;
     short_walker = walker_at(pb, cb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin,
-              ymax, frame, zbuffer, width);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin, ymax, frame,
+              zbuffer, width);
 }

@@ -17,8 +17,8 @@ TextureWalker walker_at(const ScreenPoint& p, const TexelPair& t, int16_t depth)
 }
 
 // slope = trunc((delta << 8) / dy); |delta << 8| < 2^23.
-TextureWalker edge_slopes(const ScreenPoint& p, const TexelPair& tp, int16_t zp,
-                          const ScreenPoint& q, const TexelPair& tq, int16_t zq) {
+TextureWalker edge_slopes(const ScreenPoint& p, const TexelPair& tp, int16_t zp, const ScreenPoint& q,
+                          const TexelPair& tq, int16_t zq) {
     int32_t dy = q.y - p.y;
     if (dy == 0) return TextureWalker{0, 0, 0, 0};
     return TextureWalker{delta16(p.x, q.x) * 256 / dy, delta16(tp.u, tq.u) * 256 / dy,
@@ -32,9 +32,9 @@ void advance(TextureWalker& w, const TextureWalker& s, int32_t rows) {
     w.z = wrap_add(w.z, wrap_mul(s.z, rows));
 }
 
-bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker& ls,
-               TextureWalker& sw, const TextureWalker& ss, int16_t ymin, int16_t ymax,
-               const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker& ls, TextureWalker& sw,
+               const TextureWalker& ss, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
+               int32_t* zbuffer, int width) {
     if (y < ymin) {
         int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
         if (skip > 0) {
@@ -45,8 +45,8 @@ bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker
     }
     int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
     for (; y < stop; ++y) {
-        fill_texture_span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax,
-                          map, frame, zbuffer, width);
+        fill_texture_span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax, map, frame,
+                          zbuffer, width);
         advance(lw, ls, 1);
         advance(sw, ss, 1);
     }
@@ -54,15 +54,13 @@ bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker
     return y < ymax;
 }
 
-inline bool texel_in_map(const TexelPair& t) {
-    return t.u >= 0 && t.u < 512 && t.v >= 0 && t.v < 512;
-}
+inline bool texel_in_map(const TexelPair& t) { return t.u >= 0 && t.u < 512 && t.v >= 0 && t.v < 512; }
 
 }  // namespace
 
-void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
-                       int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
-                       uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
+                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
+                       int32_t* zbuffer, int width) {
     if (y < ymin || y >= ymax) return;
     if (x0 == x1) return;
     if (x0 > x1) {
@@ -91,8 +89,7 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
         if (z < z_row[x]) {
             // Texel (row b >> 8, column a >> 8); the mask keeps a drifting coordinate
             // inside the map.
-            uint32_t index = ((static_cast<uint32_t>(b >> 8) << 9) + static_cast<uint32_t>(a >> 8)) &
-                             0x3FFFF;
+            uint32_t index = ((static_cast<uint32_t>(b >> 8) << 9) + static_cast<uint32_t>(a >> 8)) & 0x3FFFF;
             frame_row[x] = map[index];
             z_row[x] = z;
         }
@@ -102,9 +99,9 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
     }
 }
 
-void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
-                           const int16_t depths[3], int16_t ymin, int16_t ymax,
-                           const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
+                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
+                           int width) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     if (!texel_in_map(texels[0]) || !texel_in_map(texels[1]) || !texel_in_map(texels[2])) return;
     int o[3];
@@ -117,10 +114,10 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
     TextureWalker short_walker = long_walker;
     const TextureWalker long_slopes = edge_slopes(pa, ta, za, pc, tc, zc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker,
-                   edge_slopes(pa, ta, za, pb, tb, zb), ymin, ymax, map, frame, zbuffer, width))
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ta, za, pb, tb, zb), ymin,
+                   ymax, map, frame, zbuffer, width))
         return;
     short_walker = walker_at(pb, tb, zb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc),
-              ymin, ymax, map, frame, zbuffer, width);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc), ymin,
+              ymax, map, frame, zbuffer, width);
 }

@@ -45,22 +45,20 @@ using TexelPair = TexCoord;
 
 // Flat colour, depth as 22.10 fixed point (vertex depth << 10). Skipped when its rows
 // miss the band. Edge slopes: inv = 65536 / dy, slope = (delta * inv) >> 6.
-void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
-                        int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
-                        int width);
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
+                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
 
 // Interpolated blue, green, red, depth as 24.8 fixed point. Skipped when its rows miss
 // the band. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
-void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                           int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-                           int width);
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
+                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
 
 // Affine texel lookup in a 512 x 512 map, coordinates and depth as 24.8. Not drawn if a
 // texel coordinate lies outside 0..511, nor when its rows miss the band. Edge
 // slopes: (delta << 8) / dy. The texel is copied unchanged, byte 3 included.
-void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3],
-                           const int16_t depths[3], int16_t ymin, int16_t ymax,
-                           const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
+                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
+                           int width);
 
 // Flat colour over a float depth buffer, rows 0 <= y < H (no band: single-threaded use
 // only). Not drawn if all three x or all three y are negative. In the last
@@ -68,9 +66,8 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
 // colour is written with byte 3 set to 0xFF. Returns whether some span of the triangle
 // holds a whole group of four pixels inside the view: a pixel where the colour, should it
 // win the depth test, is written unmarked (whether any did win is not part of it).
-bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3],
-                              uint32_t colour, int width, int height, uint32_t* frame,
-                              float* zbuffer);
+bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
+                              int height, uint32_t* frame, float* zbuffer);
 
 // Span routines: one row y between the two x positions, attributes at those two ends.
 // Depths and texel coordinates are in the fixed-point form of their filler; Gouraud
@@ -81,13 +78,13 @@ void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
 void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
                        const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
                        int32_t* zbuffer, int width);
-void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
-                       int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
-                       uint32_t* frame, int32_t* zbuffer, int width);
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
+                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
+                       int32_t* zbuffer, int width);
 // The float span returns whether it holds a whole group of four pixels (see
 // fill_flat_float_triangle).
-bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour,
-                          int width, int height, uint32_t* frame, float* zbuffer);
+bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
+                          uint32_t* frame, float* zbuffer);
 
 // The four-lane spans (fill_flat_span, fill_gouraud_span) may read and rewrite, unchanged,
 // up to three pixels after the span's end in the same row: concurrent callers own whole
@@ -95,12 +92,11 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
 //
 // Plain twins of the four-lane span routines, always compiled; the tests compare them
 // bit for bit with the routines above.
-void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
-                          int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer,
-                          int width);
-void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1,
-                             const int16_t colour0[3], const int16_t colour1[3], int16_t ymin,
-                             int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                          uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                             const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
+                             int32_t* zbuffer, int width);
 
 // Sorts three points by y with the stable bubble sort of every filler: order[i] is the
 // index of the i-th point from the top. Compare 0/1 and swap if y0 > y1, compare 1/2 and

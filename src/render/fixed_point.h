@@ -41,9 +41,5 @@ inline constexpr ReciprocalTable<32768> RECIPROCALS_32768{};
 inline constexpr ReciprocalTable<65536> RECIPROCALS_65536{};
 
 // d > 0.
-inline int32_t div_32768(int32_t d) {
-    return d < RECIPROCAL_TABLE_SIZE ? RECIPROCALS_32768.q[d] : 32768 / d;
-}
-inline int32_t div_65536(int32_t d) {
-    return d < RECIPROCAL_TABLE_SIZE ? RECIPROCALS_65536.q[d] : 65536 / d;
-}
+inline int32_t div_32768(int32_t d) { return d < RECIPROCAL_TABLE_SIZE ? RECIPROCALS_32768.q[d] : 32768 / d; }
+inline int32_t div_65536(int32_t d) { return d < RECIPROCAL_TABLE_SIZE ? RECIPROCALS_65536.q[d] : 65536 / d; }

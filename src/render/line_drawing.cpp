@@ -1,8 +1,7 @@
 // Lines, runs and rectangle outlines in 32-bit bitmaps.
 #include "render/line_drawing.h"
 
-void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length,
-              uint32_t colour) {
+void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length, uint32_t colour) {
     const int32_t lo = xa < xb ? xa : xb;
     const int32_t hi = xa < xb ? xb : xa;
     uint32_t* row = dst + static_cast<int64_t>(y) * row_length;
@@ -13,8 +12,8 @@ void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_leng
     for (int32_t x = lo; x < hi; ++x) row[x] = colour;
 }
 
-void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly,
-               int32_t ux, int32_t uy, uint32_t* dst, int32_t row_length, uint32_t colour) {
+void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly, int32_t ux, int32_t uy,
+               uint32_t* dst, int32_t row_length, uint32_t colour) {
     // Whole lines only: an endpoint outside the bounds drops the line.
     const auto inside_x = [&](int32_t x) { return lx + 2 <= x && x <= ux - 1; };
     const auto inside_y = [&](int32_t y) { return ly + 2 <= y && y <= uy - 1; };
@@ -35,14 +34,14 @@ void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32
     int64_t x = static_cast<int64_t>(x_t) * 65536 + 0x7FFF;
     for (int32_t y = y_t; y <= y_b; ++y) {
         const int64_t x_next = x + slope;
-        draw_run(y, static_cast<int32_t>(x >> 16), static_cast<int32_t>(x_next >> 16), dst,
-                 row_length, colour);
+        draw_run(y, static_cast<int32_t>(x >> 16), static_cast<int32_t>(x_next >> 16), dst, row_length,
+                 colour);
         x = x_next;
     }
 }
 
-void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
-                    uint32_t* dst, int32_t row_width, int32_t width, int32_t height) {
+void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, uint32_t* dst,
+                    int32_t row_width, int32_t width, int32_t height) {
     draw_line(x2, y2, x1, y2, 0, 0, width, height, dst, row_width, colour);
     draw_line(x2, y2, x2, y1, 0, 0, width, height, dst, row_width, colour);
     draw_line(x2, y1, x1, y1, 0, 0, width, height, dst, row_width, colour);

@@ -14,16 +14,15 @@ constexpr uint32_t FRAME_GREEN = 0x00FF00;
 // one draw_run; any other line is drawn as one run per row from the upper to the lower
 // endpoint, x stepping by a 16.16 slope (dx << 16) / (dy + 1) from (x_top << 16) + 0x7FFF.
 // A steep line gets one pixel per row. Every pixel written lies inside the bounds.
-void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly,
-               int32_t ux, int32_t uy, uint32_t* dst, int32_t row_length, uint32_t colour);
+void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly, int32_t ux, int32_t uy,
+               uint32_t* dst, int32_t row_length, uint32_t colour);
 
 // One horizontal run on row y: the pixels lo <= x < hi, lo and hi being the smaller and
 // larger of xa and xb, or the single pixel lo when they are equal. No bounds test.
-void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length,
-              uint32_t colour);
+void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length, uint32_t colour);
 
 // Outline of the rectangle (x1, y1)-(x2, y2) as the four lines (x2, y2)-(x1, y2),
 // (x2, y2)-(x2, y1), (x2, y1)-(x1, y1), (x1, y2)-(x1, y1), each with the bounds
 // (0, 0)-(width, height); a side with an endpoint out of bounds is dropped.
-void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
-                    uint32_t* dst, int32_t row_width, int32_t width, int32_t height);
+void draw_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, uint32_t* dst,
+                    int32_t row_width, int32_t width, int32_t height);

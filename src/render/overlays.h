@@ -15,7 +15,6 @@ constexpr uint32_t OVERLAY_GREEN = 0x00FF00;
 constexpr uint32_t OVERLAY_CYAN = 0x00FFFF;
 constexpr uint32_t OVERLAY_YELLOW = 0xFFFF00;
 
-
 // True when the pixel passes the normals' test 4 < x <= W - 4 and 4 < y <= H - 4.
 inline bool normal_end_inside(int32_t x, int32_t y, int width, int height) {
     return x > 4 && x <= width - 4 && y > 4 && y <= height - 4;

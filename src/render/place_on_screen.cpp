@@ -15,8 +15,8 @@ void add_offset(Float3* points, uint32_t n, float dx, float dy, float dz) {
 void place_on_screen(FrameContext& frame) {
     MeshObject& object = frame.object;
     if (object.vertex_count == 0 || !object.view_vertices) return;
-    const uint32_t merged = object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count
-                                                                             : object.vertex_count;
+    const uint32_t merged =
+        object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count : object.vertex_count;
     const uint32_t own = object.vertex_count - merged;
     const int32_t cx = frame.geometry.view_centre[0], cy = frame.geometry.view_centre[1];
     add_offset(object.view_vertices, own, float(cx), float(cy), 0.0f);
@@ -24,7 +24,7 @@ void place_on_screen(FrameContext& frame) {
         // Pixels, not object units: the merged object's offset does not follow the zoom.
         const int32_t px = frame.view.merged_position[0], py = frame.view.merged_position[1],
                       pz = frame.view.merged_position[2];
-        add_offset(object.view_vertices + own, merged, float(cx + 2 * (px - 200)),
-                   float(cy + 2 * (py - 200)), float(2 * (pz - 200)));
+        add_offset(object.view_vertices + own, merged, float(cx + 2 * (px - 200)), float(cy + 2 * (py - 200)),
+                   float(2 * (pz - 200)));
     }
 }

@@ -14,7 +14,8 @@ void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
 }
 
 bool model_has_vertex_colours(DrawModel model) {
-    return model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud || model == DrawModel::GouraudTexture;
+    return model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud ||
+           model == DrawModel::GouraudTexture;
 }
 
 void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, uint32_t end) {
@@ -50,7 +51,8 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, std::vector<Ra
         const ScreenPoint p[3] = {in.screen[face.a].point, in.screen[face.b].point, in.screen[face.c].point};
         if (!face_has_area(p)) continue;
         for (int b = 0; b < in.bands; ++b)
-            if (triangle_rows_meet_band(p, bands[size_t(b)].ymin, bands[size_t(b)].ymax)) bins[b].push_back(f);
+            if (triangle_rows_meet_band(p, bands[size_t(b)].ymin, bands[size_t(b)].ymax))
+                bins[b].push_back(f);
     }
 }
 

@@ -24,8 +24,7 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
         return RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)};
     }
     case RasterSplit::WindowThread:
-    case RasterSplit::OwnPasses:
-        break;
+    case RasterSplit::OwnPasses: break;
     }
     return RasterBand{0, h, 0, w};
 }
@@ -36,8 +35,7 @@ int raster_share_count(const FrameContext& frame) {
     case RasterSplit::Tiles: return frame_workers(frame);
     case RasterSplit::Quadrants: return 4;
     case RasterSplit::WindowThread:
-    case RasterSplit::OwnPasses:
-        break;
+    case RasterSplit::OwnPasses: break;
     }
     return 1;
 }

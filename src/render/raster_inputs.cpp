@@ -22,7 +22,8 @@ int32_t round_to_int32(double v) {
 
 VertexScreen vertex_screen_plain(const Float3& v) {
     VertexScreen out;
-    out.point = make_screen_point(saturate16(round_to_int32_plain(v.x)), saturate16(round_to_int32_plain(v.y)));
+    out.point =
+        make_screen_point(saturate16(round_to_int32_plain(v.x)), saturate16(round_to_int32_plain(v.y)));
     out.depth = static_cast<int16_t>(static_cast<uint32_t>(round_to_int32_plain(v.z)) & 0xFFFF);
     return out;
 }
@@ -33,8 +34,7 @@ TexelPair normal_coordinates_plain(const Float3& n) {
     return TexelPair{saturate16(round_to_int32(column)), saturate16(round_to_int32(row))};
 }
 
-uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb,
-                     const Float3& nc) {
+uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc) {
     double mx = (double(na.x) + double(nb.x) + double(nc.x)) / 3.0;
     double my = (double(na.y) + double(nb.y) + double(nc.y)) / 3.0;
     TexelPair t{saturate16(round_to_int32(mx * 255.0 + 255.0)),
@@ -42,8 +42,8 @@ uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& 
     return light_map[map_index_of(t)] | 0xFF000000u;
 }
 
-VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_position[3],
-                                   const Float3& v, const Float3& n, int16_t depth) {
+VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_position[3], const Float3& v,
+                                   const Float3& n, int16_t depth) {
     Float3 l = vec_sub(v, Float3{spot_position[0], spot_position[1], spot_position[2]});
     normalize(l);
     double c = std::max(0.0, dot(n, l));
@@ -51,8 +51,8 @@ VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_po
     for (int i = 0; i < 5; ++i) s *= s;
     int16_t w[3];
     for (int i = 0; i < 3; ++i) {
-        double value = std::min(255.0, double(light.diffuse[i]) + double(light.ambient[i]) * c +
-                                           double(light.specular[i]) * s);
+        double value = std::min(
+            255.0, double(light.diffuse[i]) + double(light.ambient[i]) * c + double(light.specular[i]) * s);
         w[i] = static_cast<int16_t>(std::nearbyint(value));
     }
     return VertexColorDepth{w[2], w[0], w[1], depth};

@@ -76,8 +76,7 @@ inline uint32_t map_index_of(const TexelPair& t) {
 
 // The LightMap colour of a vertex with its integer depth: blue, green, red from bytes
 // 0, 1, 2 of the texel at the normal coordinates of its view normal.
-inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal,
-                                         int16_t depth) {
+inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal, int16_t depth) {
     uint32_t texel = light_map[map_index_of(normal_coordinates(normal))];
     return VertexColorDepth{static_cast<int16_t>(texel & 0xFF), static_cast<int16_t>((texel >> 8) & 0xFF),
                             static_cast<int16_t>((texel >> 16) & 0xFF), depth};
@@ -85,12 +84,11 @@ inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3
 
 // Face colour of models 1 and 10: the LightMap texel at the normal coordinates of the
 // mean of the three view normals (in double), with byte 3 set to 0xFF.
-uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb,
-                     const Float3& nc);
+uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc);
 
 // Spot-light colour of model 0 for the placed view vertex v with view normal n:
 // l = normalize(spot - v) (zero stays zero), c = max(0, n . l), s = c^32,
 // w_i = round(min(255, D_i + A_i c + S_i s)) from light record 0; blue = w_2,
 // green = w_0, red = w_1.
-VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_position[3],
-                                   const Float3& v, const Float3& n, int16_t depth);
+VertexColorDepth spot_light_colour(const LightRecord& light, const float spot_position[3], const Float3& v,
+                                   const Float3& n, int16_t depth);

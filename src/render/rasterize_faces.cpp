@@ -95,9 +95,10 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
         const uint32_t index[3] = {face.a, face.b, face.c};
         VertexColorDepth colours[3];
         for (int i = 0; i < 3; ++i)
-            colours[i] = vc ? vc[index[i]]
-                            : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
-                                                object.view_vertex_normals[index[i]], screen[i].depth);
+            colours[i] =
+                vc ? vc[index[i]]
+                   : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
+                                       object.view_vertex_normals[index[i]], screen[i].depth);
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
     });
 }
@@ -131,9 +132,10 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
         ScreenPoint points[3];
         points_of(screen, points);
         if (!may_draw(points, band)) return;
-        const VertexColorDepth colours[3] = {vc ? vc[face.a] : light_map_colour(light_map, n + face.a, screen[0].depth),
-                                             vc ? vc[face.b] : light_map_colour(light_map, n + face.b, screen[1].depth),
-                                             vc ? vc[face.c] : light_map_colour(light_map, n + face.c, screen[2].depth)};
+        const VertexColorDepth colours[3] = {
+            vc ? vc[face.a] : light_map_colour(light_map, n + face.a, screen[0].depth),
+            vc ? vc[face.b] : light_map_colour(light_map, n + face.b, screen[1].depth),
+            vc ? vc[face.c] : light_map_colour(light_map, n + face.c, screen[2].depth)};
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
     });
 }
@@ -155,8 +157,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int 
             texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
                                     : texture_texel(object.tex_coords[index[i]]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        fill_texture_triangle(points, texels, depths, band.ymin, band.ymax, map, t.frame, t.zbuffer,
-                              t.width);
+        fill_texture_triangle(points, texels, depths, band.ymin, band.ymax, map, t.frame, t.zbuffer, t.width);
     });
 }
 
@@ -174,7 +175,8 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
         points_of(screen, points);
         if (!may_draw(points, band)) return;
         const uint32_t index[3] = {face.a, face.b, face.c};
-        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
+        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
+                                 object.tex_coords[face.c]};
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
         if (model == DrawModel::GouraudTexture) {
             const VertexColorDepth colours[3] = {
@@ -219,7 +221,8 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
         const Float3 normals[3] = {n[face.a], n[face.b], n[face.c]};
         const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
                                  object.view_vertices[face.c].z};
-        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b], object.tex_coords[face.c]};
+        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
+                                 object.tex_coords[face.c]};
         switch (model) {
         case DrawModel::Phong:
             fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
@@ -241,8 +244,8 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
                                    maps.texture_map, lights);
             break;
         default:
-            fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer, maps.fur_layers,
-                              lights);
+            fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                              maps.fur_layers, lights);
             break;
         }
     });
@@ -283,7 +286,8 @@ bool edge_ends_in_view(const Float3& p, const Float3& q, int w, int h, int32_t& 
 // LightMap colours of its endpoints' normals.
 void draw_gouraud_edge_lines(const FrameContext& frame) {
     const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices || !object.view_vertex_normals) return;
+    if (object.edge_count == 0 || !object.edges || !object.view_vertices || !object.view_vertex_normals)
+        return;
     const int w = frame.buffers.width, h = frame.buffers.height;
     const uint32_t* light_map = frame.maps.light_map;
     auto colour_of = [&](uint32_t v, float out[4]) {
@@ -297,7 +301,8 @@ void draw_gouraud_edge_lines(const FrameContext& frame) {
         const Edge& edge = object.edges[e];
         if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
         int32_t px, py, qx, qy;
-        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx, qy))
+        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx,
+                               qy))
             continue;
         float cp[4], cq[4];
         colour_of(edge.lo, cp);
@@ -317,7 +322,8 @@ void draw_textured_edge_lines(const FrameContext& frame, bool environment) {
     const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
     auto endpoint = [&](uint32_t v) {
         const VertexScreen s = vertex_screen(object.view_vertices + v);
-        const TexelPair t = environment ? normal_coordinates(object.view_vertex_normals + v) : object.tex_coords[v];
+        const TexelPair t =
+            environment ? normal_coordinates(object.view_vertex_normals + v) : object.tex_coords[v];
         return LineEndpoint{s.point.x, s.point.y, s.depth, t.u, t.v};
     };
     for (uint32_t e = 0; e < object.edge_count; ++e) {
@@ -338,7 +344,8 @@ void draw_edge_lines(const FrameContext& frame) {
         const Edge& edge = object.edges[e];
         if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
         int32_t px, py, qx, qy;
-        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx, qy))
+        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx,
+                               qy))
             continue;
         draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, 0x00FF00);
     }
@@ -396,19 +403,19 @@ void rasterize_faces(FrameContext& frame, int k) {
     }
     switch (model_raster_split(model)) {
     case RasterSplit::Bands:
-        for (int share = 0; share < 2; ++share) rasterize_band(frame, model, raster_band(model, share, 2, w, h), -1);
+        for (int share = 0; share < 2; ++share)
+            rasterize_band(frame, model, raster_band(model, share, 2, w, h), -1);
         break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
         for (int share = 0; share < 4; ++share) {
             const Quadrant q = view_quadrant(share, w, h);
             rasterize_band(frame, model,
-                           RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)}, -1);
+                           RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)},
+                           -1);
         }
         break;
     case RasterSplit::WindowThread:
-    case RasterSplit::OwnPasses:
-        rasterize_band(frame, model, raster_band(model, 0, 1, w, h), -1);
-        break;
+    case RasterSplit::OwnPasses: rasterize_band(frame, model, raster_band(model, 0, 1, w, h), -1); break;
     }
 }

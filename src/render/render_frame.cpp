@@ -92,9 +92,7 @@ void render_frame(FrameContext& frame) {
 
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
-    case RasterSplit::Bands:
-        run_worker_group(shares, [&frame](int k) { rasterize_faces(frame, k); });
-        break;
+    case RasterSplit::Bands: run_worker_group(shares, [&frame](int k) { rasterize_faces(frame, k); }); break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
         run_worker_group(shares, [&frame, model, shares](int k) {
@@ -102,12 +100,8 @@ void render_frame(FrameContext& frame) {
             rasterize_faces(frame, k);
         });
         break;
-    case RasterSplit::WindowThread:
-        rasterize_faces(frame, 0);
-        break;
-    case RasterSplit::OwnPasses:
-        draw_own_passes(frame);
-        break;
+    case RasterSplit::WindowThread: rasterize_faces(frame, 0); break;
+    case RasterSplit::OwnPasses: draw_own_passes(frame); break;
     }
     if (frame.inputs) frame.inputs->ready = false;
     draw_overlays(frame);

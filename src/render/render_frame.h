@@ -111,5 +111,5 @@ void draw_shadows(FrameContext& frame);
 // Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
 // pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is
 // marked, so it darkens once per frame.
-void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame,
-                          uint8_t* shadow_mask, int width, int height);
+void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
+                          int width, int height);

@@ -27,7 +27,7 @@ struct RenderSettings {
     bool culling = false;          // skip the faces turned away from the viewer
     bool bezier_surfaces = false;  // a Bezier surface is shown: transform its control points
     RotationMode rotation = RotationMode::AboutY;
-    bool rotating = false;         // the axis of rotation advances after each frame
+    bool rotating = false;  // the axis of rotation advances after each frame
 
     // Overlays over the finished frame.
     NormalsOverlay normals = NormalsOverlay::Off;

@@ -63,13 +63,12 @@ void draw_shadows(FrameContext& frame) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
             continue;
-        const ScreenPoint points[3] = {
-            shadow_point(object.view_vertices[face.a], frame.view.spot_position, frame.view.shadow_direction,
-                         frame.geometry.view_centre),
-            shadow_point(object.view_vertices[face.b], frame.view.spot_position, frame.view.shadow_direction,
-                         frame.geometry.view_centre),
-            shadow_point(object.view_vertices[face.c], frame.view.spot_position, frame.view.shadow_direction,
-                         frame.geometry.view_centre)};
+        const ScreenPoint points[3] = {shadow_point(object.view_vertices[face.a], frame.view.spot_position,
+                                                    frame.view.shadow_direction, frame.geometry.view_centre),
+                                       shadow_point(object.view_vertices[face.b], frame.view.spot_position,
+                                                    frame.view.shadow_direction, frame.geometry.view_centre),
+                                       shadow_point(object.view_vertices[face.c], frame.view.spot_position,
+                                                    frame.view.shadow_direction, frame.geometry.view_centre)};
         draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height);
     }
 }

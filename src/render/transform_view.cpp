@@ -33,8 +33,8 @@ void transform_control_points(FrameContext& frame, const float zoomed[9]) {
 void transform_vertex_range(FrameContext& frame, const float zoomed[9], uint32_t first, uint32_t end) {
     MeshObject& object = frame.object;
     if (object.vertex_count == 0 || !object.vertices || !object.view_vertices) return;
-    const uint32_t merged = object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count
-                                                                             : object.vertex_count;
+    const uint32_t merged =
+        object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count : object.vertex_count;
     const uint32_t own = object.vertex_count - merged;
     if (first < own) {
         const uint32_t stop = end < own ? end : own;
@@ -54,9 +54,11 @@ void transform_normal_ranges(FrameContext& frame, uint32_t v_first, uint32_t v_e
     MeshObject& object = frame.object;
     const float* r = frame.view.view_rotation;
     if (v_end > v_first && object.vertex_normals && object.view_vertex_normals)
-        transform_points(v_end - v_first, object.vertex_normals + v_first, object.view_vertex_normals + v_first, r);
+        transform_points(v_end - v_first, object.vertex_normals + v_first,
+                         object.view_vertex_normals + v_first, r);
     if (f_end > f_first && object.face_normals && object.view_face_normals)
-        transform_points(f_end - f_first, object.face_normals + f_first, object.view_face_normals + f_first, r);
+        transform_points(f_end - f_first, object.face_normals + f_first, object.view_face_normals + f_first,
+                         r);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ void build_view_rotation(ViewState& view) {
     // rotation_matrix turns by its third angle about x, then the second about y, then the
     // first about z: R = Rz(gamma) Ry(alpha) Rx(beta).
     rotation_matrix(float(std::sin(gamma)), float(std::cos(gamma)), float(std::sin(alpha)),
-                    float(std::cos(alpha)), float(std::sin(beta)), float(std::cos(beta)),
-                    view.view_rotation);
+                    float(std::cos(alpha)), float(std::sin(beta)), float(std::cos(beta)), view.view_rotation);
 }
 
 void advance_rotation(ViewState& view, const RenderSettings& settings) {

@@ -10,13 +10,13 @@
 #include "shapes/bezier_patch_tables.h"
 #include "shell/feedback.h"
 
-constexpr int BEZIER_GRID = 8;                      // nu = nv: samples - 1 per patch side
-constexpr uint32_t PATCH_VERTICES = 81;             // (8 + 1) x (8 + 1)
-constexpr uint32_t PATCH_FACES = 128;               // 2 x 8 x 8
-constexpr uint32_t BEZIER_MAX_PATCHES = 32;         // the teapot
-constexpr uint32_t BEZIER_MAX_CONTROL_POINTS = 306; // the teapot
-constexpr float SEAM_TOLERANCE = 0.0009f;           // the last samples fall short of 1 by ~3e-4
-constexpr uint32_t BEZIER_THREAD_THRESHOLD = 100;   // normal passes on four workers from here
+constexpr int BEZIER_GRID = 8;                       // nu = nv: samples - 1 per patch side
+constexpr uint32_t PATCH_VERTICES = 81;              // (8 + 1) x (8 + 1)
+constexpr uint32_t PATCH_FACES = 128;                // 2 x 8 x 8
+constexpr uint32_t BEZIER_MAX_PATCHES = 32;          // the teapot
+constexpr uint32_t BEZIER_MAX_CONTROL_POINTS = 306;  // the teapot
+constexpr float SEAM_TOLERANCE = 0.0009f;            // the last samples fall short of 1 by ~3e-4
+constexpr uint32_t BEZIER_THREAD_THRESHOLD = 100;    // normal passes on four workers from here
 // Counts the full build obtains its blocks for.
 constexpr uint32_t BEZIER_BLOCK_FACES = 1048576;
 constexpr uint32_t BEZIER_BLOCK_VERTICES = 32768;
@@ -53,8 +53,8 @@ BezierPatchSet* chosen_set(BezierModel& model);
 // to the mouse movement (dx, dy, 0) since the drag began.
 struct ControlPointDrag {
     uint16_t point = 0;
-    float dx = 0, dy = 0;      // pixels
-    float zoomed_view[9] = {}; // zoom * view_rotation of the last frame
+    float dx = 0, dy = 0;       // pixels
+    float zoomed_view[9] = {};  // zoom * view_rotation of the last frame
 };
 
 // Where the dragged control point is drawn and built: point + inverse(zoomed_view) applied
@@ -63,9 +63,9 @@ struct ControlPointDrag {
 Float3 dragged_position(const Float3& point, const ControlPointDrag& drag);
 
 struct TessellateResult {
-    uint32_t vertices;     // (nu + 1)(nv + 1)
-    uint32_t faces;        // 2 nu nv
-    Float3* next_vertex;   // the output positions after what was written
+    uint32_t vertices;    // (nu + 1)(nv + 1)
+    uint32_t faces;       // 2 nu nv
+    Float3* next_vertex;  // the output positions after what was written
     Face* next_face;
 };
 
@@ -78,10 +78,10 @@ struct TessellateResult {
 // i < nv, j < nu, with patch-local indices. nu or nv below 1 writes nothing.
 // Three coordinates in the lanes of one register; tessellate_patch_plain is its scalar
 // twin with the same bits.
-TessellateResult tessellate_patch(const Float3 points[PATCH_ENTRIES], int nu, int nv,
-                                  Float3* vertices, Face* faces);
-TessellateResult tessellate_patch_plain(const Float3 points[PATCH_ENTRIES], int nu, int nv,
-                                        Float3* vertices, Face* faces);
+TessellateResult tessellate_patch(const Float3 points[PATCH_ENTRIES], int nu, int nv, Float3* vertices,
+                                  Face* faces);
+TessellateResult tessellate_patch_plain(const Float3 points[PATCH_ENTRIES], int nu, int nv, Float3* vertices,
+                                        Face* faces);
 
 // Copies the set's control points patch by patch into patch_points (PATCH_ENTRIES per
 // patch); with a drag, the entries naming the dragged point get its dragged_position.
@@ -94,9 +94,9 @@ TessellateResult tessellate_patches(const Float3* patch_points, uint32_t patch_c
                                     Face* faces);
 
 struct BezierBuild {
-    bool full = true;          // a click on "bezier sr."; false: one drag step
-    int set = 1;               // full only: 1 teapot, 2 teacup, 3 teaspoon
-    uint8_t tex_mapping = 0;   // the value of "tex. mapp."
+    bool full = true;                        // a click on "bezier sr."; false: one drag step
+    int set = 1;                             // full only: 1 teapot, 2 teacup, 3 teaspoon
+    uint8_t tex_mapping = 0;                 // the value of "tex. mapp."
     const ControlPointDrag* drag = nullptr;  // a drag in progress, else nullptr
 };
 

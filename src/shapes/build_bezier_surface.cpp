@@ -9,8 +9,7 @@
 namespace {
 
 // Fresh blocks for the given counts; false (object left empty) when one is missing.
-bool obtain_surface_blocks(MeshObject& object, uint32_t vertices, uint32_t faces,
-                           const Feedback& feedback) {
+bool obtain_surface_blocks(MeshObject& object, uint32_t vertices, uint32_t faces, const Feedback& feedback) {
     release_object_arrays(object, false);
     object.vertex_count = vertices;
     object.face_count = faces;
@@ -35,11 +34,12 @@ TessellateResult tessellate_patches(const Float3* patch_points, uint32_t patch_c
     TessellateResult total{0, 0, vertices, faces};
     for (uint32_t p = 0; p < patch_count; ++p) {
         Face* first = total.next_face;
-        const TessellateResult r = tessellate_patch(patch_points + p * PATCH_ENTRIES, BEZIER_GRID, BEZIER_GRID,
-                                                    total.next_vertex, total.next_face);
+        const TessellateResult r = tessellate_patch(patch_points + p * PATCH_ENTRIES, BEZIER_GRID,
+                                                    BEZIER_GRID, total.next_vertex, total.next_face);
         for (Face* f = first; f != r.next_face; ++f)
             *f = Face{f->a + total.vertices, f->b + total.vertices, f->c + total.vertices};
-        total = TessellateResult{total.vertices + r.vertices, total.faces + r.faces, r.next_vertex, r.next_face};
+        total =
+            TessellateResult{total.vertices + r.vertices, total.faces + r.faces, r.next_vertex, r.next_face};
     }
     return total;
 }
@@ -63,15 +63,16 @@ bool build_bezier_surface(MeshObject& object, BezierModel& model, const BezierBu
     BezierPatchSet* set = chosen_set(model);
     if (!set) return false;
     object.merged_vertex_count = 0;
-    const bool room = build.full ? obtain_surface_blocks(object, BEZIER_BLOCK_VERTICES, BEZIER_BLOCK_FACES, feedback)
-                                 : obtain_surface_blocks(object, PATCH_VERTICES * set->patch_count,
-                                                         PATCH_FACES * set->patch_count, feedback);
+    const bool room = build.full
+                          ? obtain_surface_blocks(object, BEZIER_BLOCK_VERTICES, BEZIER_BLOCK_FACES, feedback)
+                          : obtain_surface_blocks(object, PATCH_VERTICES * set->patch_count,
+                                                  PATCH_FACES * set->patch_count, feedback);
     if (!room) return false;
     if (build.full) fit_to_unit_box(set->control_point_count, set->control_points.data());
 
     gather_patch_points(*set, build.drag, model.patch_points);
-    const TessellateResult grid = tessellate_patches(model.patch_points, set->patch_count, object.vertices,
-                                                     object.faces);
+    const TessellateResult grid =
+        tessellate_patches(model.patch_points, set->patch_count, object.vertices, object.faces);
     object.vertex_count = grid.vertices;
     object.face_count = grid.faces;
 

@@ -30,25 +30,27 @@ Weights curve_weights(__m128 t, PipeCurveType type) {
     const __m128 sixth = _mm_set1_ps(PIPE_ONE_SIXTH);
     const __m128 three_ttt = _mm_mul_ps(three, ttt);
     const __m128 w1 = _mm_add_ps(_mm_sub_ps(three_ttt, _mm_mul_ps(_mm_set1_ps(6.0f), tt)), _mm_set1_ps(4.0f));
-    const __m128 w2 = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_sub_ps(_mm_setzero_ps(), three_ttt), _mm_mul_ps(three, tt)), _mm_mul_ps(three, t)),
-        one);
+    const __m128 w2 =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(_mm_setzero_ps(), three_ttt), _mm_mul_ps(three, tt)),
+                              _mm_mul_ps(three, t)),
+                   one);
     return {_mm_mul_ps(uuu, sixth), _mm_mul_ps(w1, sixth), _mm_mul_ps(w2, sixth), _mm_mul_ps(ttt, sixth)};
 }
 
 __m128 lane(__m128 v, int k) {
     switch (k) {
-        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-        case 2: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+    case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+    case 2: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
     }
 }
 
 // Writes the samples of four parameters (the first `keep` of them).
 void write_samples(const Float3* q, __m128 t, PipeCurveType type, Float3* out, int keep) {
     const Weights w = curve_weights(t, type);
-    const __m128 q0 = load_float3(q[0]), q1 = load_float3(q[1]), q2 = load_float3(q[2]), q3 = load_float3(q[3]);
+    const __m128 q0 = load_float3(q[0]), q1 = load_float3(q[1]), q2 = load_float3(q[2]),
+                 q3 = load_float3(q[3]);
     for (int k = 0; k < keep; ++k) {
         __m128 p = _mm_add_ps(_mm_mul_ps(lane(w.w0, k), q0), _mm_mul_ps(lane(w.w1, k), q1));
         p = _mm_add_ps(p, _mm_mul_ps(lane(w.w2, k), q2));
@@ -61,8 +63,8 @@ bool valid_steps(uint32_t steps) { return steps > 0 && steps % 4 == 0; }
 
 }  // namespace
 
-uint32_t evaluate_pipe_curve(const Float3* view_points, uint32_t segments, PipeCurveType type,
-                             uint32_t steps, Float3* out) {
+uint32_t evaluate_pipe_curve(const Float3* view_points, uint32_t segments, PipeCurveType type, uint32_t steps,
+                             Float3* out) {
     const uint32_t count = pipe_curve_segment_count(segments, type);
     if (count == 0 || !valid_steps(steps)) return 0;
     const float r = approx_reciprocal(float(steps));
@@ -110,8 +112,8 @@ void sample_plain(const Float3* q, float t, PipeCurveType type, Float3& out) {
 
 }  // namespace
 
-uint32_t evaluate_pipe_curve_plain(const Float3* view_points, uint32_t segments,
-                                   PipeCurveType type, uint32_t steps, Float3* out) {
+uint32_t evaluate_pipe_curve_plain(const Float3* view_points, uint32_t segments, PipeCurveType type,
+                                   uint32_t steps, Float3* out) {
     const uint32_t count = pipe_curve_segment_count(segments, type);
     if (count == 0 || !valid_steps(steps)) return 0;
     const float r = approx_reciprocal(float(steps));

@@ -11,9 +11,9 @@
 
 #include "mesh/mesh_object.h"
 
-constexpr uint32_t PIPE_RING_SIZE = 4;       // vertices per ring: a square cross-section
-constexpr float PIPE_RADIUS = 15.15f;        // ring vertices from the curve, in pixels
-constexpr uint32_t PIPE_CAPACITY = 65500;    // faces and vertices reserved for the sweep
+constexpr uint32_t PIPE_RING_SIZE = 4;     // vertices per ring: a square cross-section
+constexpr float PIPE_RADIUS = 15.15f;      // ring vertices from the curve, in pixels
+constexpr uint32_t PIPE_CAPACITY = 65500;  // faces and vertices reserved for the sweep
 constexpr uint32_t PIPE_MAX_SEGMENTS = 11;
 // P0 .. P3n+1 for the largest n: the ring writes P1 .. P3n+1, the curve uses P0 .. P3n.
 constexpr uint32_t PIPE_MAX_CONTROL_POINTS = 3 * PIPE_MAX_SEGMENTS + 2;
@@ -25,8 +25,8 @@ constexpr float PIPE_ONE_SIXTH = 0.16666667f;
 enum class PipeCurveType : uint8_t { Bezier = 0, BSpline = 1 };  // "Bezr", "Bspl"
 
 struct PipeCurve {
-    uint32_t pipe_segments = 0;  // n: 2, 4, 8 or 11
-    uint32_t pipe_steps = 12;    // S, samples per segment, a multiple of 4
+    uint32_t pipe_segments = 0;                                // n: 2, 4, 8 or 11
+    uint32_t pipe_steps = 12;                                  // S, samples per segment, a multiple of 4
     Float3 pipe_control_points[PIPE_MAX_CONTROL_POINTS] = {};  // object space; P0 starts at 0
     Float3 pipe_view_points[PIPE_MAX_CONTROL_POINTS] = {};     // P0 .. P3n in view space
 };
@@ -57,11 +57,11 @@ void set_pipe_segments(PipeCurve& curve, uint32_t segments);
 // points ahead of it that its ring frame needs (the B-spline sweeps every sample).
 // Returns the sample count steps * segment count (the lead-out not included). steps must
 // be a positive multiple of 4; any other value, or n = 0, writes nothing and returns 0.
-uint32_t evaluate_pipe_curve(const Float3* view_points, uint32_t segments, PipeCurveType type,
-                             uint32_t steps, Float3* out);
+uint32_t evaluate_pipe_curve(const Float3* view_points, uint32_t segments, PipeCurveType type, uint32_t steps,
+                             Float3* out);
 // The scalar twin: the same float operations in the same order, so the same bits.
-uint32_t evaluate_pipe_curve_plain(const Float3* view_points, uint32_t segments,
-                                   PipeCurveType type, uint32_t steps, Float3* out);
+uint32_t evaluate_pipe_curve_plain(const Float3* view_points, uint32_t segments, PipeCurveType type,
+                                   uint32_t steps, Float3* out);
 
 // Rotation about the unit axis u = (x, y, z) for row vectors, from a = sin phi and
 // b = cos phi: m0 = x^2 + (1 - x^2) b, m1 = x y (1 - b) + z a, m2 = x z (1 - b) - y a,

@@ -34,8 +34,8 @@ TessellateResult nothing(Float3* vertices, Face* faces) { return TessellateResul
 
 }  // namespace
 
-TessellateResult tessellate_patch(const Float3 points[PATCH_ENTRIES], int nu, int nv,
-                                  Float3* vertices, Face* faces) {
+TessellateResult tessellate_patch(const Float3 points[PATCH_ENTRIES], int nu, int nv, Float3* vertices,
+                                  Face* faces) {
     if (nu < 1 || nv < 1) return nothing(vertices, faces);
     __m128 p[PATCH_ENTRIES];  // x y z 0 of point 4r + c
     for (int k = 0; k < PATCH_ENTRIES; ++k) p[k] = load_float3(points[k]);
@@ -63,8 +63,8 @@ TessellateResult tessellate_patch(const Float3 points[PATCH_ENTRIES], int nu, in
     return TessellateResult{count, uint32_t(2 * nu * nv), out, next_face};
 }
 
-TessellateResult tessellate_patch_plain(const Float3 points[PATCH_ENTRIES], int nu, int nv,
-                                        Float3* vertices, Face* faces) {
+TessellateResult tessellate_patch_plain(const Float3 points[PATCH_ENTRIES], int nu, int nv, Float3* vertices,
+                                        Face* faces) {
     if (nu < 1 || nv < 1) return nothing(vertices, faces);
     const float du = approx_reciprocal(float(nv)), dv = approx_reciprocal(float(nu));
     Float3* out = vertices;

@@ -87,9 +87,12 @@ bool start_up(App& app, int& exit_code) {
     } catch (const std::bad_alloc&) {
         held = false;
     }
-    if (held) app.buffers = allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
+    if (held)
+        app.buffers =
+            allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
     try {
-        if (held && !backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
+        if (held &&
+            !backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
             exit_code = 1;
             return false;
         }
@@ -131,8 +134,8 @@ bool run_turn(App& app, int& exit_code) {
     }
     // The markers of the frame just drawn, so the dragged one follows the mouse.
     if (is_on(app.controls, CTRL_EDIT_MESH))
-        draw_edit_markers(app.object, option<CTRL_EDIT_MESH>(app.controls), app.buffers.frame, app.buffers.item,
-                          g.view_width, g.view_height);
+        draw_edit_markers(app.object, option<CTRL_EDIT_MESH>(app.controls), app.buffers.frame,
+                          app.buffers.item, g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
     backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X, VIEW_Y);
@@ -142,7 +145,8 @@ bool run_turn(App& app, int& exit_code) {
     if (!app.status_note_shown) present_draw_model_name(app);
     backend.show();
 
-    if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle) backend.sleep_ms(3);
+    if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle)
+        backend.sleep_ms(3);
 
     if (backend.peek_message()) {
         platform::Message message = backend.get_message();

@@ -10,16 +10,16 @@ constexpr uint32_t Z_CLEAR_FIXED = 0x13880000;
 constexpr uint32_t Z_CLEAR_FLOAT_BITS = 0x45BB80CD;  // 6000.1f
 
 struct PixelBuffers {
-    int width = 0;   // view_width
-    int height = 0;  // view_height
-    uint32_t* frame = nullptr;         // FrameBuffer, W*H, 0x00RRGGBB
-    uint32_t* zbuffer = nullptr;       // ZBuffer, 4*W*H elements (int or float bits)
-    uint32_t* aux_depth = nullptr;     // AuxDepthBuffer, W*H
-    uint8_t* layer_count = nullptr;    // LayerCountBuffer, W*H
-    uint8_t* shadow_mask = nullptr;    // ShadowMask, 4*W*H bytes (one byte used per pixel)
-    uint32_t* item = nullptr;          // ItemBuffer, W*H
-    uint8_t* handle_map = nullptr;     // HandleMap, 2 bits per pixel, W*H/4 + 200 bytes
-    Float3* curve_points = nullptr;    // CurvePoints, 4,000,000 bytes
+    int width = 0;                   // view_width
+    int height = 0;                  // view_height
+    uint32_t* frame = nullptr;       // FrameBuffer, W*H, 0x00RRGGBB
+    uint32_t* zbuffer = nullptr;     // ZBuffer, 4*W*H elements (int or float bits)
+    uint32_t* aux_depth = nullptr;   // AuxDepthBuffer, W*H
+    uint8_t* layer_count = nullptr;  // LayerCountBuffer, W*H
+    uint8_t* shadow_mask = nullptr;  // ShadowMask, 4*W*H bytes (one byte used per pixel)
+    uint32_t* item = nullptr;        // ItemBuffer, W*H
+    uint8_t* handle_map = nullptr;   // HandleMap, 2 bits per pixel, W*H/4 + 200 bytes
+    Float3* curve_points = nullptr;  // CurvePoints, 4,000,000 bytes
 };
 
 // HandleMap bytes for a W x H view: two bits per pixel and 200 bytes of slack.

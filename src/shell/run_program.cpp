@@ -25,8 +25,7 @@ int run(int argc, char** argv, std::unique_ptr<platform::Backend>& backend) {
         shut_down(*app);
         return exit_code;
     }
-    while (run_turn(*app, exit_code)) {
-    }
+    while (run_turn(*app, exit_code)) {}
     shut_down(*app);
     return exit_code;
 }

@@ -22,7 +22,8 @@ void copy_geometry(const MeshObject& object, ObjectSnapshot& snapshot) {
     snapshot.faces.reset(snapshot.face_count ? new Face[snapshot.face_count] : nullptr);
     if (snapshot.vertex_count)
         std::memcpy(snapshot.vertices.get(), object.vertices, sizeof(Float3) * snapshot.vertex_count);
-    if (snapshot.face_count) std::memcpy(snapshot.faces.get(), object.faces, sizeof(Face) * snapshot.face_count);
+    if (snapshot.face_count)
+        std::memcpy(snapshot.faces.get(), object.faces, sizeof(Face) * snapshot.face_count);
 }
 
 bool same_geometry(const MeshObject& object, const ObjectSnapshot& snapshot) {
@@ -38,7 +39,8 @@ bool same_geometry(const MeshObject& object, const ObjectSnapshot& snapshot) {
 namespace {
 
 bool same_points(const std::vector<Float3>& a, const std::vector<Float3>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(Float3) * a.size()) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), sizeof(Float3) * a.size()) == 0);
 }
 
 }  // namespace
@@ -66,7 +68,8 @@ uint64_t history_bytes(const UndoHistory& history) {
     std::set<const ObjectFile*> files;
     auto add = [&](const UndoStep& step) {
         bytes += snapshot_bytes(step.state) + step.name.size();
-        if (step.state.file && files.insert(step.state.file.get()).second) bytes += step.state.file->data.size();
+        if (step.state.file && files.insert(step.state.file.get()).second)
+            bytes += step.state.file->data.size();
     };
     for (const UndoStep& step : history.undo) add(step);
     for (const UndoStep& step : history.redo) add(step);

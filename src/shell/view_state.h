@@ -10,9 +10,9 @@ constexpr float ANGLE_STEP = 0.024543691f;  // 2 pi / 256 (0x3CC90FDA)
 
 struct ViewState {
     uint32_t angle_y = 0, angle_x = 0, angle_z = 0;  // 0 .. 255, units of ANGLE_STEP
-    uint32_t custom_angles = 0;  // high 16 bits: vertical drag, low 16 bits: horizontal
-    float zoom = 0;              // pixels per object unit
-    float triangulation_area[4] = {0, 0, 0, 0};  // x1, y1, x2, y2
+    uint32_t custom_angles = 0;                      // high 16 bits: vertical drag, low 16 bits: horizontal
+    float zoom = 0;                                  // pixels per object unit
+    float triangulation_area[4] = {0, 0, 0, 0};      // x1, y1, x2, y2
     alignas(16) float shadow_direction[4] = {0.5f, 0.5f, 1.0f, 0.0f};
     float spot_position[3] = {-500.0f, -500.0f, -900.0f};
     float view_rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

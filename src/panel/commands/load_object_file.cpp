@@ -23,12 +23,14 @@ bool starts_with_main_chunk(const std::vector<uint8_t>& bytes) {
 // The 3DS header test: the main chunk whose length is the file's size.
 bool passes_3ds_header(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 6 || !starts_with_main_chunk(bytes)) return false;
-    const uint64_t length = uint64_t{bytes[2]} | uint64_t{bytes[3]} << 8 | uint64_t{bytes[4]} << 16 |
-                            uint64_t{bytes[5]} << 24;
+    const uint64_t length =
+        uint64_t{bytes[2]} | uint64_t{bytes[3]} << 8 | uint64_t{bytes[4]} << 16 | uint64_t{bytes[5]} << 24;
     return length == bytes.size();
 }
 
-bool is_legacy(MeshFileFormat format) { return format == MeshFileFormat::ThreeDs || format == MeshFileFormat::Asc; }
+bool is_legacy(MeshFileFormat format) {
+    return format == MeshFileFormat::ThreeDs || format == MeshFileFormat::Asc;
+}
 
 // The folder a file's relative names start from.
 std::string folder_of(const std::string& path) {
@@ -44,7 +46,8 @@ constexpr uint64_t MAX_VERTICES = 0x7FFFFFFF;
 }  // namespace
 
 std::vector<platform::FileFilter> object_file_filters() {
-    return {{"Object files (*.3ds *.asc *.stl *.ply *.obj *.gltf *.glb)", "*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb"},
+    return {{"Object files (*.3ds *.asc *.stl *.ply *.obj *.gltf *.glb)",
+             "*.3ds;*.asc;*.stl;*.ply;*.obj;*.gltf;*.glb"},
             {"3ds objects (*.3ds)", "*.3ds"},
             {"asc objects (*.asc)", "*.asc"},
             {"STL meshes (*.stl)", "*.stl"},
@@ -55,7 +58,8 @@ std::vector<platform::FileFilter> object_file_filters() {
 }
 
 bool load_first_object(App& app) {
-    const std::optional<std::string> path = app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
+    const std::optional<std::string> path =
+        app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
     if (!path) return false;
     std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(*path);
     if (!bytes) {
@@ -109,13 +113,15 @@ void build_object_from_file(App& app) {
         object.face_count = 0;
         return;
     }
-    if (object.vertex_count > 0) std::memcpy(object.vertices, mesh.vertices.data(), sizeof(Float3) * object.vertex_count);
+    if (object.vertex_count > 0)
+        std::memcpy(object.vertices, mesh.vertices.data(), sizeof(Float3) * object.vertex_count);
     if (object.face_count > 0) std::memcpy(object.faces, mesh.faces.data(), sizeof(Face) * object.face_count);
 }
 
 LoadResult load_object_file(App& app, LoadMode mode) {
     const LoadResult nothing{false, 0, 0};
-    const std::optional<std::string> path = app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
+    const std::optional<std::string> path =
+        app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
     if (!path) return nothing;
     std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(*path);
     if (!bytes) return nothing;
@@ -140,13 +146,15 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     const bool keep_old = mode == LoadMode::Merge && object.vertices && object.faces;
     const uint32_t old_vertices = keep_old ? object.vertex_count : 0;
     const uint32_t old_faces = keep_old ? object.face_count : 0;
-    if (old_vertices + loaded_vertices > MAX_VERTICES || old_faces + loaded_faces > 0xFFFFFFFFu) return nothing;
+    if (old_vertices + loaded_vertices > MAX_VERTICES || old_faces + loaded_faces > 0xFFFFFFFFu)
+        return nothing;
 
     // Keyboard loads fail silently: no "Memory fail." for these two blocks.
     const Feedback silent;
-    auto* vertices =
-        static_cast<Float3*>(obtain_object_block(vertices_block_bytes(old_vertices + loaded_vertices), silent));
-    auto* faces = static_cast<Face*>(obtain_object_block(faces_block_bytes(old_faces + loaded_faces), silent));
+    auto* vertices = static_cast<Float3*>(
+        obtain_object_block(vertices_block_bytes(old_vertices + loaded_vertices), silent));
+    auto* faces =
+        static_cast<Face*>(obtain_object_block(faces_block_bytes(old_faces + loaded_faces), silent));
     if (!vertices || !faces) {
         release_object_block(vertices);
         release_object_block(faces);

@@ -8,7 +8,8 @@
 #include "shell/object_storage.h"
 
 PipeCurveType pipe_curve_type(const ControlTable& controls) {
-    return option<CTRL_LP_BEZ_BSP>(controls) == PipeCurveKind::BSpline ? PipeCurveType::BSpline : PipeCurveType::Bezier;
+    return option<CTRL_LP_BEZ_BSP>(controls) == PipeCurveKind::BSpline ? PipeCurveType::BSpline
+                                                                       : PipeCurveType::Bezier;
 }
 
 bool pipe_editor_active(const ControlTable& controls) {
@@ -74,10 +75,10 @@ void build_long_pipe(App& app) {
     allocate_object_arrays(object, false, app.feedback);
     if (object_arrays_complete(object) && object.vertex_count == PIPE_CAPACITY) {
         const PipeCurve& curve = app.pipe.curve;
-        const uint32_t path = pipe_path_point_count(curve.pipe_segments, pipe_curve_type(app.controls),
-                                                    curve.pipe_steps);
-        const PipeSweepCounts counts =
-            sweep_pipe(app.buffers.curve_points, path, PIPE_RING_SIZE, PIPE_RADIUS, object.vertices, object.faces);
+        const uint32_t path =
+            pipe_path_point_count(curve.pipe_segments, pipe_curve_type(app.controls), curve.pipe_steps);
+        const PipeSweepCounts counts = sweep_pipe(app.buffers.curve_points, path, PIPE_RING_SIZE, PIPE_RADIUS,
+                                                  object.vertices, object.faces);
         object.face_count = counts.face_count;
         object.vertex_count = counts.vertex_count;
     }
@@ -87,20 +88,18 @@ void build_long_pipe(App& app) {
 
 void long_pipe_command(App& app) {
     switch (option<CTRL_LONG_PIPE>(app.controls)) {
-        case LongPipeMode::Edit:
-            fit_to_unit_box(3 * app.pipe.curve.pipe_segments + 1, app.pipe.curve.pipe_control_points);
-            break;
-        case LongPipeMode::Calc:
-            build_long_pipe(app);
-            break;
-        case LongPipeMode::Off:
-            break;
+    case LongPipeMode::Edit:
+        fit_to_unit_box(3 * app.pipe.curve.pipe_segments + 1, app.pipe.curve.pipe_control_points);
+        break;
+    case LongPipeMode::Calc: build_long_pipe(app); break;
+    case LongPipeMode::Off: break;
     }
 }
 
 void show_pipe_editor_counts(const App& app, MeshObject& shown) {
     if (!pipe_editor_active(app.controls)) return;
     const PipeCurve& curve = app.pipe.curve;
-    shown.vertex_count = curve.pipe_steps * pipe_curve_segment_count(curve.pipe_segments, pipe_curve_type(app.controls));
+    shown.vertex_count =
+        curve.pipe_steps * pipe_curve_segment_count(curve.pipe_segments, pipe_curve_type(app.controls));
     shown.face_count = 3;
 }

@@ -27,7 +27,8 @@ void grab_placement_handle(App& app, int x, int y) {
         app.input.grabbed_placement_handle = 0;
         return;
     }
-    if (const int tag = placement_handle_at(app.panel->placement, px, py)) app.input.grabbed_placement_handle = tag;
+    if (const int tag = placement_handle_at(app.panel->placement, px, py))
+        app.input.grabbed_placement_handle = tag;
 }
 
 bool placement_drag_step(App& app, int x, int y) {

@@ -14,7 +14,8 @@ namespace {
 // left without its arrays by "Memory fail.", gets a fresh set for the shape's counts.
 void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
     MeshObject& object = app.object;
-    if (object_arrays_complete(object) && object.vertex_count >= vertices && object.face_count >= faces) return;
+    if (object_arrays_complete(object) && object.vertex_count >= vertices && object.face_count >= faces)
+        return;
     release_object_arrays(object, false);
     object.vertex_count = vertices;
     object.face_count = faces;
@@ -26,18 +27,18 @@ void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
 void rebuild_current_object(App& app) {
     MeshObject& object = app.object;
     switch (option<CTRL_CUR_OBJECT>(app.controls)) {
-        case CurObject::Heart:
-            make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
-            if (object_arrays_complete(object)) build_heart_shape(object);
-            break;
-        case CurObject::Tetrahedron:
-            make_room_for_shape(app, 4, 4);
-            if (object_arrays_complete(object)) build_tetrahedron(object);
-            break;
-        case CurObject::File:
-            release_object_arrays(object, false);
-            build_object_from_file(app);
-            break;
+    case CurObject::Heart:
+        make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
+        if (object_arrays_complete(object)) build_heart_shape(object);
+        break;
+    case CurObject::Tetrahedron:
+        make_room_for_shape(app, 4, 4);
+        if (object_arrays_complete(object)) build_tetrahedron(object);
+        break;
+    case CurObject::File:
+        release_object_arrays(object, false);
+        build_object_from_file(app);
+        break;
     }
     prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
 }

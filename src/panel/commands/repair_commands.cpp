@@ -49,8 +49,8 @@ void refresh_face_normals(MeshObject& object, const Feedback& feedback) {
 
 void drop_unused_vertices(MeshObject& object, const Feedback& feedback) {
     if (!object.vertices || !object.faces) return;
-    object.vertex_count = remove_unused_vertices(object.faces, object.vertices,
-                                                 object.face_count, object.vertex_count, feedback);
+    object.vertex_count = remove_unused_vertices(object.faces, object.vertices, object.face_count,
+                                                 object.vertex_count, feedback);
 }
 
 }  // namespace
@@ -132,8 +132,7 @@ void triangulation_command(App& app) {
 }
 
 void displacement_command(App& app) {
-    displace_vertices(app.object, app.maps ? app.maps->texture_map : nullptr,
-                      app.transparent_colour, app.displacement_divisor, facing_only(app),
-                      app.feedback);
+    displace_vertices(app.object, app.maps ? app.maps->texture_map : nullptr, app.transparent_colour,
+                      app.displacement_divisor, facing_only(app), app.feedback);
     prepare(app, true);
 }

@@ -40,18 +40,16 @@ void drop_analysis_results(App& app) { release_analysis_results(app); }
 // none), so its drag ends without writing.
 bool reshapes_object(uint16_t command) {
     switch (command) {
-        case CTRL_DO_DISPL:
-        case CTRL_DO_TRIANG:
-        case CTRL_CUR_OBJECT:
-        case CTRL_BEZIER_SR:
-        case CTRL_RM_UNU_VER:
-        case CTRL_LONG_PIPE:
-        case CTRL_RM_RED_VER:
-        case CTRL_RM_INS_FAC:
-        case CTRL_SM_INS_EDG:
-            return true;
-        default:
-            return false;
+    case CTRL_DO_DISPL:
+    case CTRL_DO_TRIANG:
+    case CTRL_CUR_OBJECT:
+    case CTRL_BEZIER_SR:
+    case CTRL_RM_UNU_VER:
+    case CTRL_LONG_PIPE:
+    case CTRL_RM_RED_VER:
+    case CTRL_RM_INS_FAC:
+    case CTRL_SM_INS_EDG: return true;
+    default: return false;
     }
 }
 
@@ -66,99 +64,66 @@ void run_command(App& app, uint16_t command) {
     ControlTable& c = app.controls;
     Maps& maps = *app.maps;
     switch (command) {
-        case CTRL_ZOOM_IN:
-            app.view.zoom *= 1.2f;
-            break;
-        case CTRL_ZOOM_OUT:
-            app.view.zoom *= 0.8f;
-            break;
-        case CTRL_TEX_MAPP:
-            compute_tex_coords(app.object, c.value(CTRL_TEX_MAPP));
-            break;
-        case CTRL_RAN_LIGHT:
-            random_lights_command(maps);
-            break;
-        case CTRL_DR_MODEL:
-            clear_top_strip(app);
-            if (static_cast<DrawModel>(c.value(CTRL_DR_MODEL)) == DrawModel::Flat) make_light_map(maps);
-            break;
-        case CTRL_BUMPS:
-            make_bump_map(maps, c.value(CTRL_BUMPS));
-            break;
-        case CTRL_TEXTURE:
-            texture_command(maps, c.value(CTRL_TEXTURE), c.value(CTRL_BUMPS));
-            break;
-        case CTRL_SAVE_OBJ:
-            save_object(app);
-            break;
-        case CTRL_DO_DISPL:
-            displacement_command(app);
-            break;
-        case CTRL_DO_TRIANG:
-            triangulation_command(app);
-            drop_analysis_results(app);
-            break;
-        case CTRL_CUR_OBJECT:
+    case CTRL_ZOOM_IN: app.view.zoom *= 1.2f; break;
+    case CTRL_ZOOM_OUT: app.view.zoom *= 0.8f; break;
+    case CTRL_TEX_MAPP: compute_tex_coords(app.object, c.value(CTRL_TEX_MAPP)); break;
+    case CTRL_RAN_LIGHT: random_lights_command(maps); break;
+    case CTRL_DR_MODEL:
+        clear_top_strip(app);
+        if (static_cast<DrawModel>(c.value(CTRL_DR_MODEL)) == DrawModel::Flat) make_light_map(maps);
+        break;
+    case CTRL_BUMPS: make_bump_map(maps, c.value(CTRL_BUMPS)); break;
+    case CTRL_TEXTURE: texture_command(maps, c.value(CTRL_TEXTURE), c.value(CTRL_BUMPS)); break;
+    case CTRL_SAVE_OBJ: save_object(app); break;
+    case CTRL_DO_DISPL: displacement_command(app); break;
+    case CTRL_DO_TRIANG:
+        triangulation_command(app);
+        drop_analysis_results(app);
+        break;
+    case CTRL_CUR_OBJECT: rebuild_chosen_object(app); break;
+    case CTRL_BEZIER_SR:
+        stop_control_point_drag(app);
+        if (!is_on(c, CTRL_BEZIER_SR))
             rebuild_chosen_object(app);
-            break;
-        case CTRL_BEZIER_SR:
-            stop_control_point_drag(app);
-            if (!is_on(c, CTRL_BEZIER_SR))
-                rebuild_chosen_object(app);
-            else
-                bezier_surface_command(app);
-            break;
-        case CTRL_LONG_PIPE:
-            if (option<CTRL_LONG_PIPE>(c) == LongPipeMode::Off)
-                rebuild_chosen_object(app);
-            else
-                long_pipe_command(app);
-            break;
-        case CTRL_RAND_SHD:
-            randomize_shading(app);
-            break;
-        case CTRL_SET_T_COL:
-            app.transparent_colour = transparent_colour_for(c.value(CTRL_SET_T_COL));
-            break;
-        case CTRL_DSP_FACTOR:
-            app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
-            break;
-        case CTRL_RM_UNU_VER:
-            remove_unused_vertices_command(app);
-            drop_analysis_results(app);
-            break;
-        case CTRL_RM_RED_VER:
-            remove_redundant_vertices_command(app);
-            drop_analysis_results(app);
-            break;
-        case CTRL_RM_INS_FAC:
-            remove_inside_faces_command(app);
-            drop_analysis_results(app);
-            break;
-        case CTRL_MA_COLL_ED:
-            collided_edges_command(app);
-            break;
-        case CTRL_SRCH_CHUNK:
-            chunks_command(app);
-            break;
-        case CTRL_SM_INS_EDG:
-            smooth_inside_edges_command(app);
-            break;
-        case CTRL_EDIT_MESH:
-            // The held element belongs to the mode the markers showed at the press.
-            end_edit_drag(app);
-            break;
-        case CTRL_NEXTM_EDIT:
-            show_placement_editor(app);
-            break;
-        case CTRL_LP_SEGS_CN:
-            set_pipe_segments_from_control(app);
-            break;
-        case CTRL_LP_QUALITY:
-            app.pipe.curve.pipe_steps = uint32_t(pipe_points_per_segment_for(c.value(CTRL_LP_QUALITY)));
-            break;
-        default:
-            break;
+        else
+            bezier_surface_command(app);
+        break;
+    case CTRL_LONG_PIPE:
+        if (option<CTRL_LONG_PIPE>(c) == LongPipeMode::Off)
+            rebuild_chosen_object(app);
+        else
+            long_pipe_command(app);
+        break;
+    case CTRL_RAND_SHD: randomize_shading(app); break;
+    case CTRL_SET_T_COL: app.transparent_colour = transparent_colour_for(c.value(CTRL_SET_T_COL)); break;
+    case CTRL_DSP_FACTOR:
+        app.displacement_divisor = displacement_divisor_for(c.value(CTRL_DSP_FACTOR));
+        break;
+    case CTRL_RM_UNU_VER:
+        remove_unused_vertices_command(app);
+        drop_analysis_results(app);
+        break;
+    case CTRL_RM_RED_VER:
+        remove_redundant_vertices_command(app);
+        drop_analysis_results(app);
+        break;
+    case CTRL_RM_INS_FAC:
+        remove_inside_faces_command(app);
+        drop_analysis_results(app);
+        break;
+    case CTRL_MA_COLL_ED: collided_edges_command(app); break;
+    case CTRL_SRCH_CHUNK: chunks_command(app); break;
+    case CTRL_SM_INS_EDG: smooth_inside_edges_command(app); break;
+    case CTRL_EDIT_MESH:
+        // The held element belongs to the mode the markers showed at the press.
+        end_edit_drag(app);
+        break;
+    case CTRL_NEXTM_EDIT: show_placement_editor(app); break;
+    case CTRL_LP_SEGS_CN: set_pipe_segments_from_control(app); break;
+    case CTRL_LP_QUALITY:
+        app.pipe.curve.pipe_steps = uint32_t(pipe_points_per_segment_for(c.value(CTRL_LP_QUALITY)));
+        break;
+    default: break;
     }
 }
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr const char* NOTHING_TO_SAVE = "Nothing to save: the object is empty; object.asc and object.3ds kept.";
+constexpr const char* NOTHING_TO_SAVE =
+    "Nothing to save: the object is empty; object.asc and object.3ds kept.";
 constexpr const char* TOO_LARGE_FOR_3DS = "Object too large for 3DS: only object.asc written.";
 
 // "Saved <what> in <folder>", the folder shortened from the left to "..." and its last

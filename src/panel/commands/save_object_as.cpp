@@ -35,7 +35,8 @@ std::vector<platform::FileFilter> save_file_filters() {
 }
 
 void save_object_as(App& app) {
-    const std::optional<std::string> path = app.backend->save_file_dialog(save_file_filters(), app.save_dialog_path);
+    const std::optional<std::string> path =
+        app.backend->save_file_dialog(save_file_filters(), app.save_dialog_path);
     if (!path) return;
 
     MeshFileFormat format;

@@ -31,7 +31,8 @@ void capture_surface(App& app, ObjectSnapshot& s) {
     s.pipe_segments = app.pipe.curve.pipe_segments;
     std::copy(std::begin(app.pipe.curve.pipe_control_points), std::end(app.pipe.curve.pipe_control_points),
               s.pipe_control_points);
-    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) s.source_controls[i] = app.controls.value(SOURCE_CONTROLS[i]);
+    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
+        s.source_controls[i] = app.controls.value(SOURCE_CONTROLS[i]);
     for (int i = 0; i < 3; ++i) s.merged_position[i] = app.view.merged_position[i];
     s.merged_scale = app.view.merged_scale;
 }
@@ -74,9 +75,11 @@ bool restore(App& app, const ObjectSnapshot& s) {
     app.bezier.chosen = s.bezier_chosen;
     for (int i = 0; i < BEZIER_SET_COUNT; ++i) app.bezier.sets[i].control_points = s.bezier_control_points[i];
     app.pipe.curve.pipe_segments = s.pipe_segments;
-    std::copy(std::begin(s.pipe_control_points), std::end(s.pipe_control_points), app.pipe.curve.pipe_control_points);
+    std::copy(std::begin(s.pipe_control_points), std::end(s.pipe_control_points),
+              app.pipe.curve.pipe_control_points);
     app.pipe.samples.sample_count = 0;  // the curve may have moved: sample it again
-    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) app.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
+    for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
+        app.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
     for (int i = 0; i < 3; ++i) app.view.merged_position[i] = s.merged_position[i];
     app.view.merged_scale = s.merged_scale;
 
@@ -94,17 +97,17 @@ void report(App& app, const std::string& text) {
 
 const char* undo_step_name(uint16_t control_id) {
     switch (control_id) {
-        case CTRL_DO_DISPL: return "do displ.";
-        case CTRL_DO_TRIANG: return "do triang.";
-        case CTRL_CUR_OBJECT: return "cur object";
-        case CTRL_BEZIER_SR: return "bezier sr.";
-        case CTRL_RM_UNU_VER: return "Rm unu ver";
-        case CTRL_LONG_PIPE: return "Long pipe";
-        case CTRL_LP_SEGS_CN: return "Lp segs cn";
-        case CTRL_RM_RED_VER: return "Rm red ver";
-        case CTRL_RM_INS_FAC: return "Rm ins fac";
-        case CTRL_SM_INS_EDG: return "Sm ins edg";
-        default: return nullptr;
+    case CTRL_DO_DISPL: return "do displ.";
+    case CTRL_DO_TRIANG: return "do triang.";
+    case CTRL_CUR_OBJECT: return "cur object";
+    case CTRL_BEZIER_SR: return "bezier sr.";
+    case CTRL_RM_UNU_VER: return "Rm unu ver";
+    case CTRL_LONG_PIPE: return "Long pipe";
+    case CTRL_LP_SEGS_CN: return "Lp segs cn";
+    case CTRL_RM_RED_VER: return "Rm red ver";
+    case CTRL_RM_INS_FAC: return "Rm ins fac";
+    case CTRL_SM_INS_EDG: return "Sm ins edg";
+    default: return nullptr;
     }
 }
 
