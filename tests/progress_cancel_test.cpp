@@ -17,7 +17,8 @@
 #include "panel/commands/repair_commands.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
-#include "shell/worker_group.h"
+#include "shell/reporting_fan_out.h"
+#include "test_support.h"
 
 namespace {
 
@@ -157,20 +158,34 @@ TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {
     channel.window_thread = std::this_thread::get_id();
     channel.redraw_interval = std::chrono::milliseconds(0);
     std::atomic<int> shows{0}, elsewhere{0};
-    channel.show = [&](uint64_t, uint64_t) {
+    uint64_t last_done = 0;
+    channel.show = [&](uint64_t done, uint64_t) {
         ++shows;
+        last_done = done;
         if (std::this_thread::get_id() != channel.window_thread) ++elsewhere;
     };
     Feedback feedback;
     feedback.progress = &channel;
     feedback.progress_begin(4000);
-    run_worker_group(4, [&](int) {
-        for (int i = 0; i < 1000; ++i) feedback.progress_step();
-    });
+    run_worker_group_reporting(
+        4, [&](int) {
+            for (int i = 0; i < 1000; ++i) feedback.progress_step();
+        },
+        feedback);
     EXPECT_EQ(channel.done.load(), 4000u);
-    EXPECT_GE(shows.load(), 1) << "progress_begin draws the empty bar";
+    EXPECT_GE(shows.load(), 2) << "the empty bar at the start, the full one at the end";
+    EXPECT_EQ(last_done, 4000u);
     EXPECT_EQ(elsewhere.load(), 0);
     // Without a channel a report costs nothing and never stops a pass.
     EXPECT_TRUE(Feedback{}.progress_step(5));
     EXPECT_FALSE(Feedback{}.cancelled());
+}
+
+TEST(ProgressEndToEnd, HeadlessProgressGoesToStandardErrorOnly) {
+    const RunResult r = run_headless("key K\nstats\n", "'" + source_path("assets/torus.3ds") + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("progress"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("progress: Rm ins fac 0%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("progress: Rm ins fac 100%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("status: Remove inside faces ..\n"), std::string::npos) << "the status lines stay";
 }

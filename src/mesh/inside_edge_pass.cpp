@@ -17,6 +17,7 @@
 #include "mesh/vector_math.h"
 #include "mesh/work_block.h"
 #include "shell/object_storage.h"
+#include "shell/reporting_fan_out.h"
 #include "shell/worker_group.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool run_first_hits(const MeshObject& object, uint32_t* first_hit, const Feedbac
     FaceBoxTree tree(object.face_count, feedback);
     if (!build_face_box_tree(object, tree)) return false;
     feedback.progress_begin(object.edge_count);
-    run_worker_group(4, [&](int part) { find_part_hits(object, tree, part, first_hit, feedback); });
+    run_worker_group_reporting(4, [&](int part) { find_part_hits(object, tree, part, first_hit, feedback); }, feedback);
     return !feedback.cancelled();
 }
 

@@ -30,6 +30,7 @@
 #include "mesh/work_block.h"
 #include "render/fillers.h"
 #include "shell/view_state.h"
+#include "shell/reporting_fan_out.h"
 #include "shell/worker_group.h"
 
 namespace {
@@ -223,7 +224,7 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
     if (workers == 1) {
         job(0);
     } else {
-        run_worker_group(workers, job);
+        run_worker_group_reporting(workers, job, feedback);
     }
     // Stopped by the user: nothing was changed yet.
     if (feedback.cancelled()) {

@@ -11,6 +11,7 @@
 #include "mesh/repair.h"
 #include "mesh/vector_math.h"
 #include "mesh/work_block.h"
+#include "shell/reporting_fan_out.h"
 #include "shell/worker_group.h"
 
 namespace {
@@ -139,7 +140,7 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view, const Fe
                  &feedback};
     for (int i = 0; i < 9; ++i) job.matrix[i] = view.rotation[i] * view.zoom;
     feedback.progress_begin(face_count);
-    run_worker_group(4, [&job](int part) { job.run(part); });
+    run_worker_group_reporting(4, [&job](int part) { job.run(part); }, feedback);
 
     if (replaced) {
         *replaced = ReplacedGeometry{object.vertices, object.faces};
