@@ -252,7 +252,7 @@ wait_for "\"mot. blur\" to show \"off\" again, unscaled" window_matches blur_off
 
 # The mouse wheel: over the panel it scrolls the panel (X buttons 5 towards the user, 4
 # away), and back at the top it shows the reference's panel again; over the stopped view
-# three notches away zoom in (1.2 times each).
+# each notch zooms as "zoom out" (0.8) or "zoom in" (1.2) does.
 wheel_at() { xdotool mousemove --window "$WINDOW" "$1" "$2" click --repeat "$4" --delay 50 "$3"; }
 panel_scrolled() { shoot now && [ "$(fixed_parts "$WORK/now.png")" != "$(fixed_parts "$WORK/blur_off.png")" ]; }
 wheel_at $((VIEW_WIDTH + 200)) 120 5 2
@@ -267,11 +267,17 @@ view_still() {
 }
 wait_for "the view to stop turning" view_still
 lit_view() { shoot now && not_black "$WORK/now.png" 0 30 "$VIEW_WIDTH" "$VIEW_HEIGHT"; }
+# Out first: shrunk to 0.8^3 the object stays whole in the view, so its lit area falls to
+# about a quarter whatever the angle it stopped at; back in, it grows about threefold.
 before_zoom=$(lit_view)
-wheel_at $((VIEW_WIDTH / 2)) $((30 + VIEW_HEIGHT / 2)) 4 3
-zoomed_in() { [ "$(lit_view)" -gt $((before_zoom * 13 / 10)) ]; }
-wait_for "the wheel to zoom the view in" zoomed_in
 wheel_at $((VIEW_WIDTH / 2)) $((30 + VIEW_HEIGHT / 2)) 5 3
+zoomed_out() { [ "$(lit_view)" -lt $((before_zoom * 6 / 10)) ]; }
+wait_for "the wheel to zoom the view out" zoomed_out
+wait_for "the view to settle" view_still
+after_out=$(lit_view)
+wheel_at $((VIEW_WIDTH / 2)) $((30 + VIEW_HEIGHT / 2)) 4 3
+zoomed_in() { [ "$(lit_view)" -gt $((after_out * 2)) ]; }
+wait_for "the wheel to zoom the view in" zoomed_in
 press F11
 wait_for "the panel after the wheel" window_matches blur_off
 
