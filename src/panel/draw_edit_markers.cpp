@@ -10,34 +10,17 @@
 
 namespace {
 
-constexpr uint32_t MARKER_YELLOW = 0xFFFF00;
-
-// One 6 x 6 square around (x, y): each row one four-pixel and one two-pixel store.
 struct WideMarker {
     static int32_t round(float v) { return round_to_int32(v); }
     static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
-        const __m128i yellow = _mm_set1_epi32(int(MARKER_YELLOW));
-        const __m128i ids = _mm_set1_epi32(int(id));
-        size_t k = size_t(y - 3) * size_t(width) + size_t(x - 3);
-        for (int row = 0; row < 6; ++row, k += size_t(width)) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + k), yellow);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(frame + k + 4), yellow);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(item + k), ids);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(item + k + 4), ids);
-        }
+        draw_marker_square(frame, item, width, x, y, id);
     }
 };
 
 struct PlainMarker {
     static int32_t round(float v) { return round_to_int32_plain(v); }
     static void draw(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
-        for (int row = y - 3; row <= y + 2; ++row) {
-            for (int column = x - 3; column <= x + 2; ++column) {
-                const size_t k = size_t(row) * size_t(width) + size_t(column);
-                frame[k] = MARKER_YELLOW;
-                item[k] = id;
-            }
-        }
+        draw_marker_square_plain(frame, item, width, x, y, id);
     }
 };
 
@@ -86,6 +69,28 @@ void draw_markers(const MeshObject& object, EditMesh mode, uint32_t* frame, uint
 }
 
 }  // namespace
+
+void draw_marker_square(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
+    const __m128i yellow = _mm_set1_epi32(int(MARKER_YELLOW));
+    const __m128i ids = _mm_set1_epi32(int(id));
+    size_t k = size_t(y - 3) * size_t(width) + size_t(x - 3);
+    for (int row = 0; row < 6; ++row, k += size_t(width)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + k), yellow);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(frame + k + 4), yellow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(item + k), ids);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(item + k + 4), ids);
+    }
+}
+
+void draw_marker_square_plain(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
+    for (int row = y - 3; row <= y + 2; ++row) {
+        for (int column = x - 3; column <= x + 2; ++column) {
+            const size_t k = size_t(row) * size_t(width) + size_t(column);
+            frame[k] = MARKER_YELLOW;
+            item[k] = id;
+        }
+    }
+}
 
 void draw_edit_markers(const MeshObject& object, EditMesh edit_mesh_mode, uint32_t* frame, uint32_t* item,
                        int width, int height) {

@@ -54,7 +54,11 @@ void move_edit_drag(App& app, int x, int y) {
 }
 
 void release_edit_drag(App& app, int x, int y) {
-    if (!edit_dragging(app)) return;
+    // A selection cleared during the drag (an undo restores the object) leaves nothing to write.
+    if (!edit_dragging(app)) {
+        end_edit_drag(app);
+        return;
+    }
     const int w = app.geometry.view_width, h = app.geometry.view_height;
     const LayoutPoint v = client_to_edit_view(x, y);
     if (app.edit.on_pipe) {
