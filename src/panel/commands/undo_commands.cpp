@@ -93,6 +93,13 @@ void report(App& app, const std::string& text) {
     app.status_note_shown = true;
 }
 
+// Undo or redo pressed during a drag closes the drag's step; when nothing is restored the
+// drag goes on, so it gets a step again from here, or its release would change the object
+// with no step to take it back.
+void reopen_drag_step(App& app) {
+    if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
+}
+
 }  // namespace
 
 const char* undo_step_name(uint16_t control_id) {
@@ -159,10 +166,14 @@ void undo_command(App& app) {
     UndoHistory& h = app.undo;
     if (h.undo.empty()) {
         report(app, "Nothing to undo");
+        reopen_drag_step(app);
         return;
     }
     ObjectSnapshot current = capture(app);
-    if (!restore(app, h.undo.back().state)) return;
+    if (!restore(app, h.undo.back().state)) {
+        reopen_drag_step(app);
+        return;
+    }
     const std::string name = h.undo.back().name;
     finish_undo(h, std::move(current));
     report(app, "Undo: " + name);
@@ -173,10 +184,14 @@ void redo_command(App& app) {
     UndoHistory& h = app.undo;
     if (h.redo.empty()) {
         report(app, "Nothing to redo");
+        reopen_drag_step(app);
         return;
     }
     ObjectSnapshot current = capture(app);
-    if (!restore(app, h.redo.back().state)) return;
+    if (!restore(app, h.redo.back().state)) {
+        reopen_drag_step(app);
+        return;
+    }
     const std::string name = h.redo.back().name;
     finish_redo(h, std::move(current));
     report(app, "Redo: " + name);
