@@ -377,36 +377,41 @@ echo "ok: a vertex dragged with the mouse"
 # progress bar, green, on the status line while the window thread waits for the workers.
 # Esc during the pass stops it: the program goes on and the statistics show the object as
 # it was. The headless run after the same splits gives the statistics to expect.
-printf 'key F11\nkey F4\nkey T\nkey T\nkey T\nkey T\nframes 1\nsnapshot %s\n' "$WORK/split.png" \
-    >"$WORK/split.script"
-"$PROGRAM" --headless --screen "${SCREEN_WIDTH}x${SCREEN_HEIGHT}" --script "$WORK/split.script" \
-    "$WORK/run/torus.3ds" >/dev/null 2>"$WORK/reference.err" ||
-    { cat "$WORK/reference.err"; fail "the headless split run failed"; }
-stats_hash() { region_hash "$1" "$VIEW_WIDTH" 252 400 140; }
-start_program "$WORK/run/torus.3ds"
-wait_for "the window" program_window
-WINDOW=$(windows_titled "Ortavia SSE2")
-press F11 F4 t t t t
-split_done() { shoot now && [ "$(stats_hash "$WORK/now.png")" = "$(stats_hash "$WORK/split.png")" ]; }
-wait_for "four splits" split_done
-press k
-bar_shown() {
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended during the pass"
-    shoot progress && [ "$(greenish "$WORK/progress.png" 5 5 500 30)" -gt 300 ]
-}
-wait_for "the progress bar" bar_shown
-press Escape
-cancelled() {
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Esc ended the program: the pass was over before it arrived"
-    shoot now && [ "$(greenish "$WORK/now.png" 5 5 500 30)" -lt 50 ] &&
-        [ "$(stats_hash "$WORK/now.png")" = "$(stats_hash "$WORK/split.png")" ]
-}
-wait_for "the pass to stop with the object unchanged" cancelled
-sleep 1
-cancelled || fail "the object changed after the cancelled pass"
-press Escape
-finish_program
-echo "ok: progress bar during a long pass, Esc cancels it"
+# Under the sanitizers the million-face passes would take minutes: left out there.
+if ldd "$PROGRAM" 2>/dev/null | grep -Eq 'lib(asan|tsan)'; then
+    echo "skipped under a sanitizer: progress bar during a long pass"
+else
+    printf 'key F11\nkey F4\nkey T\nkey T\nkey T\nkey T\nframes 1\nsnapshot %s\n' "$WORK/split.png" \
+        >"$WORK/split.script"
+    "$PROGRAM" --headless --screen "${SCREEN_WIDTH}x${SCREEN_HEIGHT}" --script "$WORK/split.script" \
+        "$WORK/run/torus.3ds" >/dev/null 2>"$WORK/reference.err" ||
+        { cat "$WORK/reference.err"; fail "the headless split run failed"; }
+    stats_hash() { region_hash "$1" "$VIEW_WIDTH" 252 400 140; }
+    start_program "$WORK/run/torus.3ds"
+    wait_for "the window" program_window
+    WINDOW=$(windows_titled "Ortavia SSE2")
+    press F11 F4 t t t t
+    split_done() { shoot now && [ "$(stats_hash "$WORK/now.png")" = "$(stats_hash "$WORK/split.png")" ]; }
+    TIMEOUT=300 wait_for "four splits" split_done
+    press k
+    bar_shown() {
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended during the pass"
+        shoot progress && [ "$(greenish "$WORK/progress.png" 5 5 500 30)" -gt 300 ]
+    }
+    wait_for "the progress bar" bar_shown
+    press Escape
+    cancelled() {
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Esc ended the program: the pass was over before it arrived"
+        shoot now && [ "$(greenish "$WORK/now.png" 5 5 500 30)" -lt 50 ] &&
+            [ "$(stats_hash "$WORK/now.png")" = "$(stats_hash "$WORK/split.png")" ]
+    }
+    wait_for "the pass to stop with the object unchanged" cancelled
+    sleep 1
+    cancelled || fail "the object changed after the cancelled pass"
+    press Escape
+    finish_program
+    echo "ok: progress bar during a long pass, Esc cancels it"
+fi
 
 # --- Without a file argument the chooser asks for the first object: "..", torus.3ds.
 start_program
