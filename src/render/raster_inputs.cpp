@@ -13,7 +13,7 @@ int16_t saturate16(int32_t v) {
 
 }  // namespace
 
-int32_t round_to_int32(double v) {
+int32_t round_to_int32_plain(double v) {
     if (!(v >= -2147483648.0 && v < 2147483648.0)) return INT32_MIN;
     double r = std::nearbyint(v);
     if (r >= 2147483648.0) return INT32_MIN;

@@ -15,7 +15,9 @@
 #include "render/round_to_int.h"
 
 // round_to_int32 of a double: the nearest integer, ties to even; INT32_MIN without one.
-int32_t round_to_int32(double v);
+// One conversion instruction; the plain twin gets there without it.
+inline int32_t round_to_int32(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
+int32_t round_to_int32_plain(double v);
 
 // The filler inputs of one placed view vertex: its ScreenPoint (x and y rounded, each
 // saturated to 16 bits) and its integer depth (the low 16 bits of the rounded z, not
