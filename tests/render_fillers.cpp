@@ -448,6 +448,45 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
     EXPECT_GT(simd_g.drawn_count(), 3000);
 }
 
+// Tiny faces, as a mesh of a million faces gives: one to three rows, spans of zero to a few
+// pixels, at the view's edges and across band limits. The one-row shortcut and the short
+// spans must draw what the row walk and the plain spans draw.
+TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> base_x(-3, 66), base_y(-2, 65), step(-3, 3), rows(0, 3), zs(-3000, 3000),
+        cs(-2, 258), band(0, 40);
+    // Rows of the faces reach past the canvas; the bands, like the frame's, stay inside it.
+    Canvas quick_f(64, 64), walked_f(64, 64), quick_g(64, 64), walked_g(64, 64), simd(64, 64), plain(64, 64);
+    for (int i = 0; i < 20000; ++i) {
+        const int x = base_x(rng), y = base_y(rng);
+        const ScreenPoint p[3] = {sp(int16_t(x), int16_t(y)), sp(int16_t(x + step(rng)), int16_t(y + rows(rng) - 1)),
+                                  sp(int16_t(x + step(rng)), int16_t(y + rows(rng) - 1))};
+        const int16_t depths[3] = {int16_t(zs(rng)), int16_t(zs(rng)), int16_t(zs(rng))};
+        VertexColorDepth v[3];
+        for (int k = 0; k < 3; ++k) v[k] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng)), depths[k]};
+        const int16_t ymin = int16_t(band(rng)), ymax = int16_t(std::min(64, ymin + 1 + band(rng)));
+        const uint32_t colour = uint32_t(i) * 2654435761u;
+        fill_flat_triangle(p, depths, ymin, ymax, colour, quick_f.frame.data(), quick_f.depth.data(), 64);
+        fill_flat_triangle_walked(p, depths, ymin, ymax, colour, walked_f.frame.data(), walked_f.depth.data(), 64);
+        fill_gouraud_triangle(p, v, ymin, ymax, quick_g.frame.data(), quick_g.depth.data(), 64);
+        fill_gouraud_triangle_walked(p, v, ymin, ymax, walked_g.frame.data(), walked_g.depth.data(), 64);
+        // Spans of zero to four pixels, right up to the row's end.
+        const int32_t z0 = zs(rng) * 1024, z1 = zs(rng) * 1024;
+        const int x1 = x + step(rng) + (step(rng) > 0 ? 1 : 0);
+        fill_flat_span(y, x, x1, z0, z1, 0, 64, colour, simd.frame.data(), simd.depth.data(), 64);
+        fill_flat_span_plain(y, x, x1, z0, z1, 0, 64, colour, plain.frame.data(), plain.depth.data(), 64);
+    }
+    EXPECT_EQ(quick_f.frame, walked_f.frame);
+    EXPECT_EQ(quick_f.depth, walked_f.depth);
+    EXPECT_EQ(quick_g.frame, walked_g.frame);
+    EXPECT_EQ(quick_g.depth, walked_g.depth);
+    EXPECT_EQ(simd.frame, plain.frame);
+    EXPECT_EQ(simd.depth, plain.depth);
+    EXPECT_GT(quick_f.drawn_count(), 500);
+    EXPECT_GT(quick_g.drawn_count(), 500);
+    EXPECT_GT(simd.drawn_count(), 500);
+}
+
 TEST(BasicFillers, FarOffScreenVerticesDrawOnlyInsideTheView) {
     // Saturated coordinates: the fillers clip by rows and spans and write nothing outside.
     for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {

@@ -89,10 +89,13 @@ void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row,
 }
 
 // Four pixels at a time, the last one to three masked when four still fit in the row (the
-// lanes past the span rewrite what they read); otherwise the plain loop finishes.
+// lanes past the span rewrite what they read); otherwise, and for spans of one or two
+// pixels, the plain loop draws them.
 void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t* z_row, int width) {
     int x = s.left;
-    if (s.right - x >= 4 || x + 4 <= width) {
+    // Spans of one or two pixels go straight to the plain loop.
+    const int n = s.right - x;
+    if (n >= 4 || (n >= 3 && x + 4 <= width)) {
         __m128i z = _mm_setr_epi32(s.z, wrap_add(s.z, s.z_step), wrap_add(s.z, wrap_mul(s.z_step, 2)),
                                    wrap_add(s.z, wrap_mul(s.z_step, 3)));
         const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
@@ -139,14 +142,24 @@ void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin,
     draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
 }
 
-void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+namespace {
+
+void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
+                   uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width, bool shortcut) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
     const int16_t za = depths[o[0]], zb = depths[o[1]], zc = depths[o[2]];
 
+    // One row: both walkers start at a, so the row is empty unless b shares it; then its
+    // span runs from a to b, as the walk would draw it, without any edge slope.
+    if (shortcut && pc.y - pa.y == 1) {
+        if (pb.y != pa.y) return;
+        const FlatWalker wa = walker_at(pa, za), wb = walker_at(pb, zb);
+        fill_flat_span(pa.y, wa.x >> 10, wb.x >> 10, wa.z, wb.z, ymin, ymax, colour, frame, zbuffer, width);
+        return;
+    }
     FlatWalker long_walker = walker_at(pa, za);
     FlatWalker short_walker = long_walker;
     const FlatWalker long_slopes = edge_slopes(pa, za, pc, zc);
@@ -157,4 +170,16 @@ void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], in
     short_walker = walker_at(pb, zb);
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin, ymax,
               colour, frame, zbuffer, width);
+}
+
+}  // namespace
+
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
+                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+    flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, true);
+}
+
+void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
+                               uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+    flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, false);
 }

@@ -212,14 +212,29 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
     draw_pixels_sse(s, frame + row, zbuffer + row, width);
 }
 
-void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
-                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+namespace {
+
+void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
+                      int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width, bool shortcut) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
     const VertexColorDepth &ca = vertices[o[0]], &cb = vertices[o[1]], &cc = vertices[o[2]];
 
+    // One row: both walkers start at a, so the row is empty unless b shares it; then its
+    // span runs from a to b, as the walk would draw it, without any edge slope.
+    if (shortcut && pc.y - pa.y == 1) {
+        if (pb.y != pa.y) return;
+        const GouraudWalker wa = walker_at(pa, ca), wb = walker_at(pb, cb);
+        const int16_t c0[3] = {static_cast<int16_t>(wa.v[2] >> 8), static_cast<int16_t>(wa.v[3] >> 8),
+                               static_cast<int16_t>(wa.v[4] >> 8)};
+        const int16_t c1[3] = {static_cast<int16_t>(wb.v[2] >> 8), static_cast<int16_t>(wb.v[3] >> 8),
+                               static_cast<int16_t>(wb.v[4] >> 8)};
+        fill_gouraud_span(pa.y, wa.v[0] >> 8, wb.v[0] >> 8, wa.v[1], wb.v[1], c0, c1, ymin, ymax, frame, zbuffer,
+                          width);
+        return;
+    }
     GouraudWalker long_walker = walker_at(pa, ca);
     GouraudWalker short_walker = long_walker;
     const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
@@ -230,4 +245,16 @@ void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth v
     short_walker = walker_at(pb, cb);
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin, ymax, frame,
               zbuffer, width);
+}
+
+}  // namespace
+
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
+                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+    gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, true);
+}
+
+void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
+                                  int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+    gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, false);
 }
