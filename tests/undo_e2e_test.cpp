@@ -202,6 +202,44 @@ TEST(UndoEndToEnd, AControlPointDragIsOneStep) {
                          "Ctrl+Y");
 }
 
+TEST(UndoEndToEnd, ACommandThatReplacesOrReshapesTheSurfaceOutlivesAControlPointDrag) {
+    const std::string net = "key F11\nkey B\nkey E\nframes 1\n";
+    const std::string torus = source_path("assets/torus.3ds");
+    const std::string dir = make_temp_dir();
+    const RunResult shot = run_headless(net + "snapshot " + dir + "/net.png\n", "'" + torus + "'");
+    ASSERT_EQ(shot.exit_code, 0) << shot.err;
+    const Handle h = isolated_handle(load_png(dir + "/net.png"));
+    ASSERT_NE(h.x, 0) << "no handle to drag";
+    const std::string press = "ldown " + std::to_string(h.x) + " " + std::to_string(h.y) + "\nmove " +
+                              std::to_string(h.x + 10) + " " + std::to_string(h.y) + "\nframes 1\n";
+    const std::string to = std::to_string(h.x + 30) + " " + std::to_string(h.y + 10);
+    const std::string rest = "move " + to + "\nframes 1\nlup " + to + "\nframes 1\nstats\n";
+    const std::string replace = "open " + fixture_path() + "\nkey N\nframes 1\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        int faces;  // 0: more than the teapot's 4032
+    };
+    const Case cases[] = {
+        // The file takes the teapot's place: its net goes, a press there drags nothing.
+        {"file, then a drag", net + replace + press + rest, 5},
+        {"file during a drag", net + press + replace + rest, 5},
+        {"cur object during a drag", net + press + "key F2\nframes 1\n" + rest, 112},
+        {"do triang. during a drag", net + press + "key T\nframes 1\n" + rest, 0},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run_headless(c.script, "'" + torus + "'");
+        ASSERT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
+        const size_t at = r.out.rfind("Faces: ");
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << r.out;
+        const int faces = std::stoi(r.out.substr(at + 7));
+        if (c.faces)
+            EXPECT_EQ(faces, c.faces) << c.what;
+        else
+            EXPECT_GT(faces, 4032) << c.what;
+    }
+}
+
 TEST(UndoEndToEnd, APipePointDragAndTheSegmentCountComeBack) {
     // In the curve editor P0 sits at the view centre, client (424, 492). The drag and
     // "Lp segs cn" (I) change the curve only; "calc" shows which curve the tube follows.

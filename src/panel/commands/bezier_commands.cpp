@@ -2,6 +2,7 @@
 #include "panel/commands/bezier_commands.h"
 
 #include "panel/commands/release_analysis_results.h"
+#include "panel/panel_display.h"
 #include "shapes/bezier_surface.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
@@ -35,6 +36,13 @@ bool set_shown(const App& app) { return is_on(app.controls, CTRL_BEZIER_SR) && c
 void stop_control_point_drag(App& app) {
     stop_drag(app.input);
     app.bezier.rebuild_busy = false;
+}
+
+void leave_bezier_surface(App& app) {
+    stop_control_point_drag(app);
+    if (!is_on(app.controls, CTRL_BEZIER_SR)) return;
+    app.controls[CTRL_BEZIER_SR].value = 0;
+    if (app.panel) draw_panel(app);
 }
 
 void bezier_surface_command(App& app) {

@@ -14,6 +14,11 @@ void bezier_surface_command(App& app);
 // changes, so a drag never carries over to another set or the file object.
 void stop_control_point_drag(App& app);
 
+// Another object takes the surface's place (a replacing file, "cur object", the long
+// pipe): "bezier sr." goes to "off " without a rebuild, so its control net is no longer
+// drawn over that object and no control-point drag rebuilds the surface over it.
+void leave_bezier_surface(App& app);
+
 // The control point under client position (x, y): found when the position lies in the
 // view (1 <= x < view_width, 30 <= y < view_height + 30) and FrameBuffer pixel
 // (y - 30) view_width + x is handle yellow; the id is the ItemBuffer value there, which

@@ -7,6 +7,7 @@
 #include "mesh/prepare_object.h"
 #include "mesh/vector_math.h"
 #include "objfiles/mesh_files.h"
+#include "panel/commands/bezier_commands.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/edit_drag.h"
 #include "shell/app.h"
@@ -198,6 +199,7 @@ void replace_or_merge_object(App& app, LoadMode mode) {
     // Nothing loaded leaves the object, its edges and its analysis results as they were.
     if (!result.loaded) return;
     drop_mesh_edit_selection(app);
+    if (mode == LoadMode::Replace) leave_bezier_surface(app);
     app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
     release_analysis_results(app);

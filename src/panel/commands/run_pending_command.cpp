@@ -80,7 +80,10 @@ void run_command(App& app, uint16_t command) {
         triangulation_command(app);
         drop_analysis_results(app);
         break;
-    case CTRL_CUR_OBJECT: rebuild_chosen_object(app); break;
+    case CTRL_CUR_OBJECT:
+        leave_bezier_surface(app);
+        rebuild_chosen_object(app);
+        break;
     case CTRL_BEZIER_SR:
         stop_control_point_drag(app);
         if (!is_on(c, CTRL_BEZIER_SR))
@@ -89,6 +92,7 @@ void run_command(App& app, uint16_t command) {
             bezier_surface_command(app);
         break;
     case CTRL_LONG_PIPE:
+        leave_bezier_surface(app);
         if (option<CTRL_LONG_PIPE>(c) == LongPipeMode::Off)
             rebuild_chosen_object(app);
         else
@@ -134,7 +138,13 @@ void run_command(App& app, uint16_t command) {
 void run_pending_command(App& app) {
     const uint16_t command = app.input.pending_command;
     app.input.pending_command = 0;
-    if (reshapes_object(command)) drop_mesh_edit_selection(app);
+    if (reshapes_object(command)) {
+        drop_mesh_edit_selection(app);
+        // A control-point drag would rebuild the surface over the command's result at the
+        // next move: it ends here, its point written where the surface shows it ("bezier
+        // sr." itself drops it unwritten, as it leaves the set).
+        if (command != CTRL_BEZIER_SR) end_control_point_drag(app);
+    }
     if (command == 0) return;
     const char* step = undo_step_name(command);
     if (step) begin_undo_step(app, step, command);
