@@ -151,6 +151,21 @@ TEST(ProgressCancel, TriangulationAndSmoothingStoppedLeaveTheObject) {
     EXPECT_GT(c.app.object.face_count, before.f);
 }
 
+TEST(ProgressCancel, ChunksStoppedKeepTheResultBefore) {
+    CancelApp c(make_torus(200, 100));  // 40000 faces: about thirty reports over three walks
+    ASSERT_TRUE(find_chunks(c.app.object, Feedback{}));
+    const uint16_t* before = c.app.object.chunk_ids;
+    for (int at : {1, 5, 20}) {
+        c.arm(at);
+        EXPECT_FALSE(find_chunks(c.app.object, c.app.feedback)) << at;
+        EXPECT_EQ(c.app.object.chunk_ids, before) << "the earlier result stays";
+        EXPECT_EQ(c.app.object.chunk_count, 1u);
+    }
+    c.arm(0);
+    EXPECT_TRUE(find_chunks(c.app.object, c.app.feedback));
+    release_chunk_ids(c.app.object);
+}
+
 TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {
     // Reports from every share add up to the total; the bar is drawn on the window thread
     // only, whichever threads reported.

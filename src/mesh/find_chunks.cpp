@@ -75,8 +75,20 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
     uint32_t* parent = reinterpret_cast<uint32_t*>(work.data() + parent_at);
     uint8_t* mixed = work.data() + mixed_at;
 
+    // Three walks over the faces; a stop asked for in any of them leaves the object's
+    // result as it was.
+    feedback.progress_begin(3 * uint64_t(face_count));
+    auto stopped = [&](uint32_t f) {
+        return f % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE);
+    };
+    auto give_up = [&] {
+        release_object_block(ids);
+        feedback.clear();
+        return false;
+    };
     std::fill(first_face, first_face + vertex_count, NONE);
     for (uint32_t f = 0; f < face_count; ++f) {
+        if (stopped(f)) return give_up();
         parent[f] = f;
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
@@ -88,6 +100,7 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
         }
     }
     for (uint32_t f = 0; f < face_count; ++f) {
+        if (stopped(f)) return give_up();
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
             if (v < vertex_count && mixed[v]) join(parent, f, first_face[v]);
@@ -98,6 +111,7 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
     // face of the component, which then takes the root's stored number.
     uint32_t counter = 0;
     for (uint32_t f = 0; f < face_count; ++f) {
+        if (stopped(f)) return give_up();
         const uint32_t root = find_root(parent, f);
         ids[f] = root == f ? uint16_t(++counter) : ids[root];
     }
