@@ -21,6 +21,7 @@
 #include "maps/maps.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
+#include "render/frame_inputs.h"
 #include "render/render_frame.h"
 #include "shell/feedback.h"
 #include "shell/object_storage.h"
@@ -165,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const RenderSettings settings = render_settings_from_controls(controls);
     FrameContext frame{object, settings, view, st.geometry, st.buffers, *st.maps, quiet};
+    // Odd data bytes take the binned front end, even ones the walk over every face.
+    static FrameInputs inputs;
+    if (data[1] & 1) frame.inputs = &inputs;
     render_frame(frame);
     advance_rotation(view, settings);
     render_frame(frame);  // a second frame: the blur reads the first
