@@ -14,7 +14,9 @@
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
+#include "panel/commands/long_command.h"
 #include "panel/commands/repair_commands.h"
+#include "panel/commands/undo_commands.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
 #include "shell/reporting_fan_out.h"
@@ -203,4 +205,19 @@ TEST(ProgressEndToEnd, HeadlessProgressGoesToStandardErrorOnly) {
     EXPECT_NE(r.err.find("progress: Rm ins fac 0%\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("progress: Rm ins fac 100%\n"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("status: Remove inside faces ..\n"), std::string::npos) << "the status lines stay";
+}
+
+TEST(ProgressCancel, AStoppedAnalysisPassLeavesTheStepOfADragUnderWay) {
+    CancelApp c(make_torus(12, 6));
+    // The press of a drag opened its step; Esc stops an analysis pass run meanwhile.
+    begin_undo_step(c.app, "Move vertex");
+    begin_long_command(c.app, "Ma Coll Ed");
+    c.app.progress.cancel = true;
+    EXPECT_TRUE(end_long_command(c.app, false));
+    EXPECT_TRUE(c.app.undo.has_pending) << "the drag's release is still recorded";
+    // A command that opened the step itself drops it.
+    begin_long_command(c.app, "Rm red ver");
+    c.app.progress.cancel = true;
+    EXPECT_TRUE(end_long_command(c.app));
+    EXPECT_FALSE(c.app.undo.has_pending);
 }

@@ -13,12 +13,12 @@ void begin_long_command(App& app, const char* name) {
     app.progress.cancel = false;
 }
 
-bool end_long_command(App& app) {
+bool end_long_command(App& app, bool own_undo_step) {
     const bool cancelled = app.progress.cancel;
     app.progress.cancel = false;
     app.progress.total = 0;
     if (!cancelled) return false;
-    cancel_undo_step(app);
+    if (own_undo_step) cancel_undo_step(app);
     app.feedback.status("Cancelled");
     app.status_note_shown = true;
     return true;

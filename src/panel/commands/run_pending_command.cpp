@@ -150,6 +150,6 @@ void run_pending_command(App& app) {
     if (step) begin_undo_step(app, step, command);
     begin_long_command(app, control_name(app.controls, command).c_str());
     run_command(app, command);
-    const bool cancelled = end_long_command(app);
+    const bool cancelled = end_long_command(app, step != nullptr);
     if (step && !cancelled) end_undo_step(app);
 }
