@@ -153,6 +153,29 @@ TEST(ProgressCancel, TriangulationAndSmoothingStoppedLeaveTheObject) {
     EXPECT_GT(c.app.object.face_count, before.f);
 }
 
+TEST(ProgressCancel, TriangulationStoppedInItsCrackPassLeavesTheObject) {
+    TestMesh mesh = make_torus(200, 100);
+    CancelApp c(mesh);
+    // Half the view: the split leaves cracks at the border, so the crack pass runs.
+    const float area[4] = {0.0f, 0.0f, 800.0f, 1024.0f};
+    for (int i = 0; i < 4; ++i) c.app.view.triangulation_area[i] = area[i];
+    const ObjectCopy before(c.app.object);
+    // The split reports over the faces; the crack pass over the edges of the split mesh:
+    // the first bar of another total is the crack pass's.
+    const uint64_t split_total = before.f;
+    bool in_cracks = false;
+    c.app.progress.show = [&](uint64_t, uint64_t total) {
+        if (total != split_total) {
+            in_cracks = true;
+            c.app.progress.cancel = true;
+        }
+    };
+    c.app.progress.cancel = false;
+    triangulation_command(c.app);
+    EXPECT_TRUE(in_cracks) << "the crack pass reported";
+    EXPECT_TRUE(before.matches(c.app.object));
+}
+
 TEST(ProgressCancel, ChunksStoppedKeepTheResultBefore) {
     CancelApp c(make_torus(200, 100));  // 40000 faces: about thirty reports over three walks
     ASSERT_TRUE(find_chunks(c.app.object, Feedback{}));

@@ -14,6 +14,7 @@
 #include "mesh/normals.h"
 #include "mesh/repair.h"
 #include "mesh/vector_math.h"
+#include "shell/reporting_fan_out.h"
 #include "shell/worker_group.h"
 
 namespace {
@@ -128,9 +129,12 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
             return;
         }
     }
-    run_worker_group(4, [&](int part) {
+    feedback.progress_begin(edge_count);
+    run_worker_group_reporting(4, [&](int part) {
         const PartRange range = part_range(edge_count, part);
         for (uint32_t k = range.begin; k < range.end; ++k) {
+            if ((k - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
+                return;
             midpoint_vertex[k] = GRID_NONE;
             const uint32_t lo = edges[k].lo, hi = edges[k].hi;
             if (lo >= vertex_count || hi >= vertex_count) continue;
@@ -141,7 +145,12 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
             const Float3 upper{m.x + CRACK_EPSILON, m.y + CRACK_EPSILON, m.z + CRACK_EPSILON};
             midpoint_vertex[k] = lowest_vertex_in_box(grid, v, lower, upper);
         }
-    });
+    }, feedback);
+    // Stopped by the user: nothing is changed yet.
+    if (feedback.cancelled()) {
+        feedback.clear();
+        return;
+    }
     uint32_t candidates = 0;
     for (uint32_t k = 0; k < edge_count; ++k) candidates += midpoint_vertex[k] != GRID_NONE;
     if (candidates == 0) {

@@ -111,6 +111,7 @@ void triangulation_command(App& app) {
             if (object.face_count != count) refresh_face_normals(object, watched);
             remove_cracks(object, watched);
             object.face_count = remove_degenerate_faces(object.faces, object.face_count);
+            if (watched.cancelled()) failed = true;
         }
         if (!failed) allocate_object_arrays(object, true, watched);
         if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
