@@ -328,14 +328,15 @@ TEST(UndoEndToEnd, VertexFaceAndEdgeDragsAreOneStepEach) {
     }
 }
 
-TEST(UndoEndToEnd, UndoAndRedoPressedMidDragWithNothingToRestoreKeepTheDragsStep) {
+TEST(UndoEndToEnd, AKeyPressedMidDragThatLeavesTheDragRunningKeepsTheDragsStep) {
     const std::string dir = make_temp_dir();
     const std::string kite = dir + "/kite.asc";
     std::ofstream(kite, std::ios::binary) << KITE;
     const std::vector<Float3> p = view_positions(edit_prefix(1), kite, make_temp_dir());
     ASSERT_EQ(p.size(), 5u);
     const std::string to = client(p[4].x + 24, p[4].y - 16);
-    for (const char* key : {"Ctrl+Z", "Ctrl+Y"}) {
+    // "Lp segs cn" (I) opens and closes a step of its own and leaves the drag running.
+    for (const char* key : {"Ctrl+Z", "Ctrl+Y", "I"}) {
         expect_undo_and_redo("Move vertex", kite, edit_prefix(1),
                              "ldown " + client(p[4].x, p[4].y) + "\nmove " + client(p[4].x + 12, p[4].y - 8) +
                                  "\nframes 1\nkey " + key + "\nmove " + to + "\nframes 1\nlup " + to +

@@ -56,6 +56,7 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
         begin_long_command(app, name);
         replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
         if (!end_long_command(app)) end_undo_step(app);
+        resume_drag_step(app);
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {

@@ -152,4 +152,5 @@ void run_pending_command(App& app) {
     run_command(app, command);
     const bool cancelled = end_long_command(app, step != nullptr);
     if (step && !cancelled) end_undo_step(app);
+    if (step) resume_drag_step(app);
 }

@@ -93,12 +93,6 @@ void report(App& app, const std::string& text) {
     app.status_note_shown = true;
 }
 
-// Undo or redo pressed during a drag closes the drag's step; when nothing is restored the
-// drag goes on, so it gets a step again from here, or its release would change the object
-// with no step to take it back.
-void reopen_drag_step(App& app) {
-    if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
-}
 
 }  // namespace
 
@@ -143,6 +137,11 @@ const char* drag_step_name(const App& app) {
     return "Move vertex";
 }
 
+void resume_drag_step(App& app) {
+    if (app.undo.has_pending) return;
+    if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
+}
+
 void end_undo_step(App& app) {
     UndoHistory& h = app.undo;
     if (!h.has_pending) return;
@@ -166,12 +165,12 @@ void undo_command(App& app) {
     UndoHistory& h = app.undo;
     if (h.undo.empty()) {
         report(app, "Nothing to undo");
-        reopen_drag_step(app);
+        resume_drag_step(app);
         return;
     }
     ObjectSnapshot current = capture(app);
     if (!restore(app, h.undo.back().state)) {
-        reopen_drag_step(app);
+        resume_drag_step(app);
         return;
     }
     const std::string name = h.undo.back().name;
@@ -184,12 +183,12 @@ void redo_command(App& app) {
     UndoHistory& h = app.undo;
     if (h.redo.empty()) {
         report(app, "Nothing to redo");
-        reopen_drag_step(app);
+        resume_drag_step(app);
         return;
     }
     ObjectSnapshot current = capture(app);
     if (!restore(app, h.redo.back().state)) {
-        reopen_drag_step(app);
+        resume_drag_step(app);
         return;
     }
     const std::string name = h.redo.back().name;

@@ -19,6 +19,10 @@ void begin_undo_step(App& app, const char* name, uint16_t stepped = 0);
 // The name of the undo step of the drag that the last press began ("Move ctrl point"),
 // or nullptr when no drag runs.
 const char* drag_step_name(const App& app);
+// A command run during a drag closes the drag's step to open its own; when the drag goes
+// on after the command, its step opens again here, so the rest of the drag (and its
+// release) can be undone. Does nothing when no drag runs or a step is pending.
+void resume_drag_step(App& app);
 // Keeps the pending snapshot as an undo step if the object differs from it now (the redo
 // steps then go); otherwise drops it. Does nothing without a pending snapshot.
 void end_undo_step(App& app);
