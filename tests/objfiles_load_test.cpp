@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -9,6 +12,7 @@
 
 #include "objfiles/objfiles.h"
 #include "panel/commands/load_object_file.h"
+#include "panel/commands/long_command.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/object_storage.h"
@@ -287,4 +291,114 @@ TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
             EXPECT_EQ(f.app.object_file.format, MeshFileFormat::ThreeDs);
         }
     }
+}
+
+namespace {
+
+// A binary STL of `n` separate triangles (every corner its own position): about 50 n bytes,
+// so a few million bytes take several chunks of the read and the weld has work to do.
+std::vector<uint8_t> big_binary_stl(uint32_t n) {
+    std::vector<uint8_t> bytes(84 + size_t(50) * n, 0);
+    std::memcpy(bytes.data() + 80, &n, 4);
+    for (uint32_t t = 0; t < n; ++t) {
+        float corners[12] = {0, 0, 1, float(t), 0, 0, float(t) + 1, 0, 0, float(t), 1, float(t % 7)};
+        std::memcpy(bytes.data() + 84 + size_t(50) * t, corners, sizeof corners);
+    }
+    return bytes;
+}
+
+// Records every redraw of the bar and asks to stop at the `stop_at`-th (0: never).
+struct ProgressRecorder {
+    std::vector<std::pair<uint64_t, uint64_t>> shown;
+    int stop_at = 0;
+    void attach(App& app) {
+        app.progress.window_thread = std::this_thread::get_id();
+        app.progress.redraw_interval = std::chrono::milliseconds(0);
+        app.progress.show = [this, &app](uint64_t done, uint64_t total) {
+            shown.emplace_back(done, total);
+            if (int(shown.size()) == stop_at) app.progress.cancel = true;
+        };
+        app.feedback.progress = &app.progress;
+    }
+};
+
+}  // namespace
+
+TEST(LoadObjectFile, ProgressOfABigFileRisesToTheEndOfEachStage) {
+    Fixture f;
+    ProgressRecorder rec;
+    rec.attach(f.app);
+    const std::string big = f.write("big.stl", big_binary_stl(200000));
+    f.backend.answers.push_back(big);
+    begin_long_command(f.app, "Replace object");
+    ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
+    EXPECT_FALSE(end_long_command(f.app));
+    EXPECT_EQ(f.app.object.face_count, 200000u);
+    // Each stage starts at 0, never goes back and ends at its total.
+    ASSERT_GE(rec.shown.size(), 4u) << "the read takes several chunks";
+    int stages = 0;
+    for (size_t i = 0; i < rec.shown.size(); ++i) {
+        const auto [done, total] = rec.shown[i];
+        EXPECT_LE(done, total);
+        if (done == 0) {
+            ++stages;
+            if (i > 0) {
+                EXPECT_EQ(rec.shown[i - 1].first, rec.shown[i - 1].second) << "stage before " << i;
+            }
+        } else {
+            EXPECT_GT(done, rec.shown[i - 1].first) << i;
+        }
+    }
+    EXPECT_EQ(rec.shown.back().first, rec.shown.back().second);
+    EXPECT_GE(stages, 2) << "read and parse";
+}
+
+TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
+    for (LoadMode mode : {LoadMode::Replace, LoadMode::Merge}) {
+        Fixture f;
+        f.start_with(f.write_3ds("small.3ds", TRIANGLE, {{0, 1, 2}}));
+        const std::string big = f.write("big.stl", big_binary_stl(200000));
+        ProgressRecorder rec;
+        rec.attach(f.app);
+        f.backend.answers.push_back(big);
+        begin_long_command(f.app, "Replace object");
+        ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
+        const int redraws = int(rec.shown.size());
+        end_long_command(f.app);
+        // Back to the small object for each stop.
+        f.backend.answers.push_back(f.dir + "/small.3ds");
+        ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
+        const std::vector<Float3> vertices(f.app.object.vertices, f.app.object.vertices + f.app.object.vertex_count);
+        const std::vector<uint8_t> kept = f.app.object_file.data;
+        const uint64_t generation = f.app.object_file.generation;
+        std::vector<std::string> statuses;
+        f.app.feedback.show_status = [&](const char* text) { statuses.push_back(text); };
+        for (int at = 1; at <= redraws; ++at) {
+            rec.shown.clear();
+            rec.stop_at = at;
+            f.backend.answers.push_back(big);
+            begin_long_command(f.app, "Load");
+            EXPECT_FALSE(load_object_file(f.app, mode).loaded) << "stopped at redraw " << at;
+            EXPECT_TRUE(end_long_command(f.app));
+            EXPECT_EQ(f.app.object.vertex_count, vertices.size());
+            EXPECT_EQ(f.app.object.face_count, 1u);
+            EXPECT_EQ(std::memcmp(f.app.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()), 0);
+            EXPECT_EQ(f.app.object_file.data, kept);
+            EXPECT_EQ(f.app.object_file.generation, generation);
+            EXPECT_TRUE(f.backend.messages.empty());
+        }
+        EXPECT_EQ(statuses, std::vector<std::string>(size_t(redraws), "Cancelled"));
+    }
+}
+
+TEST(LoadFirstObject, StoppedAtStartUpEndsAsACancelledDialog) {
+    Fixture f;
+    ProgressRecorder rec;
+    rec.attach(f.app);
+    rec.stop_at = 2;
+    f.backend.answers.push_back(f.write("big.stl", big_binary_stl(200000)));
+    EXPECT_FALSE(load_first_object(f.app));
+    EXPECT_TRUE(f.backend.messages.empty());
+    EXPECT_FALSE(f.app.progress.cancel) << "no stop is left asked for";
+    EXPECT_EQ(f.app.object_file.generation, 0u);
 }

@@ -244,3 +244,14 @@ TEST(ProgressCancel, AStoppedAnalysisPassLeavesTheStepOfADragUnderWay) {
     EXPECT_TRUE(end_long_command(c.app));
     EXPECT_FALSE(c.app.undo.has_pending);
 }
+
+TEST(ProgressEndToEnd, HeadlessLoadProgressGoesToStandardErrorOnly) {
+    const std::string torus = "'" + source_path("assets/torus.3ds") + "'";
+    const RunResult r = run_headless("open " + source_path("assets/torus.3ds") + "\nkey N\nstats\n", torus);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("progress"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("progress: Open object 100%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("progress: Replace object 0%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("progress: Replace object 100%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Faces: 4096\n"), std::string::npos) << r.out;
+}

@@ -165,6 +165,13 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
 // folder gives nothing, at once), and no more than the size it had when opened. A file
 // larger than `max_bytes`, or one whose bytes can't be held in memory, gives nothing.
 std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes = SIZE_MAX);
+// Called before the first chunk of a read (done 0) and after every chunk, with the bytes
+// read so far and the file's size; returning false stops the read, which then gives
+// nothing.
+using ReadProgress = std::function<bool(uint64_t done, uint64_t size)>;
+// The same, read in chunks of READ_CHUNK_BYTES that report to `progress`.
+constexpr size_t READ_CHUNK_BYTES = size_t(4) << 20;
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, const ReadProgress& progress);
 // Writes a whole file (see write_files_together); false when it could not.
 bool write_whole_file(const std::string& path, const void* data, size_t size);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,10 @@ int create_temp_beside(const std::string& path, std::string& temp) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes) {
+namespace {
+
+std::optional<std::vector<uint8_t>> read_file_reporting(const std::string& path, size_t max_bytes,
+                                                        const ReadProgress& progress) {
     // Opened without waiting, so a FIFO (which would block the open until a writer comes)
     // or a device is refused at once; only a regular file is read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -69,8 +73,13 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, siz
         return std::nullopt;
     }
     size_t done = 0;
+    if (progress && !progress(0, size)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const size_t chunk = progress ? READ_CHUNK_BYTES : SIZE_MAX;
     while (done < size) {
-        ssize_t n = ::read(fd, bytes.data() + done, size - done);
+        ssize_t n = ::read(fd, bytes.data() + done, std::min(chunk, size - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
@@ -78,10 +87,24 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, siz
         }
         if (n == 0) break;
         done += size_t(n);
+        if (progress && !progress(done, size)) {
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     bytes.resize(done);
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes) {
+    return read_file_reporting(path, max_bytes, ReadProgress{});
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, const ReadProgress& progress) {
+    return read_file_reporting(path, SIZE_MAX, progress);
 }
 
 bool write_files_together(const std::vector<FileToWrite>& files, std::string& reason) {

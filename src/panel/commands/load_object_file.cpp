@@ -8,6 +8,7 @@
 #include "mesh/vector_math.h"
 #include "objfiles/mesh_files.h"
 #include "panel/commands/bezier_commands.h"
+#include "panel/commands/long_command.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/edit_drag.h"
 #include "shell/app.h"
@@ -44,6 +45,31 @@ std::string folder_of(const std::string& path) {
 // object must stay below 2^31 vertices.
 constexpr uint64_t MAX_VERTICES = 0x7FFFFFFF;
 
+// A file's bytes for a load, read in chunks that move the bar. Nothing when the file
+// can't be read or the user stopped the read (feedback.cancelled() tells which).
+std::optional<std::vector<uint8_t>> read_object_bytes(const std::string& path, const Feedback& feedback) {
+    uint64_t reported = 0;
+    return platform::read_whole_file(path, [&](uint64_t done, uint64_t size) {
+        if (done == 0) {
+            feedback.progress_begin(size);
+            return !feedback.cancelled();
+        }
+        const bool go = feedback.progress_step(done - reported);
+        reported = done;
+        return go;
+    });
+}
+
+// The reader's parse as one step of the bar: the bar is drawn at its start and end, so an
+// Esc pressed during a long parse is taken there and stops the load.
+MeshReadResult parse_object_bytes(MeshFileFormat format, const std::vector<uint8_t>& bytes,
+                                  const std::string& folder, const Feedback& feedback) {
+    feedback.progress_begin(1);
+    MeshReadResult read = read_object_file(format, bytes.data(), bytes.size(), folder);
+    feedback.progress_step(1);
+    return read;
+}
+
 }  // namespace
 
 std::vector<platform::FileFilter> object_file_filters() {
@@ -62,7 +88,17 @@ bool load_first_object(App& app) {
     const std::optional<std::string> path =
         app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
     if (!path) return false;
-    std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(*path);
+    // Esc during the start-up load ends the program as a cancelled dialog does.
+    begin_long_command(app, "Open object");
+    struct EndLoad {
+        App& app;
+        ~EndLoad() {
+            app.progress.cancel = false;
+            app.progress.total = 0;
+        }
+    } end_load{app};
+    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.feedback);
+    if (app.feedback.cancelled()) return false;
     if (!bytes) {
         app.backend->message_box(READ_ERROR);
         return false;
@@ -76,7 +112,8 @@ bool load_first_object(App& app) {
     } else {
         // A file of the other formats is read now, so one that is not a mesh is said to
         // be so, as a file that can't be read is.
-        MeshReadResult read = read_object_file(format, bytes->data(), bytes->size(), kept.folder);
+        MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.feedback);
+        if (app.feedback.cancelled()) return false;
         if (!read.ok) {
             app.backend->message_box(read.error.c_str());
             return false;
@@ -124,8 +161,9 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     const std::optional<std::string> path =
         app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
     if (!path) return nothing;
-    std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(*path);
-    if (!bytes) return nothing;
+    // A stopped read or parse returns before anything is changed.
+    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.feedback);
+    if (!bytes || app.feedback.cancelled()) return nothing;
     const std::vector<uint8_t>& file = *bytes;
 
     // A file that passes the 3DS header test reads as 3DS (an empty scene included); of
@@ -135,7 +173,8 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     MeshFileFormat format = detect_mesh_format(*path, file.data(), file.size());
     if (is_legacy(format)) format = passes_3ds_header(file) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
     const std::string folder = folder_of(*path);
-    MeshReadResult read = read_object_file(format, file.data(), file.size(), folder);
+    MeshReadResult read = parse_object_bytes(format, file, folder, app.feedback);
+    if (app.feedback.cancelled()) return nothing;
     if (!read.ok || (format == MeshFileFormat::Asc && read.mesh.vertices.empty())) {
         app.backend->message_box(read.ok || read.error.empty() ? READ_ERROR : read.error.c_str());
         return nothing;
