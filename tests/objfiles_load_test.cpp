@@ -351,6 +351,10 @@ TEST(LoadObjectFile, ProgressOfABigFileRisesToTheEndOfEachStage) {
     }
     EXPECT_EQ(rec.shown.back().first, rec.shown.back().second);
     EXPECT_GE(stages, 2) << "read and parse";
+    const auto weld_stage = std::find_if(rec.shown.begin(), rec.shown.end(),
+                                         [](const auto& s) { return s.second == 3 * 200000 + 1; });
+    EXPECT_NE(weld_stage, rec.shown.end()) << "the weld reports by corners";
+    EXPECT_GE(rec.shown.size(), 10u) << "several chunks and several weld reports";
 }
 
 TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct MeshReadResult {
     // vertex, too few corners, cut off by the end of the data.
     uint64_t dropped_faces = 0;
 };
+
+// A reader's main loop reports how much of it is done; false asks the reader to stop, and
+// it then gives no mesh and the error STOPPED_READ.
+using ParseProgress = std::function<bool(uint64_t done, uint64_t total)>;
+constexpr const char* STOPPED_READ = "Stopped.";
 
 // ---- Choosing the reader --------------------------------------------------------------
 
@@ -58,7 +64,8 @@ bool save_format_for_path(const std::string& path, MeshFileFormat& format);
 // count is ASCII: "vertex x y z" corners between "outer loop" and "endloop" (a loop of
 // more than three corners is a fan, of fewer is dropped). Corners at the same position
 // (bit for bit, -0 as +0) become one vertex, in order of first use (weld_positions).
-MeshReadResult read_stl(const uint8_t* data, size_t size);
+// The weld reports to `progress` by corners.
+MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& progress = {});
 
 // PLY: "format ascii 1.0", "binary_little_endian 1.0" or "binary_big_endian 1.0". The
 // element "vertex" gives x, y, z (properties of any numeric type, in any place among the
@@ -87,7 +94,7 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
 // Welds a soup of corners (three per triangle) into vertices and faces: corners at the
 // same position (bit for bit, -0 as +0) become one vertex, numbered in order of first use.
 // One pass over a hash table of the position bits.
-MeshData weld_positions(const std::vector<Float3>& corners);
+MeshData weld_positions(const std::vector<Float3>& corners, const ParseProgress& progress = {});
 
 // ---- Writers --------------------------------------------------------------------------
 // Each builds the whole file image in memory from `vertex_count` positions and
@@ -116,5 +123,6 @@ std::vector<uint8_t> build_obj_text(const Float3* vertices, uint32_t vertex_coun
 // above, or the 3DS and ASC passes, which refuse nothing (a 3DS file that fails the
 // header test and an ASC text without counts give an empty mesh). `folder` is the file's
 // folder, from which a glTF file may name its buffers.
+// `progress` reaches the readers that report (STL).
 MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size,
-                                const std::string& folder);
+                                const std::string& folder, const ParseProgress& progress = {});

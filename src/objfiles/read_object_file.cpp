@@ -24,12 +24,12 @@ MeshReadResult read_legacy(bool is_3ds, const uint8_t* data, size_t size) {
 }  // namespace
 
 MeshReadResult read_object_file(MeshFileFormat format, const uint8_t* data, size_t size,
-                                const std::string& folder) {
+                                const std::string& folder, const ParseProgress& progress) {
     try {
         switch (format) {
         case MeshFileFormat::ThreeDs: return read_legacy(true, data, size);
         case MeshFileFormat::Asc: return read_legacy(false, data, size);
-        case MeshFileFormat::Stl: return read_stl(data, size);
+        case MeshFileFormat::Stl: return read_stl(data, size, progress);
         case MeshFileFormat::Ply: return read_ply(data, size);
         case MeshFileFormat::Obj: return read_obj(data, size);
         case MeshFileFormat::Gltf:

@@ -29,13 +29,14 @@ bool starts_with_solid(const uint8_t* data, size_t size) {
 }
 
 // The records present, welded straight from the file's bytes.
-MeshData weld_binary(const uint8_t* data, size_t size) {
+MeshData weld_binary(const uint8_t* data, size_t size, const ParseProgress& progress) {
     const uint64_t stated = u32_le(data + 80);
     const uint64_t present = (size - HEADER_BYTES) / RECORD_BYTES;
     const size_t n = static_cast<size_t>(stated < present ? stated : present);
     const uint8_t* records = data + HEADER_BYTES;
     return weld_corners(
-        n, [records](size_t k) { return float3_le(records + (k / 3) * RECORD_BYTES + 12 + (k % 3) * 12); });
+        n, [records](size_t k) { return float3_le(records + (k / 3) * RECORD_BYTES + 12 + (k % 3) * 12); },
+        progress);
 }
 
 // Facets as "vertex x y z" corners inside loops; the other words ("facet normal ...",
@@ -107,8 +108,13 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
 
 }  // namespace
 
-MeshReadResult read_stl(const uint8_t* data, size_t size) {
+MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& progress) {
     MeshReadResult result;
+    bool stopped = false;
+    const ParseProgress report = [&](uint64_t done, uint64_t total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
     try {
         const bool binary_size_matches =
             size >= HEADER_BYTES && HEADER_BYTES + uint64_t{u32_le(data + 80)} * RECORD_BYTES == size;
@@ -119,7 +125,7 @@ MeshReadResult read_stl(const uint8_t* data, size_t size) {
                 result.error = "Not an STL file: the text holds no facet.";
                 return result;
             }
-            result.mesh = weld_positions(corners);
+            result.mesh = weld_positions(corners, report);
         } else {
             if (size < HEADER_BYTES) {
                 result.error = "Not an STL file: too short for a binary STL header.";
@@ -128,7 +134,12 @@ MeshReadResult read_stl(const uint8_t* data, size_t size) {
             const uint64_t stated = u32_le(data + 80);
             const uint64_t present = (size - HEADER_BYTES) / RECORD_BYTES;
             if (stated > present) result.dropped_faces = stated - present;
-            result.mesh = weld_binary(data, size);
+            result.mesh = weld_binary(data, size, report);
+        }
+        if (stopped) {
+            result = MeshReadResult{};
+            result.error = STOPPED_READ;
+            return result;
         }
         result.ok = true;
     } catch (const std::bad_alloc&) {

@@ -35,9 +35,12 @@ private:
 
 // Welds `triangles` triangles whose corner k (0 .. 3 triangles - 1) is corner_at(k). The
 // table lines of the corners a few steps ahead are fetched while the current one is
-// looked up, so the misses of a large table overlap instead of queueing.
+// looked up, so the misses of a large table overlap instead of queueing. Every
+// WELD_REPORT_CORNERS corners the weld reports to `progress`; when that asks to stop the
+// result is an empty mesh.
+constexpr size_t WELD_REPORT_CORNERS = size_t(1) << 16;
 template <typename CornerAt>
-MeshData weld_corners(size_t triangles, CornerAt corner_at) {
+MeshData weld_corners(size_t triangles, CornerAt corner_at, const ParseProgress& progress = {}) {
     MeshData mesh;
     if (triangles == 0) return mesh;
     const size_t corners = 3 * triangles;
@@ -62,6 +65,8 @@ MeshData weld_corners(size_t triangles, CornerAt corner_at) {
         if (k + AHEAD < corners) fetch(k + AHEAD);
         corner_vertex[k % 3] = table.vertex_of(corner, key, hash, mesh.vertices);
         if (k % 3 == 2) mesh.faces[k / 3] = Face{corner_vertex[0], corner_vertex[1], corner_vertex[2]};
+        if ((k + 1) % WELD_REPORT_CORNERS == 0 && progress && !progress(k + 1, corners)) return MeshData{};
     }
+    if (progress) progress(corners, corners);
     return mesh;
 }

@@ -60,13 +60,28 @@ std::optional<std::vector<uint8_t>> read_object_bytes(const std::string& path, c
     });
 }
 
-// The reader's parse as one step of the bar: the bar is drawn at its start and end, so an
-// Esc pressed during a long parse is taken there and stops the load.
+// The reader's parse on the bar: its own reports when it makes them (the STL weld), else
+// one step drawn at its start and end, so an Esc pressed during a long parse is taken and
+// stops the load.
 MeshReadResult parse_object_bytes(MeshFileFormat format, const std::vector<uint8_t>& bytes,
                                   const std::string& folder, const Feedback& feedback) {
-    feedback.progress_begin(1);
-    MeshReadResult read = read_object_file(format, bytes.data(), bytes.size(), folder);
-    feedback.progress_step(1);
+    uint64_t reported = 0, stage_total = 0;
+    const ParseProgress report = [&](uint64_t done, uint64_t total) {
+        if (stage_total == 0) {
+            stage_total = total + 1;  // the last unit is the end of the parse
+            feedback.progress_begin(stage_total);
+        }
+        const bool go = feedback.progress_step(done - reported);
+        reported = done;
+        return go;
+    };
+    MeshReadResult read = read_object_file(format, bytes.data(), bytes.size(), folder, report);
+    if (stage_total == 0) {
+        feedback.progress_begin(1);
+        feedback.progress_step(1);
+    } else {
+        feedback.progress_step(stage_total - reported);
+    }
     return read;
 }
 
