@@ -372,7 +372,8 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
         // Back to the small object for each stop.
         f.backend.answers.push_back(f.dir + "/small.3ds");
         ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
-        const std::vector<Float3> vertices(f.app.object.vertices, f.app.object.vertices + f.app.object.vertex_count);
+        const std::vector<Float3> vertices(f.app.object.vertices,
+                                           f.app.object.vertices + f.app.object.vertex_count);
         const std::vector<uint8_t> kept = f.app.object_file.data;
         const uint64_t generation = f.app.object_file.generation;
         std::vector<std::string> statuses;
@@ -386,7 +387,8 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
             EXPECT_TRUE(end_long_command(f.app));
             EXPECT_EQ(f.app.object.vertex_count, vertices.size());
             EXPECT_EQ(f.app.object.face_count, 1u);
-            EXPECT_EQ(std::memcmp(f.app.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()), 0);
+            EXPECT_EQ(std::memcmp(f.app.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()),
+                      0);
             EXPECT_EQ(f.app.object_file.data, kept);
             EXPECT_EQ(f.app.object_file.generation, generation);
             EXPECT_TRUE(f.backend.messages.empty());

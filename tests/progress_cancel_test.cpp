@@ -208,7 +208,8 @@ TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {
     feedback.progress = &channel;
     feedback.progress_begin(4000);
     run_worker_group_reporting(
-        4, [&](int) {
+        4,
+        [&](int) {
             for (int i = 0; i < 1000; ++i) feedback.progress_step();
         },
         feedback);

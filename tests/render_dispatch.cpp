@@ -293,10 +293,12 @@ TEST(RasterInputs, FaceColourUsesTheMeanNormalAndSetsByteThree) {
 
 TEST(RasterInputs, DoubleRoundingEqualsItsPlainTwin) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double cases[] = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, 382.5, 127.5, 510.49999999, 1e-300,
-                            2147483646.5, 2147483647.0, 2147483647.4, 2147483647.5, 2147483648.0,
-                            -2147483648.0, -2147483648.4, -2147483648.5, -2147483649.0, 1e19, -1e19,
-                            inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+    const double cases[] = {
+        0.0,          -0.0,          0.5,           1.5,           2.5,
+        -0.5,         -1.5,          382.5,         127.5,         510.49999999,
+        1e-300,       2147483646.5,  2147483647.0,  2147483647.4,  2147483647.5,
+        2147483648.0, -2147483648.0, -2147483648.4, -2147483648.5, -2147483649.0,
+        1e19,         -1e19,         inf,           -inf,          std::numeric_limits<double>::quiet_NaN()};
     for (double v : cases) EXPECT_EQ(round_to_int32(v), round_to_int32_plain(v)) << v;
     EXPECT_EQ(round_to_int32(2.5), 2);
     EXPECT_EQ(round_to_int32(-1.5), -2);

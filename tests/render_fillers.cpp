@@ -453,13 +453,14 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
 // spans must draw what the row walk and the plain spans draw.
 TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
     std::mt19937 rng(777);
-    std::uniform_int_distribution<int> base_x(-3, 66), base_y(-2, 65), step(-3, 3), rows(0, 3), zs(-3000, 3000),
-        cs(-2, 258), band(0, 40);
+    std::uniform_int_distribution<int> base_x(-3, 66), base_y(-2, 65), step(-3, 3), rows(0, 3),
+        zs(-3000, 3000), cs(-2, 258), band(0, 40);
     // Rows of the faces reach past the canvas; the bands, like the frame's, stay inside it.
     Canvas quick_f(64, 64), walked_f(64, 64), quick_g(64, 64), walked_g(64, 64), simd(64, 64), plain(64, 64);
     for (int i = 0; i < 20000; ++i) {
         const int x = base_x(rng), y = base_y(rng);
-        const ScreenPoint p[3] = {sp(int16_t(x), int16_t(y)), sp(int16_t(x + step(rng)), int16_t(y + rows(rng) - 1)),
+        const ScreenPoint p[3] = {sp(int16_t(x), int16_t(y)),
+                                  sp(int16_t(x + step(rng)), int16_t(y + rows(rng) - 1)),
                                   sp(int16_t(x + step(rng)), int16_t(y + rows(rng) - 1))};
         const int16_t depths[3] = {int16_t(zs(rng)), int16_t(zs(rng)), int16_t(zs(rng))};
         VertexColorDepth v[3];
@@ -467,7 +468,8 @@ TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
         const int16_t ymin = int16_t(band(rng)), ymax = int16_t(std::min(64, ymin + 1 + band(rng)));
         const uint32_t colour = uint32_t(i) * 2654435761u;
         fill_flat_triangle(p, depths, ymin, ymax, colour, quick_f.frame.data(), quick_f.depth.data(), 64);
-        fill_flat_triangle_walked(p, depths, ymin, ymax, colour, walked_f.frame.data(), walked_f.depth.data(), 64);
+        fill_flat_triangle_walked(p, depths, ymin, ymax, colour, walked_f.frame.data(), walked_f.depth.data(),
+                                  64);
         fill_gouraud_triangle(p, v, ymin, ymax, quick_g.frame.data(), quick_g.depth.data(), 64);
         fill_gouraud_triangle_walked(p, v, ymin, ymax, walked_g.frame.data(), walked_g.depth.data(), 64);
         // Spans of zero to four pixels, right up to the row's end.

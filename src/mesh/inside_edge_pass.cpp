@@ -94,7 +94,8 @@ bool run_first_hits(const MeshObject& object, uint32_t* first_hit, const Feedbac
     FaceBoxTree tree(object.face_count, feedback);
     if (!build_face_box_tree(object, tree)) return false;
     feedback.progress_begin(object.edge_count);
-    run_worker_group_reporting(4, [&](int part) { find_part_hits(object, tree, part, first_hit, feedback); }, feedback);
+    run_worker_group_reporting(
+        4, [&](int part) { find_part_hits(object, tree, part, first_hit, feedback); }, feedback);
     return !feedback.cancelled();
 }
 

@@ -130,22 +130,26 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
         }
     }
     feedback.progress_begin(edge_count);
-    run_worker_group_reporting(4, [&](int part) {
-        const PartRange range = part_range(edge_count, part);
-        for (uint32_t k = range.begin; k < range.end; ++k) {
-            if ((k - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE))
-                return;
-            midpoint_vertex[k] = GRID_NONE;
-            const uint32_t lo = edges[k].lo, hi = edges[k].hi;
-            if (lo >= vertex_count || hi >= vertex_count) continue;
-            const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
-                           (v[lo].z + v[hi].z) * 0.5f};
-            if (!is_finite_point(m)) continue;
-            const Float3 lower{m.x - CRACK_EPSILON, m.y - CRACK_EPSILON, m.z - CRACK_EPSILON};
-            const Float3 upper{m.x + CRACK_EPSILON, m.y + CRACK_EPSILON, m.z + CRACK_EPSILON};
-            midpoint_vertex[k] = lowest_vertex_in_box(grid, v, lower, upper);
-        }
-    }, feedback);
+    run_worker_group_reporting(
+        4,
+        [&](int part) {
+            const PartRange range = part_range(edge_count, part);
+            for (uint32_t k = range.begin; k < range.end; ++k) {
+                if ((k - range.begin) % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 &&
+                    !feedback.progress_step(PROGRESS_STRIDE))
+                    return;
+                midpoint_vertex[k] = GRID_NONE;
+                const uint32_t lo = edges[k].lo, hi = edges[k].hi;
+                if (lo >= vertex_count || hi >= vertex_count) continue;
+                const Float3 m{(v[lo].x + v[hi].x) * 0.5f, (v[lo].y + v[hi].y) * 0.5f,
+                               (v[lo].z + v[hi].z) * 0.5f};
+                if (!is_finite_point(m)) continue;
+                const Float3 lower{m.x - CRACK_EPSILON, m.y - CRACK_EPSILON, m.z - CRACK_EPSILON};
+                const Float3 upper{m.x + CRACK_EPSILON, m.y + CRACK_EPSILON, m.z + CRACK_EPSILON};
+                midpoint_vertex[k] = lowest_vertex_in_box(grid, v, lower, upper);
+            }
+        },
+        feedback);
     // Stopped by the user: nothing is changed yet.
     if (feedback.cancelled()) {
         feedback.clear();

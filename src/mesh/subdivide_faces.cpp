@@ -140,7 +140,8 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view, const Fe
                  &feedback};
     for (int i = 0; i < 9; ++i) job.matrix[i] = view.rotation[i] * view.zoom;
     feedback.progress_begin(face_count);
-    run_worker_group_reporting(4, [&job](int part) { job.run(part); }, feedback);
+    run_worker_group_reporting(
+        4, [&job](int part) { job.run(part); }, feedback);
 
     if (replaced) {
         *replaced = ReplacedGeometry{object.vertices, object.faces};

@@ -71,5 +71,6 @@ void WeldTable::grow() {
 }
 
 MeshData weld_positions(const std::vector<Float3>& corners, const ParseProgress& progress) {
-    return weld_corners(corners.size() / 3, [&corners](size_t i) { return corners[i]; }, progress);
+    return weld_corners(
+        corners.size() / 3, [&corners](size_t i) { return corners[i]; }, progress);
 }

@@ -179,7 +179,7 @@ void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], in
     flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, true);
 }
 
-void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                               uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
+                               int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
     flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, false);
 }

@@ -231,8 +231,8 @@ void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertic
                                static_cast<int16_t>(wa.v[4] >> 8)};
         const int16_t c1[3] = {static_cast<int16_t>(wb.v[2] >> 8), static_cast<int16_t>(wb.v[3] >> 8),
                                static_cast<int16_t>(wb.v[4] >> 8)};
-        fill_gouraud_span(pa.y, wa.v[0] >> 8, wb.v[0] >> 8, wa.v[1], wb.v[1], c0, c1, ymin, ymax, frame, zbuffer,
-                          width);
+        fill_gouraud_span(pa.y, wa.v[0] >> 8, wb.v[0] >> 8, wa.v[1], wb.v[1], c0, c1, ymin, ymax, frame,
+                          zbuffer, width);
         return;
     }
     GouraudWalker long_walker = walker_at(pa, ca);
@@ -254,7 +254,7 @@ void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth v
     gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, true);
 }
 
-void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
-                                  int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                                  int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
     gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, false);
 }

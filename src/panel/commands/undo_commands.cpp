@@ -93,7 +93,6 @@ void report(App& app, const std::string& text) {
     app.status_note_shown = true;
 }
 
-
 }  // namespace
 
 const char* undo_step_name(uint16_t control_id) {
