@@ -9,6 +9,8 @@
 # build-tsan/; CXX picks the compiler (g++ and clang++ both work); JOBS the build and
 # test parallelism (default nproc); POLYVU_WERROR=ON makes warnings errors (CI sets it).
 #
+# Line tables (-g1) are all the sanitizers need to name a stack, and build faster than
+# full debug information.
 # Only the SSE2 flavour is built and the benchmarks are left out: the SSE3 twin runs the
 # same code paths, and both would only double the build time.
 set -euo pipefail
@@ -30,7 +32,7 @@ build_and_test() {
     local dir="$BUILD_ROOT/build-$name" failed=0
     local started=$SECONDS
     echo "== $name: configure and build in $dir"
-    cmake -S "$SOURCE_DIR" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$SOURCE_DIR" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -D"$option"=ON -DPOLYVU_SSE3=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_WERROR="${POLYVU_WERROR:-OFF}" \
         >/dev/null || return 1
     cmake --build "$dir" -j"$JOBS" || return 1

@@ -23,7 +23,7 @@ started=$SECONDS
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 echo "== fuzz: build in $BUILD_DIR"
-CXX="${CXX:-clang++}" cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX="${CXX:-clang++}" cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DPOLYVU_FUZZ=ON -DPOLYVU_TESTS=OFF -DPOLYVU_BENCH=OFF -DPOLYVU_SSE3=OFF \
     -DPOLYVU_WERROR="${POLYVU_WERROR:-OFF}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_read_3ds fuzz_read_asc fuzz_headless_script \
