@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_torus.h"
 #include "mesh/analysis.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
@@ -30,31 +31,7 @@
 
 namespace {
 
-struct Mesh {
-    std::vector<Float3> vertices;
-    std::vector<Face> faces;
-};
-
-Mesh make_torus(uint32_t rings, uint32_t segments) {
-    Mesh mesh;
-    const double two_pi = 6.283185307179586;
-    for (uint32_t i = 0; i < rings; ++i)
-        for (uint32_t j = 0; j < segments; ++j) {
-            const double u = two_pi * i / rings, v = two_pi * j / segments;
-            const double r = 2.0 + 0.7 * std::cos(v);
-            mesh.vertices.push_back(
-                {float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7), float(0.7 * std::sin(v) / 2.7)});
-        }
-    auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
-    for (uint32_t i = 0; i < rings; ++i)
-        for (uint32_t j = 0; j < segments; ++j) {
-            mesh.faces.push_back({index(i, j), index(i + 1, j), index(i + 1, j + 1)});
-            mesh.faces.push_back({index(i, j), index(i + 1, j + 1), index(i, j + 1)});
-        }
-    return mesh;
-}
-
-void load(MeshObject& object, const Mesh& mesh) {
+void load(MeshObject& object, const BenchMesh& mesh) {
     release_object_arrays(object, false);
     object.vertex_count = uint32_t(mesh.vertices.size());
     object.face_count = uint32_t(mesh.faces.size());
@@ -97,7 +74,7 @@ int main() {
     Feedback quiet, reporting;
     reporting.progress = &channel;
 
-    const Mesh big = make_torus(1000, 500);
+    const BenchMesh big = make_bench_torus(1000, 500);
     MeshObject object;
     // The weld changes the object: each run starts from the torus again.
     compare(
@@ -116,7 +93,7 @@ int main() {
     release_object_block(object.collided_edge_bits);
     object.collided_edge_bits = nullptr;
 
-    const Mesh mid = make_torus(320, 160);
+    const BenchMesh mid = make_bench_torus(320, 160);
     compare(
         "inside_faces", uint32_t(mid.faces.size()), quiet, reporting, [&] { load(object, mid); },
         [&](const Feedback& f) { remove_inside_faces(object, f); });

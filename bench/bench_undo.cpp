@@ -13,33 +13,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_torus.h"
 #include "shell/undo_history.h"
 
 namespace {
-
-struct Mesh {
-    std::vector<Float3> vertices;
-    std::vector<Face> faces;
-};
-
-Mesh make_torus(uint32_t rings, uint32_t segments) {
-    Mesh mesh;
-    const double two_pi = 6.283185307179586;
-    for (uint32_t i = 0; i < rings; ++i)
-        for (uint32_t j = 0; j < segments; ++j) {
-            const double u = two_pi * i / rings, v = two_pi * j / segments;
-            const double r = 2.0 + 0.7 * std::cos(v);
-            mesh.vertices.push_back(
-                {float(r * std::cos(u) / 2.7), float(r * std::sin(u) / 2.7), float(0.7 * std::sin(v) / 2.7)});
-        }
-    auto index = [&](uint32_t i, uint32_t j) { return (i % rings) * segments + (j % segments); };
-    for (uint32_t i = 0; i < rings; ++i)
-        for (uint32_t j = 0; j < segments; ++j) {
-            mesh.faces.push_back({index(i, j), index(i + 1, j), index(i + 1, j + 1)});
-            mesh.faces.push_back({index(i, j), index(i + 1, j + 1), index(i, j + 1)});
-        }
-    return mesh;
-}
 
 template <typename F>
 double best_of(int runs, F&& f) {
@@ -58,7 +35,7 @@ double best_of(int runs, F&& f) {
 int main() {
     const uint32_t sizes[][2] = {{100, 50}, {500, 100}, {1000, 500}};
     for (const auto& size : sizes) {
-        Mesh mesh = make_torus(size[0], size[1]);
+        BenchMesh mesh = make_bench_torus(size[0], size[1]);
         MeshObject object;
         object.vertex_count = uint32_t(mesh.vertices.size());
         object.face_count = uint32_t(mesh.faces.size());
