@@ -11,18 +11,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool THREAD_SANITIZER = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool THREAD_SANITIZER = true;
-#else
-constexpr bool THREAD_SANITIZER = false;
-#endif
-#else
-constexpr bool THREAD_SANITIZER = false;
-#endif
-
 // 1280 x 1024 screen: the panel starts at x = 850. "Srch Chunk" sits at panel y 242..260,
 // inside the 250 rows that can be pressed; "Sm ins edg" at 262..280 needs the panel
 // scrolled, here by 50 rows with the scroll bar.

@@ -48,18 +48,6 @@ std::string test_name(const std::string& folder, const std::string& file) {
     return name;
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool THREAD_SANITIZER = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool THREAD_SANITIZER = true;
-#else
-constexpr bool THREAD_SANITIZER = false;
-#endif
-#else
-constexpr bool THREAD_SANITIZER = false;
-#endif
-
 // Under ThreadSanitizer, which checks the sharing of the workers (the same for every
 // file) at many times the cost, the tour takes the sample models and a few real files
 // that differ in shape: the one of most objects (with lights after the meshes), one with

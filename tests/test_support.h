@@ -37,6 +37,19 @@ constexpr bool sanitizer_build() {
 #endif
 }
 
+// True in a ThreadSanitizer build, where tests that check no sharing run on fewer files.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool THREAD_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool THREAD_SANITIZER = true;
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+
 // A fresh temporary directory for one test.
 std::string make_temp_dir();
 
