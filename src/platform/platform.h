@@ -99,6 +99,9 @@ public:
         blit(image_, src, src_stride, src_x, src_y, w, h, dst_x, dst_y);
         dirty_ = true;
     }
+    // Marks the client image for showing after a caller has copied into it with blit
+    // (several threads may fill disjoint rows of it that way).
+    void mark_changed() { dirty_ = true; }
     // Fills a rectangle of the client image with one colour.
     void fill_rect(int x, int y, int w, int h, uint32_t colour);
     // Shows the client image now (the window backend scales it to the window). Called

@@ -11,13 +11,29 @@
 
 namespace {
 
+uint32_t colour_clear_value(DrawModel model) { return model == DrawModel::Fur ? 0xFFFFFFFFu : 0u; }
+
+uint32_t depth_clear_value(DrawModel model) {
+    return model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
+}
+
+// Band and tile models clear the rows of a share in the share itself, just before they
+// draw them: the lines are then in the cache of the core that draws there, and the clear
+// is split like the raster. Model 0 draws its background and shadows before the raster
+// pass, and motion blur reads the whole last frame: both keep the clear of the whole view.
+bool clears_in_shares(const FrameContext& frame, DrawModel model) {
+    if (frame.settings.motion_blur || model == DrawModel::ShadowSpotLight) return false;
+    const RasterSplit split = model_raster_split(model);
+    return split == RasterSplit::Bands || split == RasterSplit::Tiles;
+}
+
 void clear_frame(FrameContext& frame, DrawModel model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
     if (frame.settings.motion_blur)
         blur_frame(b.frame, b.width, b.height);
     else
-        fill_dwords(b.frame, pixels, model == DrawModel::Fur ? 0xFFFFFFFFu : 0u);
+        fill_dwords(b.frame, pixels, colour_clear_value(model));
 }
 
 // Fills the depth slots of the pixels of one tile with Z_CLEAR_FLOAT (`slots` floats
@@ -33,10 +49,26 @@ void clear_depth(FrameContext& frame, DrawModel model) {
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
     // Models 17 to 19 clear their depths quadrant by quadrant in their workers.
     if (model_has_depth_prepass(model)) return;
-    const uint32_t value = model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
+    const uint32_t value = depth_clear_value(model);
     // Model 19 keeps four depths per pixel.
     fill_dwords(b.zbuffer, model == DrawModel::WeightedTransparency ? 4 * pixels : pixels, value);
     if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
+}
+
+// Share k of `shares` of a band or tile model: the colours of its rows and, unless the
+// model clears its depths with its pre-pass, their depths, to the values of the
+// whole-view clear. The last share also takes the odd last row that no band draws.
+void clear_share_rows(FrameContext& frame, DrawModel model, int k, int shares) {
+    PixelBuffers& b = frame.buffers;
+    const RasterBand band = raster_band(model, k, shares, b.width, b.height);
+    const int end = k == shares - 1 ? b.height : band.ymax;
+    if (end <= band.ymin) return;
+    const size_t first = static_cast<size_t>(band.ymin) * b.width;
+    const size_t count = static_cast<size_t>(end - band.ymin) * b.width;
+    fill_dwords(b.frame + first, count, colour_clear_value(model));
+    if (model_has_depth_prepass(model)) return;
+    fill_dwords(b.zbuffer + first, count, depth_clear_value(model));
+    if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth + first, count, Z_CLEAR_FLOAT_BITS);
 }
 
 // Models 17 to 19, share k: the depth clear and pre-pass of tile k, split like the raster
@@ -76,8 +108,11 @@ void render_frame(FrameContext& frame) {
     const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
 
-    clear_frame(frame, model);
-    clear_depth(frame, model);
+    const bool share_clears = clears_in_shares(frame, model);
+    if (!share_clears) {
+        clear_frame(frame, model);
+        clear_depth(frame, model);
+    }
     build_view_rotation(frame.view);
     const int workers = frame_workers(frame);
     run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
@@ -92,10 +127,16 @@ void render_frame(FrameContext& frame) {
 
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
-    case RasterSplit::Bands: run_worker_group(shares, [&frame](int k) { rasterize_faces(frame, k); }); break;
+    case RasterSplit::Bands:
+        run_worker_group(shares, [&frame, model, shares, share_clears](int k) {
+            if (share_clears) clear_share_rows(frame, model, k, shares);
+            rasterize_faces(frame, k);
+        });
+        break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
-        run_worker_group(shares, [&frame, model, shares](int k) {
+        run_worker_group(shares, [&frame, model, shares, share_clears](int k) {
+            if (share_clears) clear_share_rows(frame, model, k, shares);
             if (model_has_depth_prepass(model)) prepare_tile_depths(frame, model, k, shares);
             rasterize_faces(frame, k);
         });

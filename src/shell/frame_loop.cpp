@@ -18,6 +18,7 @@
 #include "render/render_frame.h"
 #include "shell/object_storage.h"
 #include "shell/render_settings_from_controls.h"
+#include "shell/worker_group.h"
 
 namespace {
 
@@ -70,6 +71,21 @@ FrameContext frame_context(App& app) {
 }
 
 }  // namespace
+
+// The view is the largest copy of the turn: its rows are split over the workers, each
+// copying whole rows, so the client image gets the same bytes as from one copy.
+void present_view(App& app) {
+    platform::Backend& backend = *app.backend;
+    const ScreenGeometry& g = app.geometry;
+    const int shares = worker_count();
+    run_worker_group(shares, [&](int k) {
+        const int first = static_cast<int>(int64_t(k) * g.view_height / shares);
+        const int end = static_cast<int>(int64_t(k + 1) * g.view_height / shares);
+        platform::blit(backend.client_image(), app.buffers.frame, g.view_width, 0, first, g.view_width,
+                       end - first, VIEW_X, VIEW_Y + first);
+    });
+    backend.mark_changed();
+}
 
 bool start_up(App& app, int& exit_code) {
     exit_code = 0;
@@ -138,7 +154,7 @@ bool run_turn(App& app, int& exit_code) {
                           app.buffers.item, g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
-    backend.present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X, VIEW_Y);
+    present_view(app);
     present_panel_window(app);
     backend.present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
                     scroll_bar_x(g), 0);
