@@ -20,11 +20,22 @@ enum class BumpEdgeRule {
     AllRoundedOver255,
 };
 
-// Sorts the triangle and fills its edges. second_tex_coords may be null (u2, v2 are then
-// 0 throughout).
-void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                      const MapPosition map_positions[3], const int16_t depths[3],
-                      const TexCoord* second_tex_coords, BumpEdgeRule rule, TriangleEdges<BQ_COUNT>& edges);
+// A sorted triangle of the family: its edges (y_a, y_b, y_c, top and middle filled, the
+// slopes left to bump_edge_slopes) and the vertex values before fixed point.
+struct BumpTriangle {
+    TriangleEdges<BQ_COUNT> edges;
+    int32_t value[3][BQ_COUNT];  // sorted a, b, c
+    BumpEdgeRule rule;
+};
+
+// Sorts the triangle and fills everything but the slopes. second_tex_coords may be null
+// (u2, v2 are then 0 throughout).
+void setup_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                         const MapPosition map_positions[3], const int16_t depths[3],
+                         const TexCoord* second_tex_coords, BumpEdgeRule rule, BumpTriangle& triangle);
+
+// The slopes of the edge from sorted vertex `from` to `to` (0 = a, 1 = b, 2 = c).
+void bump_edge_slopes(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]);
 
 // A span end from the walker accumulators of walk_triangle_rows.
 inline BumpSpanEnd bump_span_end(const int32_t* w) {
@@ -47,6 +58,33 @@ struct BumpSpanRun {
 // step * (-x_L), right clamp to W. False when nothing is to be drawn.
 bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
                      int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run);
+
+// Draws a triangle of the family through span(y, long_end, short_end) for each of its rows
+// in [ymin, ymax). `direct` computes only the edges its rows use (one- and two-row
+// triangles need one edge or none); otherwise all three edges are filled and walked row by
+// row. Both give the span routine the same ends.
+template <class Span>
+void draw_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                        const MapPosition map_positions[3], const int16_t depths[3],
+                        const TexCoord* second_tex_coords, BumpEdgeRule rule, int16_t ymin, int16_t ymax,
+                        bool direct, Span&& span) {
+    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
+    BumpTriangle triangle;
+    setup_bump_triangle(points, tex_coords, map_positions, depths, second_tex_coords, rule, triangle);
+    auto row = [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
+        span(y, bump_span_end(long_walker), bump_span_end(short_walker));
+    };
+    auto slopes = [&](int from, int to, int32_t* out) { bump_edge_slopes(triangle, from, to, out); };
+    TriangleEdges<BQ_COUNT>& edges = triangle.edges;
+    if (direct) {
+        draw_triangle_rows(edges, ymin, ymax, slopes, row);
+        return;
+    }
+    slopes(0, 2, edges.slope_ac);
+    slopes(0, 1, edges.slope_ab);
+    slopes(1, 2, edges.slope_bc);
+    walk_triangle_rows(edges, ymin, ymax, row);
+}
 
 // Advances every quantity of `at` by `step`.
 inline void advance_bump_span(BumpSpanEnd& at, const BumpSpanEnd& step) {

@@ -36,12 +36,10 @@ GouraudTextureSpanEnd span_end(const int32_t* w) {
     return GouraudTextureSpanEnd{w[GT_X], w[GT_DEPTH], w[GT_BLUE], w[GT_GREEN], w[GT_RED], w[GT_U], w[GT_V]};
 }
 
-}  // namespace
-
-void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                   const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                   int width) {
+void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                              const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
+                              const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width,
+                              bool direct) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     int order[3];
     sort_points_by_y(points, order);
@@ -50,20 +48,45 @@ void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColo
         vertex_values(points[order[s]], vertices[order[s]], tex_coords[order[s]], value[s]);
 
     TriangleEdges<GT_COUNT> edges;
-    edges.y_a = points[order[0]].y;
-    edges.y_b = points[order[1]].y;
-    edges.y_c = points[order[2]].y;
+    const int y[3] = {points[order[0]].y, points[order[1]].y, points[order[2]].y};
+    edges.y_a = y[0];
+    edges.y_b = y[1];
+    edges.y_c = y[2];
     for (int i = 0; i < GT_COUNT; ++i) {
         edges.top[i] = wrap_shl(value[0][i], fraction_bits(i));
         edges.middle[i] = wrap_shl(value[1][i], fraction_bits(i));
     }
-    edge_slopes(value[0], value[2], edges.y_c - edges.y_a, edges.slope_ac);
-    edge_slopes(value[0], value[1], edges.y_b - edges.y_a, edges.slope_ab);
-    edge_slopes(value[1], value[2], edges.y_c - edges.y_b, edges.slope_bc);
+    auto slopes = [&](int from, int to, int32_t* out) {
+        edge_slopes(value[from], value[to], y[to] - y[from], out);
+    };
+    auto row = [&](int row_y, const int32_t* long_walker, const int32_t* short_walker) {
+        fill_gouraud_texture_span(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
+                                  texture_map, frame, zbuffer, width);
+    };
+    if (direct) {
+        draw_triangle_rows(edges, ymin, ymax, slopes, row);
+        return;
+    }
+    slopes(0, 2, edges.slope_ac);
+    slopes(0, 1, edges.slope_ab);
+    slopes(1, 2, edges.slope_bc);
+    walk_triangle_rows(edges, ymin, ymax, row);
+}
 
-    walk_triangle_rows(edges, ymin, ymax,
-                       [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
-                           fill_gouraud_texture_span(y, span_end(long_walker), span_end(short_walker), ymin,
-                                                     ymax, texture_map, frame, zbuffer, width);
-                       });
+}  // namespace
+
+void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                                   const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
+                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                   int width) {
+    gouraud_texture_triangle(points, vertices, tex_coords, ymin, ymax, texture_map, frame, zbuffer, width,
+                             true);
+}
+
+void fill_gouraud_texture_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                                          const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
+                                          const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                          int width) {
+    gouraud_texture_triangle(points, vertices, tex_coords, ymin, ymax, texture_map, frame, zbuffer, width,
+                             false);
 }

@@ -120,6 +120,31 @@ void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const Bum
                                    int16_t ymin, int16_t ymax, const uint32_t* environment_map,
                                    const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
 
+// ---- the row walk of every triangle ------------------------------------------------
+
+// The four triangle fillers above draw a triangle of one or two rows from the edges those
+// rows use (see draw_triangle_rows); these twins fill all three edges and walk every
+// triangle row by row, so the tests can compare the two.
+void fill_bump_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                               const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
+                               int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
+                               uint32_t* frame, int32_t* zbuffer, int width);
+void fill_bump_texture_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                                       const MapPosition map_positions[3], const int16_t depths[3],
+                                       const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
+                                       const uint32_t* environment_map, const uint8_t* bump_map,
+                                       const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                       int width);
+void fill_gouraud_texture_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                                          const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
+                                          const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                          int width);
+void fill_environment_texture_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                                              const MapPosition map_positions[3], const int16_t depths[3],
+                                              int16_t ymin, int16_t ymax, const uint32_t* environment_map,
+                                              const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
+                                              int width);
+
 // ---- plain twins of the spans -------------------------------------------------------
 
 // The span routines above run in four lanes (SSE2: the depth test of four pixels at a

@@ -51,3 +51,42 @@ void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row
         }
     }
 }
+
+// The rows of walk_triangle_rows for a triangle whose edges `e` holds only y_a, y_b, y_c,
+// top and middle: slopes(from, to, out) fills the slopes of the edge between sorted
+// vertices from and to (0 = a, 1 = b, 2 = c) when a row needs them. Tiny triangles need
+// few: with one row both walkers start at a, so the row is empty unless b shares it and
+// then runs from a to b; with two rows the first is that same row (or empty, when the
+// walkers still coincide at a) and the second is one slope step from a, or from b, away.
+// Taller triangles fill all three edges and walk. Every row gets the walk's own walkers.
+template <int N, class Slopes, class Row>
+void draw_triangle_rows(TriangleEdges<N>& e, int ymin, int ymax, Slopes&& slopes, Row&& row) {
+    const int rows = e.y_c - e.y_a;
+    if (rows > 2) {
+        slopes(0, 2, e.slope_ac);
+        slopes(0, 1, e.slope_ab);
+        slopes(1, 2, e.slope_bc);
+        walk_triangle_rows(e, ymin, ymax, row);
+        return;
+    }
+    if (rows <= 0) return;
+    const bool first_in_band = e.y_a >= ymin && e.y_a < ymax;
+    if (e.y_b == e.y_a && first_in_band)
+        row(e.y_a, static_cast<const int32_t*>(e.top), static_cast<const int32_t*>(e.middle));
+    const int second = e.y_a + 1;
+    if (rows == 1 || second < ymin || second >= ymax) return;
+    slopes(0, 2, e.slope_ac);
+    int32_t long_walker[N];
+    int32_t short_walker[N];
+    for (int i = 0; i < N; ++i) long_walker[i] = wrap_add(e.top[i], e.slope_ac[i]);
+    if (e.y_b == e.y_a) {
+        slopes(1, 2, e.slope_bc);
+        for (int i = 0; i < N; ++i) short_walker[i] = wrap_add(e.middle[i], e.slope_bc[i]);
+    } else if (e.y_b == second) {
+        for (int i = 0; i < N; ++i) short_walker[i] = e.middle[i];
+    } else {
+        slopes(0, 1, e.slope_ab);
+        for (int i = 0; i < N; ++i) short_walker[i] = wrap_add(e.top[i], e.slope_ab[i]);
+    }
+    row(second, static_cast<const int32_t*>(long_walker), static_cast<const int32_t*>(short_walker));
+}

@@ -99,9 +99,22 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
     }
 }
 
-void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
-                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
-                           int width) {
+namespace {
+
+void span_between(int y, const TextureWalker& l, const TextureWalker& s, int16_t ymin, int16_t ymax,
+                  const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+    fill_texture_span(y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, ymin, ymax, map, frame, zbuffer,
+                      width);
+}
+
+TextureWalker stepped(TextureWalker w, const TextureWalker& s) {
+    advance(w, s, 1);
+    return w;
+}
+
+void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
+                      int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
+                      int width, bool direct) {
     if (!triangle_rows_meet_band(points, ymin, ymax)) return;
     if (!texel_in_map(texels[0]) || !texel_in_map(texels[1]) || !texel_in_map(texels[2])) return;
     int o[3];
@@ -110,6 +123,26 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
     const TexelPair &ta = texels[o[0]], &tb = texels[o[1]], &tc = texels[o[2]];
     const int16_t za = depths[o[0]], zb = depths[o[1]], zc = depths[o[2]];
 
+    // One or two rows: the rows the walk would draw, from the edges they use. Both walkers
+    // start at a, so the first row is empty unless b shares it (then it runs from a to b);
+    // the second row is one slope step down the long edge and down, or from, the short one.
+    const int rows = pc.y - pa.y;
+    if (direct && rows <= 2) {
+        if (rows <= 0) return;
+        const TextureWalker wa = walker_at(pa, ta, za);
+        const bool flat_top = pb.y == pa.y;
+        if (flat_top && pa.y >= ymin && pa.y < ymax)
+            span_between(pa.y, wa, walker_at(pb, tb, zb), ymin, ymax, map, frame, zbuffer, width);
+        const int second = pa.y + 1;
+        if (rows == 1 || second < ymin || second >= ymax) return;
+        const TextureWalker long_walker = stepped(wa, edge_slopes(pa, ta, za, pc, tc, zc));
+        const TextureWalker short_walker =
+            flat_top         ? stepped(walker_at(pb, tb, zb), edge_slopes(pb, tb, zb, pc, tc, zc))
+            : pb.y == second ? walker_at(pb, tb, zb)
+                             : stepped(wa, edge_slopes(pa, ta, za, pb, tb, zb));
+        span_between(second, long_walker, short_walker, ymin, ymax, map, frame, zbuffer, width);
+        return;
+    }
     TextureWalker long_walker = walker_at(pa, ta, za);
     TextureWalker short_walker = long_walker;
     const TextureWalker long_slopes = edge_slopes(pa, ta, za, pc, tc, zc);
@@ -120,4 +153,18 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
     short_walker = walker_at(pb, tb, zb);
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc), ymin,
               ymax, map, frame, zbuffer, width);
+}
+
+}  // namespace
+
+void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
+                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
+                           int width) {
+    texture_triangle(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, true);
+}
+
+void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
+                                  const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
+                                  uint32_t* frame, int32_t* zbuffer, int width) {
+    texture_triangle(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, false);
 }

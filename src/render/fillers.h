@@ -96,6 +96,11 @@ void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths
                                int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                   int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+// The texture filler draws a triangle of one or two rows from the edges those rows use;
+// its twin walks every triangle.
+void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
+                                  const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
+                                  uint32_t* frame, int32_t* zbuffer, int width);
 
 // Plain twins of the four-lane span routines, always compiled; the tests compare them
 // bit for bit with the routines above.

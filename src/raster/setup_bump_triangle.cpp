@@ -41,25 +41,28 @@ void edge_slopes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int
 
 }  // namespace
 
-void setup_bump_edges(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                      const MapPosition map_positions[3], const int16_t depths[3],
-                      const TexCoord* second_tex_coords, BumpEdgeRule rule, TriangleEdges<BQ_COUNT>& edges) {
+void setup_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
+                         const MapPosition map_positions[3], const int16_t depths[3],
+                         const TexCoord* second_tex_coords, BumpEdgeRule rule, BumpTriangle& triangle) {
     int order[3];
     sort_points_by_y(points, order);
-    int32_t value[3][BQ_COUNT];
     for (int s = 0; s < 3; ++s) {
         const int i = order[s];
         vertex_values(points[i], tex_coords[i], map_positions[i], depths[i],
-                      second_tex_coords ? &second_tex_coords[i] : nullptr, value[s]);
+                      second_tex_coords ? &second_tex_coords[i] : nullptr, triangle.value[s]);
     }
+    TriangleEdges<BQ_COUNT>& edges = triangle.edges;
     edges.y_a = points[order[0]].y;
     edges.y_b = points[order[1]].y;
     edges.y_c = points[order[2]].y;
     for (int i = 0; i < BQ_COUNT; ++i) {
-        edges.top[i] = wrap_shl(value[0][i], 8);
-        edges.middle[i] = wrap_shl(value[1][i], 8);
+        edges.top[i] = wrap_shl(triangle.value[0][i], 8);
+        edges.middle[i] = wrap_shl(triangle.value[1][i], 8);
     }
-    edge_slopes(value[0], value[2], edges.y_c - edges.y_a, rule, edges.slope_ac);
-    edge_slopes(value[0], value[1], edges.y_b - edges.y_a, rule, edges.slope_ab);
-    edge_slopes(value[1], value[2], edges.y_c - edges.y_b, rule, edges.slope_bc);
+    triangle.rule = rule;
+}
+
+void bump_edge_slopes(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]) {
+    const int y[3] = {triangle.edges.y_a, triangle.edges.y_b, triangle.edges.y_c};
+    edge_slopes(triangle.value[from], triangle.value[to], y[to] - y[from], triangle.rule, slope);
 }

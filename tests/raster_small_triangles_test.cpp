@@ -1,0 +1,168 @@
+// The texture and two-map fillers draw triangles of one or two rows without walking all
+// three edges: over random faces of zero to four rows, in random bands, partly off the
+// view and overlapping, each gives the frame and depth bits of its row-walked twin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "maps/maps.h"
+#include "raster/integer_fillers.h"
+#include "raster_integer_fixture.h"
+#include "render/fillers.h"
+
+namespace {
+
+using namespace raster_fixture;
+
+class Source {
+public:
+    explicit Source(uint32_t seed) : engine_(seed) {}
+    // Raw engine output keeps the inputs the same on every standard library.
+    int32_t in(int32_t lo, int32_t hi) {
+        const uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
+        return static_cast<int32_t>(static_cast<uint32_t>(lo) + engine_() % range);
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+struct TestMaps {
+    std::vector<uint32_t> environment = std::vector<uint32_t>(MAP_TEXELS);
+    std::vector<uint32_t> texture = std::vector<uint32_t>(MAP_TEXELS);
+    std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS);
+    explicit TestMaps(Source& s) {
+        for (int i = 0; i < MAP_TEXELS; ++i) {
+            environment[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i & 1);
+            texture[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i >> 1 & 1);
+            bump[i] = static_cast<uint8_t>(s.in(0, 255));
+        }
+    }
+};
+
+// One random face: its points, band and every per-vertex input any of the fillers takes.
+struct RandomFace {
+    ScreenPoint points[3];
+    int16_t depths[3];
+    TexCoord tex[3];
+    TexCoord second[3];
+    MapPosition positions[3];
+    VertexColorDepth colours[3];
+    int16_t ymin, ymax;
+};
+
+RandomFace random_face(Source& s) {
+    RandomFace f;
+    const int x = s.in(-3, W + 2), y = s.in(-2, H + 1);
+    const int rows = s.in(0, 9) == 0 ? 4 : s.in(0, 2);  // mostly one or two rows, some taller
+    f.points[0] = make_screen_point(int16_t(x), int16_t(y));
+    for (int k = 1; k < 3; ++k) {
+        // The second and third points on the first point's row or up to `rows` rows away,
+        // above or below, so that every vertex order and every position of b occurs.
+        const int dy = s.in(0, 3) == 0 ? 0 : s.in(-rows, rows);
+        f.points[k] = make_screen_point(int16_t(x + s.in(-4, 4)), int16_t(y + dy));
+    }
+    for (int k = 0; k < 3; ++k) {
+        f.depths[k] = int16_t(s.in(-3000, 3000));
+        // The texture filler rejects coordinates past 511: a few faces carry them.
+        f.tex[k] = TexCoord{int16_t(s.in(0, 520)), int16_t(s.in(0, 520))};
+        f.second[k] = TexCoord{int16_t(s.in(0, 700)), int16_t(s.in(0, 700))};
+        f.positions[k] = MapPosition{int16_t(s.in(-20, 530)), int16_t(s.in(-20, 530))};
+        f.colours[k] = VertexColorDepth{int16_t(s.in(0, 258)), int16_t(s.in(0, 258)), int16_t(s.in(0, 258)),
+                                        f.depths[k]};
+    }
+    // Bands stay inside the view, as the frame's do; the faces reach past them.
+    f.ymin = int16_t(s.in(0, H - 1));
+    f.ymax = int16_t(std::min(H, f.ymin + 1 + s.in(0, 40)));
+    return f;
+}
+
+using Draw = std::function<void(const RandomFace&, const TestMaps&, View&)>;
+
+struct Filler {
+    const char* name;
+    Draw direct;
+    Draw walked;
+};
+
+const Filler FILLERS[] = {
+    {"texture (models 3, 5)",
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_texture_triangle(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(), v.frame.data(),
+                               v.z.data(), W);
+     },
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_texture_triangle_walked(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(),
+                                      v.frame.data(), v.z.data(), W);
+     }},
+    {"bump (model 4)",
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_bump_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax, m.environment.data(),
+                            m.bump.data(), v.frame.data(), v.z.data(), W);
+     },
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_bump_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
+                                   m.environment.data(), m.bump.data(), v.frame.data(), v.z.data(), W);
+     }},
+    {"gouraud texture (model 6)",
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_gouraud_texture_triangle(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
+                                       v.frame.data(), v.z.data(), W);
+     },
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_gouraud_texture_triangle_walked(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
+                                              v.frame.data(), v.z.data(), W);
+     }},
+    {"environment texture (model 7)",
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_environment_texture_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
+                                           m.environment.data(), m.texture.data(), v.frame.data(), v.z.data(),
+                                           W);
+     },
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_environment_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
+                                                  m.environment.data(), m.texture.data(), v.frame.data(),
+                                                  v.z.data(), W);
+     }},
+    {"bump texture (model 8)",
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_bump_texture_triangle(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
+                                    m.environment.data(), m.bump.data(), m.texture.data(), v.frame.data(),
+                                    v.z.data(), W);
+     },
+     [](const RandomFace& f, const TestMaps& m, View& v) {
+         fill_bump_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
+                                           m.environment.data(), m.bump.data(), m.texture.data(),
+                                           v.frame.data(), v.z.data(), W);
+     }},
+};
+
+}  // namespace
+
+TEST(SmallTriangles, EveryFillerDrawsWhatItsRowWalkDraws) {
+    Source maps_source(20261224);
+    const TestMaps maps(maps_source);
+    for (const Filler& filler : FILLERS) {
+        Source s(4242);
+        size_t written = 0;
+        // Groups of faces overlap (the depth test decides between them); each group starts
+        // on a fresh view, so a wrong pixel is not hidden by later faces for long.
+        for (int group = 0; group < 400; ++group) {
+            View direct, walked;
+            for (int i = 0; i < 50; ++i) {
+                const RandomFace face = random_face(s);
+                filler.direct(face, maps, direct);
+                filler.walked(face, maps, walked);
+            }
+            ASSERT_EQ(direct.frame, walked.frame) << filler.name << ", group " << group;
+            ASSERT_EQ(direct.z, walked.z) << filler.name << ", group " << group;
+            written += direct.written().size();
+        }
+        // The faces really draw.
+        EXPECT_GT(written, size_t(3000)) << filler.name;
+    }
+}
