@@ -6,6 +6,7 @@
 #include <random>
 
 #include "render/fillers.h"
+#include "render/raster_inputs.h"
 #include "render_fixture.h"
 
 namespace {
@@ -487,6 +488,28 @@ TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
     EXPECT_GT(quick_f.drawn_count(), 500);
     EXPECT_GT(quick_g.drawn_count(), 500);
     EXPECT_GT(simd.drawn_count(), 500);
+}
+
+// The binning leaves out the faces whose rows draw nothing: every triangle of one row (all
+// point placements on rows 3 and 4 of four columns) draws a pixel in each integer filler
+// exactly when triangle_rows_may_draw says it may.
+TEST(BasicFillers, OneRowTrianglesDrawExactlyWhenTheirRowsMayDraw) {
+    int drawn = 0, skipped = 0;
+    for (int i = 0; i < 512; ++i) {
+        ScreenPoint p[3];
+        for (int k = 0; k < 3; ++k) p[k] = sp(1 + (i >> (3 * k) & 3), 3 + (i >> (3 * k + 2) & 1));
+        if (!face_has_area(p)) continue;
+        const int top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
+        const bool may = triangle_rows_may_draw(p, top, bottom);
+        (may ? drawn : skipped) += 1;
+        for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {
+            Canvas c(8, 8);
+            draw(kind, c, p);
+            EXPECT_EQ(c.drawn_count() > 0, may) << "filler " << kind << " placement " << i;
+        }
+    }
+    EXPECT_GT(drawn, 50);
+    EXPECT_GT(skipped, 50);
 }
 
 TEST(BasicFillers, FarOffScreenVerticesDrawOnlyInsideTheView) {

@@ -11,6 +11,14 @@
 #include "render/draw_models.h"
 #include "render/raster_inputs.h"
 
+// The faces one binner share found for one band: faces[0, count). The array keeps its room
+// from frame to frame; each bin has a cache line of its own, so binners running side by
+// side never write to the same line.
+struct alignas(64) FaceBin {
+    std::vector<uint32_t> faces;
+    uint32_t count = 0;
+};
+
 // Kept by the caller from frame to frame so the arrays keep their room; render_frame
 // fills it when FrameContext::inputs points at one.
 struct FrameInputs {
@@ -22,8 +30,19 @@ struct FrameInputs {
     std::vector<VertexColorDepth> colours;  // per vertex, models 0, 2 and 6
     // Faces of binner share s for band b at bins[s * bands + b]; binner s took the faces
     // [s F / binners, (s + 1) F / binners), so share order is face order.
-    std::vector<std::vector<uint32_t>> bins;
+    // Band models also leave out faces that cover no pixel of any row (see
+    // triangle_draws_a_row).
+    std::vector<FaceBin> bins;
 };
+
+// The faces of binner share s for band b, in face order.
+inline const uint32_t* bin_begin(const FrameInputs& in, int s, int b) {
+    return in.bins[size_t(s) * in.bands + b].faces.data();
+}
+inline const uint32_t* bin_end(const FrameInputs& in, int s, int b) {
+    const FaceBin& bin = in.bins[size_t(s) * in.bands + b];
+    return bin.faces.data() + bin.count;
+}
 
 struct FrameContext;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -34,25 +35,48 @@ void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, u
     }
 }
 
+// The bands of the raster pass, top to bottom, and for each row the first band that
+// reaches below it, so a face finds the bands its rows meet without testing them all.
+struct BandLayout {
+    std::vector<RasterBand> bands;
+    std::vector<uint16_t> first_below;  // rows [0, last band's ymax]
+};
+
 // Binner share s: the faces of its range that culling keeps, with valid indices and some
-// area, appended to the bin of every band their rows meet.
-void bin_faces(const FrameContext& frame, FrameInputs& in, int s, std::vector<RasterBand>& bands) {
+// area, appended to the bin of every band their rows meet (the bands' own test,
+// triangle_rows_meet_band). For the band models a face whose rows draw nothing is left
+// out (triangle_rows_may_draw). Bins grow by doubling and keep their room.
+void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty) {
     const MeshObject& object = frame.object;
     const bool cull = frame.settings.culling;
     const uint32_t vertex_count = object.vertex_count;
+    const Float3* face_normals = object.view_face_normals;
+    const Face* faces = object.faces;
+    const VertexScreen* screen = in.screen.data();
+    const RasterBand* bands = layout.bands.data();
+    const uint16_t* first_below = layout.first_below.data();
+    const int band_count = in.bands;
+    const int rows_end = bands[band_count - 1].ymax;
+    const int rows_begin = bands[0].ymin;
     uint32_t first, end;
     share_range(object.face_count, s, in.binners, first, end);
-    std::vector<uint32_t>* bins = &in.bins[size_t(s) * in.bands];
-    for (int b = 0; b < in.bands; ++b) bins[b].clear();
+    FaceBin* bins = &in.bins[size_t(s) * band_count];
+    for (int b = 0; b < band_count; ++b) bins[b].count = 0;
     for (uint32_t f = first; f < end; ++f) {
-        if (cull && !std::signbit(object.view_face_normals[f].z)) continue;
-        const Face& face = object.faces[f];
+        if (cull && !std::signbit(face_normals[f].z)) continue;
+        const Face& face = faces[f];
         if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
-        const ScreenPoint p[3] = {in.screen[face.a].point, in.screen[face.b].point, in.screen[face.c].point};
+        const ScreenPoint p[3] = {screen[face.a].point, screen[face.b].point, screen[face.c].point};
+        const int top = std::min({int(p[0].y), int(p[1].y), int(p[2].y)});
+        const int bottom = std::max({int(p[0].y), int(p[1].y), int(p[2].y)});
+        if (top >= rows_end || bottom <= rows_begin) continue;
         if (!face_has_area(p)) continue;
-        for (int b = 0; b < in.bands; ++b)
-            if (triangle_rows_meet_band(p, bands[size_t(b)].ymin, bands[size_t(b)].ymax))
-                bins[b].push_back(f);
+        if (drop_empty && !triangle_rows_may_draw(p, top, bottom)) continue;
+        for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
+            FaceBin& bin = bins[b];
+            if (bin.count == bin.faces.size()) bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
+            bin.faces[bin.count++] = f;
+        }
     }
 }
 
@@ -77,16 +101,27 @@ void prepare_frame_inputs(FrameContext& frame) {
     in.bands = raster_share_count(frame);
     in.binners = workers;
     in.has_colours = model_has_vertex_colours(model);
-    std::vector<RasterBand> bands;
+    BandLayout layout;
     try {
         in.screen.resize(object.vertex_count);
         if (in.has_colours) in.colours.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
         for (int b = 0; b < in.bands; ++b)
-            bands.push_back(raster_band(model, b, in.bands, frame.buffers.width, frame.buffers.height));
+            layout.bands.push_back(raster_band(model, b, in.bands, frame.buffers.width, frame.buffers.height));
+        // Bands are consecutive row ranges from row 0 on; band b meets rows top <= y <
+        // bottom when top < ymax and bottom > ymin, so the first band a face can meet is the
+        // first whose ymax exceeds its top row.
+        const int rows_end = layout.bands.back().ymax;
+        layout.first_below.resize(size_t(rows_end > 0 ? rows_end : 0) + 1);
+        int b = 0;
+        for (int y = 0; y <= rows_end; ++y) {
+            while (b < in.bands && layout.bands[size_t(b)].ymax <= y) ++b;
+            layout.first_below[size_t(y)] = uint16_t(b);
+        }
     } catch (const std::bad_alloc&) {
         return;
     }
+    const bool drop_empty = model_raster_split(model) == RasterSplit::Bands;
     run_worker_group(workers, [&frame, &in, workers](int k) {
         uint32_t first, end;
         share_range(frame.object.vertex_count, k, workers, first, end);
@@ -100,7 +135,7 @@ void prepare_frame_inputs(FrameContext& frame) {
     }
     run_worker_group(in.binners, [&](int s) {
         try {
-            bin_faces(frame, in, s, bands);
+            bin_faces(frame, in, s, layout, drop_empty);
         } catch (const std::bad_alloc&) {
             failed[size_t(s)] = 1;
         }

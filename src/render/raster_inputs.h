@@ -48,6 +48,19 @@ inline bool face_has_area(const ScreenPoint p[3]) {
     return !(p[0].y == p[1].y && p[1].y == p[2].y) && !(p[0].x == p[1].x && p[1].x == p[2].x);
 }
 
+// Whether a triangle with area whose rows are top <= y < bottom draws any pixel, as far as
+// its rows tell: every filler walks the rows top <= y < bottom with both edge walkers
+// starting at the top point, so a triangle of one row (bottom = top + 1) draws only when two
+// of its points lie on that row in different columns (the span between them). Any other
+// triangle may draw.
+inline bool triangle_rows_may_draw(const ScreenPoint p[3], int top, int bottom) {
+    if (bottom - top != 1) return true;
+    if (p[0].y == top && p[1].y == top) return p[0].x != p[1].x;
+    if (p[0].y == top && p[2].y == top) return p[0].x != p[2].x;
+    if (p[1].y == top && p[2].y == top) return p[1].x != p[2].x;
+    return false;
+}
+
 // Normal coordinates of a unit view normal: column round(n.x 255 + 255) (u) and row
 // round(n.y 255 + 255) (v), 0..510 for a unit normal, each saturated to 16 bits.
 TexelPair normal_coordinates_plain(const Float3& n);

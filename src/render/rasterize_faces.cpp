@@ -29,8 +29,9 @@ void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
     if (in && in->ready && band_index >= 0 && band_index < in->bands) {
         const VertexScreen* vs = in->screen.data();
         for (int s = 0; s < in->binners; ++s)
-            for (uint32_t f : in->bins[size_t(s) * in->bands + band_index]) {
-                const Face& face = faces[f];
+            for (const uint32_t *f = bin_begin(*in, s, band_index), *end = bin_end(*in, s, band_index);
+                 f != end; ++f) {
+                const Face& face = faces[*f];
                 const VertexScreen screen[3] = {vs[face.a], vs[face.b], vs[face.c]};
                 draw(face, screen);
             }
