@@ -30,29 +30,6 @@ void advance(FlatWalker& w, const FlatWalker& s, int32_t rows) {
     w.z = wrap_add(w.z, wrap_mul(s.z, rows));
 }
 
-// Rows [y, y_end); rows above the band are stepped over in one multiplication (equal to
-// the row-by-row sums modulo 2^32). Returns false once no later row can be drawn.
-bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, FlatWalker& sw,
-               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour, uint32_t* frame,
-               int32_t* zbuffer, int width) {
-    if (y < ymin) {
-        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
-        if (skip > 0) {
-            advance(lw, ls, skip);
-            advance(sw, ss, skip);
-            y += skip;
-        }
-    }
-    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
-    for (; y < stop; ++y) {
-        fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
-        advance(lw, ls, 1);
-        advance(sw, ss, 1);
-    }
-    if (y < y_end) return false;
-    return y < ymax;
-}
-
 struct FlatSpan {
     int left, right;
     int32_t z, z_step;  // 22.10
@@ -91,7 +68,8 @@ void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row,
 // Four pixels at a time, the last one to three masked when four still fit in the row (the
 // lanes past the span rewrite what they read); otherwise, and for spans of one or two
 // pixels, the plain loop draws them.
-void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t* z_row, int width) {
+__attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row,
+                                               int32_t* z_row, int width) {
     int x = s.left;
     // Spans of one or two pixels go straight to the plain loop.
     const int n = s.right - x;
@@ -122,6 +100,53 @@ void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row, int32_t*
         s.z = _mm_cvtsi128_si32(z);
     }
     draw_pixels_plain(s, x, colour, frame_row, z_row);
+}
+
+// fill_flat_span, inlined into the triangle walk: spans of one or two pixels stay in the
+// caller (the four-lane loop would hand them to the plain loop too).
+inline void flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
+                      uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+    FlatSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    if (s.right - s.left <= 2)
+        draw_pixels_plain(s, s.left, colour, frame + row, zbuffer + row);
+    else
+        draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
+}
+
+// The span of one row between the two edge walkers (their integer parts).
+inline void walker_span(int y, const FlatWalker& lw, const FlatWalker& sw, int16_t ymin, int16_t ymax,
+                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin || y >= ymax || (lw.x >> 10) == (sw.x >> 10)) return;
+    flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
+}
+
+// Rows [y, y_end); rows above the band are stepped over in one multiplication (equal to
+// the row-by-row sums modulo 2^32). Returns false once no later row can be drawn. The
+// reference walk draws each row through fill_flat_span itself.
+bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, FlatWalker& sw,
+               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour, uint32_t* frame,
+               int32_t* zbuffer, int width, bool reference) {
+    if (y < ymin) {
+        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(lw, ls, skip);
+            advance(sw, ss, skip);
+            y += skip;
+        }
+    }
+    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        if (reference)
+            fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
+        else
+            walker_span(y, lw, sw, ymin, ymax, colour, frame, zbuffer, width);
+        advance(lw, ls, 1);
+        advance(sw, ss, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
 }
 
 }  // namespace
@@ -156,8 +181,29 @@ void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t
     // span runs from a to b, as the walk would draw it, without any edge slope.
     if (shortcut && pc.y - pa.y == 1) {
         if (pb.y != pa.y) return;
-        const FlatWalker wa = walker_at(pa, za), wb = walker_at(pb, zb);
-        fill_flat_span(pa.y, wa.x >> 10, wb.x >> 10, wa.z, wb.z, ymin, ymax, colour, frame, zbuffer, width);
+        walker_span(pa.y, walker_at(pa, za), walker_at(pb, zb), ymin, ymax, colour, frame, zbuffer, width);
+        return;
+    }
+    // Two rows: the walkers of each row come from the edges that row uses, one step of a
+    // slope at most. The top row is empty unless b lies on it (both walkers start at a).
+    if (shortcut && pc.y - pa.y == 2) {
+        const int32_t y = pa.y;
+        const FlatWalker wa = walker_at(pa, za);
+        FlatWalker lower_long = wa;
+        advance(lower_long, edge_slopes(pa, za, pc, zc), 1);
+        if (pb.y == y) {
+            const FlatWalker wb = walker_at(pb, zb);
+            walker_span(y, wa, wb, ymin, ymax, colour, frame, zbuffer, width);
+            FlatWalker lower_short = wb;
+            advance(lower_short, edge_slopes(pb, zb, pc, zc), 1);
+            walker_span(y + 1, lower_long, lower_short, ymin, ymax, colour, frame, zbuffer, width);
+        } else if (pb.y == y + 1) {
+            walker_span(y + 1, lower_long, walker_at(pb, zb), ymin, ymax, colour, frame, zbuffer, width);
+        } else {
+            FlatWalker lower_short = wa;
+            advance(lower_short, edge_slopes(pa, za, pb, zb), 1);
+            walker_span(y + 1, lower_long, lower_short, ymin, ymax, colour, frame, zbuffer, width);
+        }
         return;
     }
     FlatWalker long_walker = walker_at(pa, za);
@@ -165,11 +211,11 @@ void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t
     const FlatWalker long_slopes = edge_slopes(pa, za, pc, zc);
     int32_t y = pa.y;
     if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), ymin, ymax,
-                   colour, frame, zbuffer, width))
+                   colour, frame, zbuffer, width, !shortcut))
         return;
     short_walker = walker_at(pb, zb);
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin, ymax,
-              colour, frame, zbuffer, width);
+              colour, frame, zbuffer, width, !shortcut);
 }
 
 }  // namespace

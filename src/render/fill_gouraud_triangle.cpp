@@ -40,35 +40,6 @@ void advance(GouraudWalker& w, const GouraudWalker& s, int32_t rows) {
     for (int i = 0; i < 5; ++i) w.v[i] = wrap_add(w.v[i], wrap_mul(s.v[i], rows));
 }
 
-// Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
-// multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
-// band's last row is passed (no later row can be drawn).
-bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls, GouraudWalker& sw,
-               const GouraudWalker& ss, int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-               int width) {
-    if (y < ymin) {
-        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
-        if (skip > 0) {
-            advance(lw, ls, skip);
-            advance(sw, ss, skip);
-            y += skip;
-        }
-    }
-    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
-    for (; y < stop; ++y) {
-        const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
-                               static_cast<int16_t>(lw.v[4] >> 8)};
-        const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
-                               static_cast<int16_t>(sw.v[4] >> 8)};
-        fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame, zbuffer,
-                          width);
-        advance(lw, ls, 1);
-        advance(sw, ss, 1);
-    }
-    if (y < y_end) return false;
-    return y < ymax;
-}
-
 // Span setup shared by the two span forms: ordered, clipped ends and per-pixel steps.
 struct GouraudSpan {
     int left, right;
@@ -141,7 +112,8 @@ inline __m128i lane_ramp(int32_t start, int32_t step) {
 // as the plain channel rule says. A last group of one to three pixels runs masked when
 // four pixels still fit in the row (the lanes past the span rewrite what they read);
 // otherwise the plain loop finishes the span.
-void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row, int width) {
+__attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row,
+                                               int width) {
     int x = s.left;
     const int n = s.right - x;
     if (n >= 4 || (n >= 3 && x + 4 <= width)) {
@@ -192,6 +164,65 @@ void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row, int wi
     draw_pixels_plain(s, x, frame_row, z_row);
 }
 
+// fill_gouraud_span, inlined into the triangle walk: spans of one or two pixels stay in the
+// caller, longer ones take the four-lane loop (which would hand them to the plain loop too).
+inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
+                         const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
+                         int32_t* zbuffer, int width) {
+    GouraudSpan s;
+    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
+    size_t row = static_cast<size_t>(y) * width;
+    if (s.right - s.left <= 2)
+        draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
+    else
+        draw_pixels_sse(s, frame + row, zbuffer + row, width);
+}
+
+// The span of one row between the two edge walkers (their integer parts).
+inline void walker_span(int y, const GouraudWalker& lw, const GouraudWalker& sw, int16_t ymin, int16_t ymax,
+                        uint32_t* frame, int32_t* zbuffer, int width) {
+    if (y < ymin || y >= ymax || (lw.v[0] >> 8) == (sw.v[0] >> 8)) return;
+    const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
+                           static_cast<int16_t>(lw.v[4] >> 8)};
+    const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
+                           static_cast<int16_t>(sw.v[4] >> 8)};
+    gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame, zbuffer, width);
+}
+
+// Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
+// multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
+// band's last row is passed (no later row can be drawn). The reference walk draws each row
+// through fill_gouraud_span itself.
+bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls, GouraudWalker& sw,
+               const GouraudWalker& ss, int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+               int width, bool reference) {
+    if (y < ymin) {
+        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(lw, ls, skip);
+            advance(sw, ss, skip);
+            y += skip;
+        }
+    }
+    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        if (reference) {
+            const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
+                                   static_cast<int16_t>(lw.v[4] >> 8)};
+            const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
+                                   static_cast<int16_t>(sw.v[4] >> 8)};
+            fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame,
+                              zbuffer, width);
+        } else {
+            walker_span(y, lw, sw, ymin, ymax, frame, zbuffer, width);
+        }
+        advance(lw, ls, 1);
+        advance(sw, ss, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
+}
+
 }  // namespace
 
 void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
@@ -226,13 +257,29 @@ void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertic
     // span runs from a to b, as the walk would draw it, without any edge slope.
     if (shortcut && pc.y - pa.y == 1) {
         if (pb.y != pa.y) return;
-        const GouraudWalker wa = walker_at(pa, ca), wb = walker_at(pb, cb);
-        const int16_t c0[3] = {static_cast<int16_t>(wa.v[2] >> 8), static_cast<int16_t>(wa.v[3] >> 8),
-                               static_cast<int16_t>(wa.v[4] >> 8)};
-        const int16_t c1[3] = {static_cast<int16_t>(wb.v[2] >> 8), static_cast<int16_t>(wb.v[3] >> 8),
-                               static_cast<int16_t>(wb.v[4] >> 8)};
-        fill_gouraud_span(pa.y, wa.v[0] >> 8, wb.v[0] >> 8, wa.v[1], wb.v[1], c0, c1, ymin, ymax, frame,
-                          zbuffer, width);
+        walker_span(pa.y, walker_at(pa, ca), walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+        return;
+    }
+    // Two rows: the walkers of each row come from the edges that row uses, one step of a
+    // slope at most. The top row is empty unless b lies on it (both walkers start at a).
+    if (shortcut && pc.y - pa.y == 2) {
+        const int32_t y = pa.y;
+        const GouraudWalker wa = walker_at(pa, ca);
+        GouraudWalker lower_long = wa;
+        advance(lower_long, edge_slopes(pa, ca, pc, cc), 1);
+        if (pb.y == y) {
+            const GouraudWalker wb = walker_at(pb, cb);
+            walker_span(y, wa, wb, ymin, ymax, frame, zbuffer, width);
+            GouraudWalker lower_short = wb;
+            advance(lower_short, edge_slopes(pb, cb, pc, cc), 1);
+            walker_span(y + 1, lower_long, lower_short, ymin, ymax, frame, zbuffer, width);
+        } else if (pb.y == y + 1) {
+            walker_span(y + 1, lower_long, walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+        } else {
+            GouraudWalker lower_short = wa;
+            advance(lower_short, edge_slopes(pa, ca, pb, cb), 1);
+            walker_span(y + 1, lower_long, lower_short, ymin, ymax, frame, zbuffer, width);
+        }
         return;
     }
     GouraudWalker long_walker = walker_at(pa, ca);
@@ -240,11 +287,11 @@ void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertic
     const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
     int32_t y = pa.y;
     if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb), ymin, ymax,
-                   frame, zbuffer, width))
+                   frame, zbuffer, width, !shortcut))
         return;
     short_walker = walker_at(pb, cb);
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin, ymax, frame,
-              zbuffer, width);
+              zbuffer, width, !shortcut);
 }
 
 }  // namespace

@@ -90,8 +90,10 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
 // up to three pixels after the span's end in the same row: concurrent callers own whole
 // rows (bands), never parts of one row.
 //
-// The flat and Gouraud fillers draw a triangle of one row without edge slopes; these
-// twins send every triangle through the row walk, so the tests can compare the two.
+// The flat and Gouraud fillers draw a triangle of one row without edge slopes and one of
+// two rows from only the edges those rows use, and draw the spans of the walk without a
+// call per row; these twins send every triangle through the row walk and fill_*_span, so
+// the tests can compare the two.
 void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
                                int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
