@@ -202,29 +202,40 @@ TEST(DepthPeeling, StoreStaysBoundedHoweverManySurfacesStack) {
     EXPECT_EQ(0x002D2D2Du, view.pixel(5, 5));
 }
 
-TEST(DepthPeeling, FourWorkersEqualOneCallAndThePlainTwin) {
+TEST(DepthPeeling, AnyWorkerCountDrawsWhatTheFourQuadrantWorkersDraw) {
     const auto texture = random_texture(8);
     TestScene scene;
-    for (const TestFace& f : random_faces(80, 44, 30, 17)) {
+    // Faces of every size over a view whose height splits unevenly into tiles, some
+    // reaching past its edges.
+    for (const TestFace& f : random_faces(120, 44, 31, 17)) {
         Float3 p[3];
         for (int i = 0; i < 3; ++i)
             p[i] = Float3{float(f.points[i].x) + 0.3f, float(f.points[i].y) - 0.2f, f.depths[i]};
         scene.add(p[0], p[1], p[2], f.normals[0]);
     }
+    scene.add_cover(44, 31, 3.0f);
     const MeshObject& object = scene.finish();
-    PeelingView four(44, 30, starting_lights(), texture), one(44, 30, starting_lights(), texture);
-    draw_depth_peeling(four.peeling(object), Feedback{}, 4);
-    draw_depth_peeling(one.peeling(object), Feedback{}, 1);
-    EXPECT_EQ(four.frame, one.frame);
-    EXPECT_GT(std::count_if(four.frame.begin(), four.frame.end(), [](uint32_t p) { return p; }), 300);
 
-    PeelingView plain(44, 30, starting_lights(), texture);
+    // The reference: the lists built in one walk, then the plain twin of the quadrant workers.
+    PeelingView plain(44, 31, starting_lights(), texture);
     PeelingFrame frame = plain.peeling(object);
     std::vector<float> store(count_fragment_layers(frame), FRAGMENT_EMPTY);
-    build_fragment_lists(plain.counts.data(), 44, 30, plain.list_starts.data());
+    build_fragment_lists(plain.counts.data(), 44, 31, plain.list_starts.data());
     frame.store = store.data();
     run_worker_group(4, [&](int k) { depth_peeling_worker_plain(k, frame); });
-    EXPECT_EQ(four.frame, plain.frame);
+    EXPECT_GT(std::count_if(plain.frame.begin(), plain.frame.end(), [](uint32_t p) { return p; }), 300);
+
+    for (int workers : {1, 2, 3, 4, 5, 8, 40}) {
+        PeelingView tiled(44, 31, starting_lights(), texture);
+        RecordingSource source;
+        draw_depth_peeling(tiled.peeling(object), Feedback{}, workers, source.source());
+        EXPECT_EQ(plain.frame, tiled.frame) << workers;
+        EXPECT_EQ(plain.counts, tiled.counts) << workers;
+        EXPECT_EQ(plain.list_starts, tiled.list_starts) << workers;
+        ASSERT_EQ(1u, source.requests.size());
+        EXPECT_EQ(store.size() * sizeof(float), source.requests[0]);
+        EXPECT_EQ(1, source.released);
+    }
 }
 
 }  // namespace

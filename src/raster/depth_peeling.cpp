@@ -1,7 +1,10 @@
 // Draw model 20: depth-peeling transparency over per-pixel fragment lists.
 #include "raster/depth_peeling.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "raster/depth_prepass.h"
 #include "raster/float_triangle_setup.h"
@@ -204,23 +207,200 @@ FragmentStoreSource object_block_store_source() {
     return FragmentStoreSource{obtain_object_block, release_object_block};
 }
 
+namespace {
+
+// The frame split into row tiles for the pool: every pixel's list, passes and colour
+// depend only on the faces over it in face order, so any split into tiles gives the bits of
+// one pass over the whole view. A few tiles per worker even out the work, as the object
+// rarely covers the rows evenly.
+constexpr int PEEL_TILES_PER_WORKER = 3;
+
+// What one frame of the tiled passes shares between its jobs.
+struct PeelingPlan {
+    std::vector<Quadrant> tiles;     // full-width row tiles, top to bottom
+    std::vector<ScreenPoint> points;  // per vertex, as face_inputs would make them
+    // Faces of binner share s that may cover rows of tile t, at bins[s * tiles + t]; binner
+    // s took the faces [s F / binners, (s + 1) F / binners), so share order is face order.
+    std::vector<std::vector<uint32_t>> bins;
+    std::vector<uint64_t> first_slot;  // per tile: its first pixel's list start
+    std::vector<uint64_t> slots;       // per tile: the slots of its pixels' lists
+    int binners = 0;
+};
+
+void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
+    first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
+    end = static_cast<uint32_t>(uint64_t(count) * uint32_t(k + 1) / uint32_t(n));
+}
+
+// Binner s: the faces of its range with valid indices, appended to every tile their rows
+// meet (rows y_a <= y < y_c: a face outside a tile's rows draws nothing there).
+void bin_peeling_faces(const MeshObject& object, PeelingPlan& plan, int s) {
+    const int tiles = static_cast<int>(plan.tiles.size());
+    std::vector<uint32_t>* bins = &plan.bins[size_t(s) * tiles];
+    for (int t = 0; t < tiles; ++t) bins[t].clear();
+    uint32_t first, end;
+    share_range(object.face_count, s, plan.binners, first, end);
+    const uint32_t vertex_count = object.vertex_count;
+    for (uint32_t f = first; f < end; ++f) {
+        const Face& face = object.faces[f];
+        if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
+        const int32_t ya = plan.points[face.a].y, yb = plan.points[face.b].y, yc = plan.points[face.c].y;
+        const int32_t top = std::min(ya, std::min(yb, yc)), bottom = std::max(ya, std::max(yb, yc));
+        for (int t = 0; t < tiles; ++t) {
+            if (plan.tiles[size_t(t)].ymax <= top) continue;
+            if (plan.tiles[size_t(t)].ymin >= bottom) break;
+            bins[t].push_back(f);
+        }
+    }
+}
+
+template <class Visit>
+void for_each_tile_face(const PeelingFrame& frame, const PeelingPlan& plan, int t, Visit&& visit) {
+    const MeshObject& object = *frame.object;
+    const int tiles = static_cast<int>(plan.tiles.size());
+    for (int s = 0; s < plan.binners; ++s)
+        for (uint32_t f : plan.bins[size_t(s) * tiles + t]) {
+            const Face& face = object.faces[f];
+            const uint32_t index[3] = {face.a, face.b, face.c};
+            FaceInputs in;
+            for (int i = 0; i < 3; ++i) {
+                in.points[i] = plan.points[index[i]];
+                in.depths[i] = object.view_vertices[index[i]].z;
+                in.normals[i] = object.view_vertex_normals[index[i]];
+                in.tex[i] = object.tex_coords[index[i]];
+            }
+            visit(in);
+        }
+}
+
+// Steps 1 and 2 for the rows of tile t, and the slots its lists need.
+void count_tile_layers(const PeelingFrame& frame, PeelingPlan& plan, int t) {
+    const Quadrant& tile = plan.tiles[size_t(t)];
+    const size_t first = size_t(tile.ymin) * frame.width, end = size_t(tile.ymax) * frame.width;
+    std::memset(frame.layer_count + first, 0, end - first);
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
+        count_layers_triangle_in(in.points, frame.width, tile, frame.layer_count);
+    });
+    uint64_t slots = 0;
+    for (size_t i = first; i < end; ++i) slots += fragment_list_length(frame.layer_count[i]);
+    plan.slots[size_t(t)] = slots;
+}
+
+// Steps 4 (the fill) and 5 for the pixels of tile t, then both passes of its worker.
+template <class V>
+void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
+    const Quadrant& tile = plan.tiles[size_t(t)];
+    const size_t first = size_t(tile.ymin) * frame.width, end = size_t(tile.ymax) * frame.width;
+    fill_dwords(frame.store + plan.first_slot[size_t(t)], static_cast<size_t>(plan.slots[size_t(t)]),
+                FRAGMENT_EMPTY_BITS);
+    uint32_t next = static_cast<uint32_t>(plan.first_slot[size_t(t)]);
+    for (size_t i = first; i < end; ++i) {
+        if (frame.layer_count[i] == 0) {
+            frame.list_starts[i] = NO_FRAGMENT_LIST;
+            continue;
+        }
+        frame.list_starts[i] = next;
+        next += fragment_list_length(frame.layer_count[i]);
+    }
+    for_each_tile_face(frame, plan, t,
+                       [&](const FaceInputs& in) { insert_depth_triangle(in.points, in.depths, tile, frame); });
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, tile, frame);
+    });
+}
+
+// Sizes the plan for `workers` shares; false when memory runs out.
+bool make_plan(const PeelingFrame& frame, int workers, PeelingPlan& plan) {
+    const MeshObject& object = *frame.object;
+    int tiles = workers <= 1 ? 1 : workers * PEEL_TILES_PER_WORKER;
+    if (tiles > frame.height) tiles = frame.height > 0 ? frame.height : 1;
+    try {
+        plan.tiles.resize(size_t(tiles));
+        for (int t = 0; t < tiles; ++t) {
+            const int32_t ymin = static_cast<int32_t>(int64_t(t) * frame.height / tiles);
+            const int32_t ymax = static_cast<int32_t>(int64_t(t + 1) * frame.height / tiles);
+            plan.tiles[size_t(t)] = Quadrant{ymin, ymax, 0, frame.width};
+        }
+        plan.points.resize(object.vertex_count);
+        plan.binners = workers < 1 ? 1 : workers;
+        plan.bins.resize(size_t(plan.binners) * tiles);
+        plan.first_slot.assign(size_t(tiles), 0);
+        plan.slots.assign(size_t(tiles), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The whole model on `workers` shares: screen points, face bins and layer counts in
+// parallel, the store obtained once, then each tile's lists and passes. False (nothing
+// drawn or counted yet) when the plan's memory can't be had.
+bool draw_tiled(const PeelingFrame& frame, const Feedback& feedback, int workers,
+                const FragmentStoreSource& source) {
+    PeelingPlan plan;
+    if (!make_plan(frame, workers, plan)) return false;
+    const MeshObject& object = *frame.object;
+    run_worker_group(plan.binners, [&](int k) {
+        uint32_t first, end;
+        share_range(object.vertex_count, k, plan.binners, first, end);
+        for (uint32_t v = first; v < end; ++v) plan.points[v] = placed_screen_point(object.view_vertices[v]);
+    });
+    std::vector<char> failed;
+    try {
+        failed.assign(size_t(plan.binners), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    run_worker_group(plan.binners, [&](int s) {
+        try {
+            bin_peeling_faces(object, plan, s);
+        } catch (const std::bad_alloc&) {
+            failed[size_t(s)] = 1;
+        }
+    });
+    for (char f : failed)
+        if (f) return false;
+
+    const int tiles = static_cast<int>(plan.tiles.size());
+    run_worker_group(tiles, [&](int t) { count_tile_layers(frame, plan, t); });
+    uint64_t total = 0;
+    for (int t = 0; t < tiles; ++t) {
+        plan.first_slot[size_t(t)] = total;
+        total += plan.slots[size_t(t)];
+    }
+    if (total == 0) return true;
+    void* block = source.obtain(total * sizeof(float), feedback);
+    if (!block) return true;  // "Memory fail." shown; the frame goes on without this model
+    PeelingFrame with_store = frame;
+    with_store.store = static_cast<float*>(block);
+    run_worker_group(tiles, [&](int t) { peel_tile<Sse4>(with_store, plan, t); });
+    source.release(block);
+    return true;
+}
+
+}  // namespace
+
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers,
                         const FragmentStoreSource& source) {
     if (!frame.object || !frame.frame || !frame.layer_count || !frame.list_starts || !frame.texture_map ||
         !frame.lights)
         return;
+    const MeshObject& object = *frame.object;
+    if (object.face_count == 0 || !object.faces || !object.view_vertices) {
+        std::memset(frame.layer_count, 0, static_cast<size_t>(frame.width) * frame.height);
+        return;  // nothing covers any pixel
+    }
+    if (draw_tiled(frame, feedback, workers, source)) return;
+
+    // Short of memory for the tiles' plan: the same passes, each walking every face.
     const uint64_t slots = count_fragment_layers(frame);
     if (slots == 0) return;
     void* block = source.obtain(slots * sizeof(float), feedback);
-    if (!block) return;  // "Memory fail." shown; the frame goes on without this model
+    if (!block) return;
     fill_dwords(block, static_cast<size_t>(slots), FRAGMENT_EMPTY_BITS);
-
     PeelingFrame with_store = frame;
     with_store.store = static_cast<float*>(block);
     build_fragment_lists(frame.layer_count, frame.width, frame.height, frame.list_starts);
-    if (workers == 4)
-        run_worker_group(4, [&](int k) { depth_peeling_worker(k, with_store); });
-    else
-        depth_peeling_worker(ALL_PARTS, with_store);
+    run_worker_group(4, [&](int k) { depth_peeling_worker(k, with_store); });
     source.release(block);
 }

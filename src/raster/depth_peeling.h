@@ -5,7 +5,7 @@
 // Per frame: a counting pass fills LayerCountBuffer (surfaces per pixel, saturating at
 // 255); one FragmentStore of float depths is obtained, sized from those counts; every
 // covered pixel gets a contiguous list in it, in pixel order, its start kept in
-// AuxDepthBuffer; four workers, one per quadrant, insert every fragment's depth into its
+// AuxDepthBuffer; the workers, one per tile of rows, insert every fragment's depth into its
 // pixel's sorted list (pass 1) and then shade every fragment by its rank (pass 2); the
 // store is released before the call returns.
 //
@@ -83,10 +83,12 @@ struct FragmentStoreSource {
 FragmentStoreSource object_block_store_source();
 
 // The whole model for one frame (frame.store is ignored): count, obtain the store and fill
-// it with FRAGMENT_EMPTY, build the lists, run `workers` workers (4: one per quadrant; any
-// other value: one call for the whole view on this thread), release the store. With no
-// covered pixel nothing is obtained and nothing drawn. When the store can't be obtained
-// the source has shown "Memory fail." and the frame goes on without the passes. A frame
-// missing one of its buffers draws nothing.
+// it with FRAGMENT_EMPTY, build the lists, run the two passes, release the store. The view
+// is split into full-width row tiles shared out over `workers` pool shares (1: one tile,
+// all on this thread); the screen points, the face bins per tile and the counts are made
+// in parallel too. Every pixel gets the bits of one call over the whole view, whatever the
+// count. With no covered pixel nothing is obtained and nothing drawn. When the store can't
+// be obtained the source has shown "Memory fail." and the frame goes on without the
+// passes. A frame missing one of its buffers draws nothing.
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers = 4,
                         const FragmentStoreSource& source = object_block_store_source());

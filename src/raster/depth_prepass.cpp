@@ -74,8 +74,13 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
 }
 
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count) {
+    count_layers_triangle_in(points, width, Quadrant{0, height, 0, width}, layer_count);
+}
+
+void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
+                              uint8_t* layer_count) {
     const float depths[3] = {0.0f, 0.0f, 0.0f};
-    walk_depth_triangle(points, depths, width, Quadrant{0, height, 0, width}, [&](size_t i, float) {
+    walk_depth_triangle(points, depths, width, band, [&](size_t i, float) {
         if (layer_count[i] < 255) ++layer_count[i];
     });
 }

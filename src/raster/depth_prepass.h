@@ -32,6 +32,9 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
 
 // Per covered pixel layer_count = min(255, count + 1).
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
+// The same count over the pixels of `band` alone.
+void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
+                              uint8_t* layer_count);
 
 // The pre-pass of draw models 17 and 18 (nearest depth) or 19 (four nearest, when
 // four_nearest) over every face in order, from the placed view_vertices. zbuffer must be

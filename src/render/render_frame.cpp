@@ -85,7 +85,7 @@ void prepare_tile_depths(FrameContext& frame, DrawModel model, int k, int shares
 }
 
 // Model 20, depth peeling: its counting pass, its one store for this frame (released before
-// the call returns) and its four workers.
+// the call returns) and its passes, on the frame's workers.
 void draw_own_passes(FrameContext& frame) {
     PixelBuffers& b = frame.buffers;
     PeelingFrame peeling;
@@ -97,7 +97,7 @@ void draw_own_passes(FrameContext& frame) {
     peeling.list_starts = b.aux_depth;
     peeling.texture_map = frame.maps.texture_map;
     peeling.lights = frame.maps.light_shading_table;
-    draw_depth_peeling(peeling, frame.feedback);
+    draw_depth_peeling(peeling, frame.feedback, frame_workers(frame));
 }
 
 }  // namespace
