@@ -214,9 +214,16 @@ TEST(DepthPeeling, AnyWorkerCountDrawsWhatTheFourQuadrantWorkersDraw) {
         scene.add(p[0], p[1], p[2], f.normals[0]);
     }
     scene.add_cover(44, 31, 3.0f);
+    // A stack of twelve surfaces half a unit apart over part of the view: each fragment lies
+    // within the tolerance of its neighbours' depths, and the deepest ranks are dropped.
+    for (int i = 0; i < 12; ++i) {
+        const float z = 60.0f + 0.5f * float((i * 5) % 12);
+        scene.add({-3, -2, z}, {26, -2, z + 0.3f}, {-3, 19, z - 0.2f}, {0.2f, -0.1f, -1});
+    }
     const MeshObject& object = scene.finish();
 
-    // The reference: the lists built in one walk, then the plain twin of the quadrant workers.
+    // The reference: the lists built in one walk, then the plain twin of the quadrant workers
+    // (which searches each list where the others count its sorted head).
     PeelingView plain(44, 31, starting_lights(), texture);
     PeelingFrame frame = plain.peeling(object);
     std::vector<float> store(count_fragment_layers(frame), FRAGMENT_EMPTY);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "raster/depth_prepass.h"
@@ -54,28 +55,50 @@ int fragment_rank(const PeelingFrame& frame, size_t i, float z) {
     return count >= PEEL_LIST_LIMIT ? -1 : count;
 }
 
-// Per pixel of a group: 1 or 0 for drawn and for lit with the highlight (rank 0), and the
-// rank weight 10 - rank.
-struct GroupRanks {
-    float drawn[4], nearest[4], weight[4];
-    void set(int j, int rank) {
-        drawn[j] = rank >= 0 ? 1.0f : 0.0f;
-        nearest[j] = rank == 0 ? 1.0f : 0.0f;
-        weight[j] = static_cast<float>(PEEL_LIST_LIMIT - (rank < 0 ? 0 : rank));
-    }
-};
+// The same rank found without a search. Pass 1 leaves every list sorted, so the slots at
+// or below z - LAYER_TOLERANCE form its head, and the first slot within the tolerance, if
+// any, is the one right after them: counting the head gives the rank with one branch the
+// list length predicts, where the search ends at a place that changes from pixel to pixel.
+inline int fragment_rank_sorted(const PeelingFrame& frame, size_t i, float z) {
+    const float* list = fragment_list(frame, i);
+    if (!list) return -1;
+    const int count = frame.layer_count[i];
+    const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
+    const float low = z - LAYER_TOLERANCE, high = z + LAYER_TOLERANCE;
+    int head = 0;
+    for (int s = 0; s < length; ++s) head += !(low < list[s]);
+    if (head < length && list[head] <= high) return head;
+    return count >= PEEL_LIST_LIMIT ? -1 : count;
+}
 
-inline GroupRanks group_ranks(const PeelingFrame& frame, size_t i, Sse4 z, int count) {
+// Per pixel of a group: drawn (a rank), lit with the highlight (rank 0), and the rank
+// weight 10 - rank.
+struct SseRanks {
+    SseMask drawn, nearest;
+    Sse4 weight;
+};
+inline SseRanks group_ranks(const PeelingFrame& frame, size_t i, Sse4 z, int count) {
     alignas(16) float depth[4];
     _mm_store_ps(depth, z.v);
-    GroupRanks r{};
-    for (int j = 0; j < count; ++j) r.set(j, fragment_rank(frame, i + j, depth[j]));
-    return r;
+    const int r0 = fragment_rank_sorted(frame, i, depth[0]);
+    const int r1 = count > 1 ? fragment_rank_sorted(frame, i + 1, depth[1]) : -1;
+    const int r2 = count > 2 ? fragment_rank_sorted(frame, i + 2, depth[2]) : -1;
+    const int r3 = count > 3 ? fragment_rank_sorted(frame, i + 3, depth[3]) : -1;
+    const __m128i rank = _mm_setr_epi32(r0, r1, r2, r3);
+    const __m128i ranked = _mm_andnot_si128(_mm_srai_epi32(rank, 31), rank);  // max(rank, 0)
+    return SseRanks{{_mm_castsi128_ps(_mm_cmpgt_epi32(rank, _mm_set1_epi32(-1)))},
+                    {_mm_castsi128_ps(_mm_cmpeq_epi32(rank, _mm_setzero_si128()))},
+                    {_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(PEEL_LIST_LIMIT), ranked))}};
 }
-inline GroupRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int) {
-    GroupRanks r{};
-    r.set(0, fragment_rank(frame, i, z));
-    return r;
+
+// The plain twin keeps the search of the first slot within the tolerance.
+struct PlainRanks {
+    bool drawn, nearest;
+    float weight;
+};
+inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int) {
+    const int rank = fragment_rank(frame, i, z);
+    return PlainRanks{rank >= 0, rank == 0, static_cast<float>(PEEL_LIST_LIMIT - (rank < 0 ? 0 : rank))};
 }
 
 template <class V>
@@ -91,11 +114,11 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
             prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
             prefetch_next_row(frame.frame, i, frame.width, sizeof(uint32_t));
-            const GroupRanks ranks = group_ranks(frame, i, a.z, count);
+            const auto ranks = group_ranks(frame, i, a.z, count);
             const T zero = group_splat<T>(0.0f);
-            const auto drawn = lanes_less(zero, group_load<T>(ranks.drawn, count));
+            const auto drawn = ranks.drawn;
             if (!mask_any(drawn)) return;
-            const auto nearest = lanes_less(zero, group_load<T>(ranks.nearest, count));
+            const auto nearest = ranks.nearest;
             const GroupNormal<T> n = group_unit_normal(a);
             T acc[3] = {zero, zero, zero};
             // Deeper layers have no highlight: their power term is a plain 0, still added.
@@ -115,7 +138,7 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             T texel[3];
             group_bilinear_texel(a, frame.texture_map, texel);
             const T limit = group_splat<T>(255.0f), word_limit = group_splat<T>(65535.0f);
-            const T weight = group_load<T>(ranks.weight, count), tenth = group_splat<T>(0.1f);
+            const T weight = ranks.weight, tenth = group_splat<T>(0.1f);
             for (int k = 0; k < 3; ++k)
                 acc[k] = lanes_min(((lanes_min(acc[k], limit) * texel[k]) * weight) * tenth, word_limit);
             const auto old = group_load_pixels(frame.frame + i, count, T{});
@@ -130,7 +153,8 @@ void peel_quadrant(int k, const PeelingFrame& frame) {
     const MeshObject& object = *frame.object;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const FaceInputs in = face_inputs(object, f);
-        insert_depth_triangle(in.points, in.depths, band, frame);
+        (std::is_same<V, Sse4>::value ? insert_depth_triangle : insert_depth_triangle_plain)(in.points, in.depths,
+                                                                                           band, frame);
     }
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const FaceInputs in = face_inputs(object, f);
@@ -166,8 +190,40 @@ void build_fragment_lists(const uint8_t* layer_count, int width, int height, uin
     }
 }
 
-void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
-                           const PeelingFrame& frame) {
+namespace {
+
+// Pass 1 at one pixel. The search form stops at the first slot larger than z and moves
+// the slots after it; the sorted form counts the slots not larger than z (the list is
+// sorted, so they are its head, and z goes right after them) and rewrites the list from
+// the end, each slot taking its own value, its upper neighbour's or z, with no branch
+// that depends on the depths.
+enum class InsertForm { search, sorted };
+
+template <InsertForm form>
+inline void insert_depth(const PeelingFrame& frame, size_t i, float z) {
+    float* list = fragment_list(frame, i);
+    if (!list) return;
+    const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
+    if (form == InsertForm::search) {
+        int at = 0;
+        while (at < length && !(list[at] > z)) ++at;
+        if (at == length) return;
+        for (int s = length - 1; s > at; --s) list[s] = list[s - 1];  // the last drops out
+        list[at] = z;
+        return;
+    }
+    int at = 0;
+    for (int s = 0; s < length; ++s) at += !(list[s] > z);
+    for (int s = length - 1; s > 0; --s) {
+        const float below = list[s - 1];
+        list[s] = s > at ? below : (s == at ? z : list[s]);
+    }
+    if (at == 0) list[0] = z;
+}
+
+template <InsertForm form>
+void insert_depth_in(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                     const PeelingFrame& frame) {
     FloatVertex<Sse4> vertices[3];
     load_float_vertices(points, nullptr, depths, nullptr, vertices);
     walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
@@ -177,16 +233,20 @@ void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], c
                 prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
                 prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
             }
-            float* list = fragment_list(frame, i);
-            if (!list) return;
-            const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
-            const float z = lanes_get<0>(q);
-            int at = 0;
-            while (at < length && !(list[at] > z)) ++at;
-            if (at == length) return;
-            for (int s = length - 1; s > at; --s) list[s] = list[s - 1];  // the last drops out
-            list[at] = z;
+            insert_depth<form>(frame, i, lanes_get<0>(q));
         });
+}
+
+}  // namespace
+
+void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                           const PeelingFrame& frame) {
+    insert_depth_in<InsertForm::sorted>(points, depths, band, frame);
+}
+
+void insert_depth_triangle_plain(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                                 const PeelingFrame& frame) {
+    insert_depth_in<InsertForm::search>(points, depths, band, frame);
 }
 
 void shade_layers_triangle(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
@@ -214,6 +274,7 @@ namespace {
 // one pass over the whole view. A few tiles per worker even out the work, as the object
 // rarely covers the rows evenly.
 constexpr int PEEL_TILES_PER_WORKER = 3;
+constexpr int PEEL_TILE_ROWS = 32;
 
 // What one frame of the tiled passes shares between its jobs.
 struct PeelingPlan {
@@ -313,6 +374,7 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
 bool make_plan(const PeelingFrame& frame, int workers, PeelingPlan& plan) {
     const MeshObject& object = *frame.object;
     int tiles = workers <= 1 ? 1 : workers * PEEL_TILES_PER_WORKER;
+    if (tiles < frame.height / PEEL_TILE_ROWS) tiles = frame.height / PEEL_TILE_ROWS;
     if (tiles > frame.height) tiles = frame.height > 0 ? frame.height : 1;
     try {
         plan.tiles.resize(size_t(tiles));

@@ -57,9 +57,13 @@ uint64_t count_fragment_layers(const PeelingFrame& frame);
 void build_fragment_lists(const uint8_t* layer_count, int width, int height, uint32_t* list_starts);
 
 // Pass 1 of a worker, one face, restricted to the quadrant: z enters its pixel's list
-// before the first slot that is larger; the last slot drops out.
+// before the first slot that is larger; the last slot drops out. The lists must be sorted
+// (as they start, all FRAGMENT_EMPTY, and as this pass leaves them). The plain twin
+// searches the list where the other counts its sorted head; both leave the same slots.
 void insert_depth_triangle(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
                            const PeelingFrame& frame);
+void insert_depth_triangle_plain(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
+                                 const PeelingFrame& frame);
 // Pass 2 of a worker, one face: rank by the first slot within LAYER_TOLERANCE (the count
 // when no slot matches; skipped when ten slots do not match), light as max over lights of
 // (max(t, 0) * diffuse_half + ambient_half) + t^16 * specular (rank 0 only), at most 255;
