@@ -14,10 +14,16 @@ struct GouraudWalker {
     int32_t v[5];
 };
 
+// The first four attributes are stored as one vector: the walk adds the slopes to them as
+// a vector, and a vector read of four separate stores would stall.
 GouraudWalker walker_at(const ScreenPoint& p, const VertexColorDepth& c) {
-    return GouraudWalker{{wrap_shl(p.x, 8), wrap_shl(c.depth, 8), wrap_shl(static_cast<uint16_t>(c.blue), 8),
-                          wrap_shl(static_cast<uint16_t>(c.green), 8),
-                          wrap_shl(static_cast<uint16_t>(c.red), 8)}};
+    GouraudWalker w;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w.v),
+                     _mm_setr_epi32(wrap_shl(p.x, 8), wrap_shl(c.depth, 8),
+                                    wrap_shl(static_cast<uint16_t>(c.blue), 8),
+                                    wrap_shl(static_cast<uint16_t>(c.green), 8)));
+    w.v[4] = wrap_shl(static_cast<uint16_t>(c.red), 8);
+    return w;
 }
 
 // Slopes of the edge from (p, c) to (q, d): inv = 32768 / dy, slope = (delta * inv) >> 7.
