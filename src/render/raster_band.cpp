@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "raster/float_fillers.h"
 #include "render/draw_models.h"
 #include "render/rasterize_faces.h"
@@ -29,9 +31,15 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
     return RasterBand{0, h, 0, w};
 }
 
+// The band models cut the view into several bands per worker: the pool hands bands out as
+// workers come free, so a band crowded with faces does not keep the others waiting. At
+// most 64 bands, so a share index never reaches ALL_PARTS.
+constexpr int BANDS_PER_WORKER = 4;
+constexpr int MAX_BANDS = 64;
+
 int raster_share_count(const FrameContext& frame) {
     switch (model_raster_split(frame.settings.draw_model)) {
-    case RasterSplit::Bands:
+    case RasterSplit::Bands: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
     case RasterSplit::Tiles: return frame_workers(frame);
     case RasterSplit::Quadrants: return 4;
     case RasterSplit::WindowThread:

@@ -19,8 +19,9 @@ struct RasterBand {
 // [k R / shares, (k + 1) R / shares) of the R rows split.
 RasterBand raster_band(DrawModel model, int k, int shares, int width, int height);
 
-// The number of shares of the frame's raster pass: frame_workers(frame) for the band and
-// tile models, 4 for model 21, 1 for the others.
+// The number of shares of the frame's raster pass: four bands per worker (at most 64) for
+// the band models, frame_workers(frame) tiles for the tile models, 4 for model 21, 1 for
+// the others.
 int raster_share_count(const FrameContext& frame);
 
 // The raster pass of share k of raster_share_count(frame) (the window-thread models 9 to
