@@ -1,6 +1,7 @@
 // The texture and two-map fillers draw triangles of one or two rows without walking all
-// three edges: over random faces of zero to four rows, in random bands, partly off the
-// view and overlapping, each gives the frame and depth bits of its row-walked twin.
+// three edges, and the two-map fillers compute their slopes four quantities at a time:
+// over random faces of mostly zero to four rows, in random bands, partly off the view and
+// overlapping, each gives the frame and depth bits of its row-walked, one-at-a-time twin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,13 +59,16 @@ struct RandomFace {
 RandomFace random_face(Source& s) {
     RandomFace f;
     const int x = s.in(-3, W + 2), y = s.in(-2, H + 1);
-    const int rows = s.in(0, 9) == 0 ? 4 : s.in(0, 2);  // mostly one or two rows, some taller
+    // Mostly one or two rows; some taller, whose edges of every height the fillers still
+    // compute in their own way.
+    const int pick = s.in(0, 19);
+    const int rows = pick == 0 ? s.in(3, 40) : pick < 3 ? 4 : s.in(0, 2);
     f.points[0] = make_screen_point(int16_t(x), int16_t(y));
     for (int k = 1; k < 3; ++k) {
         // The second and third points on the first point's row or up to `rows` rows away,
         // above or below, so that every vertex order and every position of b occurs.
         const int dy = s.in(0, 3) == 0 ? 0 : s.in(-rows, rows);
-        f.points[k] = make_screen_point(int16_t(x + s.in(-4, 4)), int16_t(y + dy));
+        f.points[k] = make_screen_point(int16_t(x + s.in(-4 - rows, 4 + rows)), int16_t(y + dy));
     }
     for (int k = 0; k < 3; ++k) {
         f.depths[k] = int16_t(s.in(-3000, 3000));

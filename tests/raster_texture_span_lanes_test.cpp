@@ -1,6 +1,6 @@
 // The four-lane spans of draw models 4, 6, 7 and 8 give the same frame and depth bits as
-// their plain twins, over spans that clip, wrap their map coordinates, leave the
-// environment map and are partly hidden.
+// their plain twins, over spans long and short that clip, wrap their map coordinates, leave
+// the environment map and are partly hidden.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,12 +82,19 @@ GouraudTextureSpanEnd random_gouraud_end(Source& s) {
     return e;
 }
 
+// Every other span is empty or one to three pixels wide, which the four-lane spans set up
+// without steps (one pixel) and draw one pixel at a time.
+template <class End>
+void make_short_now_and_then(Source& s, const End& a, End& b) {
+    if (s.in(0, 1)) b.x = a.x + s.in(-4 * 256 + 1, 4 * 256 - 1);
+}
+
 template <class Draw>
 void expect_twins_agree(const char* name, Draw draw) {
     Source s(20261222);
     const Maps4 maps(s);
     int drawn = 0, kept = 0;
-    for (int k = 0; k < 400; ++k) {
+    for (int k = 0; k < 800; ++k) {
         const int y = s.in(-2, H + 1);
         const int16_t ymin = static_cast<int16_t>(s.in(0, 1) ? 0 : s.in(0, H));
         const int16_t ymax = static_cast<int16_t>(s.in(0, 1) ? H : s.in(ymin, H));
@@ -112,7 +119,9 @@ void expect_twins_agree(const char* name, Draw draw) {
 TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
     expect_twins_agree("model 4", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
                                      Buffers& lanes) {
-        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        const BumpSpanEnd a = random_bump_end(s);
+        BumpSpanEnd b = random_bump_end(s);
+        make_short_now_and_then(s, a, b);
         fill_bump_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), plain.frame.data(),
                              plain.z.data(), W);
         fill_bump_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), lanes.frame.data(),
@@ -123,7 +132,9 @@ TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
 TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
     expect_twins_agree("model 8", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
                                      Buffers& lanes) {
-        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        const BumpSpanEnd a = random_bump_end(s);
+        BumpSpanEnd b = random_bump_end(s);
+        make_short_now_and_then(s, a, b);
         fill_bump_texture_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
                                      plain.frame.data(), plain.z.data(), W);
         fill_bump_texture_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
@@ -134,7 +145,9 @@ TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
 TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
     expect_twins_agree("model 7", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
                                      Buffers& lanes) {
-        const BumpSpanEnd a = random_bump_end(s), b = random_bump_end(s);
+        const BumpSpanEnd a = random_bump_end(s);
+        BumpSpanEnd b = random_bump_end(s);
+        make_short_now_and_then(s, a, b);
         fill_environment_texture_span_plain(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
                                             plain.frame.data(), plain.z.data(), W);
         fill_environment_texture_span(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
@@ -145,7 +158,9 @@ TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
 TEST(SpanLanes, GouraudTextureSpanMatchesItsPlainTwin) {
     expect_twins_agree("model 6", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
                                      Buffers& lanes) {
-        const GouraudTextureSpanEnd a = random_gouraud_end(s), b = random_gouraud_end(s);
+        const GouraudTextureSpanEnd a = random_gouraud_end(s);
+        GouraudTextureSpanEnd b = random_gouraud_end(s);
+        make_short_now_and_then(s, a, b);
         fill_gouraud_texture_span_plain(y, a, b, lo, hi, m.texture.data(), plain.frame.data(), plain.z.data(),
                                         W);
         fill_gouraud_texture_span(y, a, b, lo, hi, m.texture.data(), lanes.frame.data(), lanes.z.data(), W);

@@ -34,8 +34,10 @@ void setup_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[
                          const MapPosition map_positions[3], const int16_t depths[3],
                          const TexCoord* second_tex_coords, BumpEdgeRule rule, BumpTriangle& triangle);
 
-// The slopes of the edge from sorted vertex `from` to `to` (0 = a, 1 = b, 2 = c).
+// The slopes of the edge from sorted vertex `from` to `to` (0 = a, 1 = b, 2 = c), four
+// quantities at a time; the plain form computes one at a time, with the same bits.
 void bump_edge_slopes(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]);
+void bump_edge_slopes_plain(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]);
 
 // A span end from the walker accumulators of walk_triangle_rows.
 inline BumpSpanEnd bump_span_end(const int32_t* w) {
@@ -59,10 +61,16 @@ struct BumpSpanRun {
 bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
                      int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run);
 
+// The same run with the steps computed four quantities at a time (the same bits), and
+// none for a span of one pixel, which takes no step.
+bool setup_bump_span_lanes(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
+                           int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run);
+
 // Draws a triangle of the family through span(y, long_end, short_end) for each of its rows
 // in [ymin, ymax). `direct` computes only the edges its rows use (one- and two-row
-// triangles need one edge or none); otherwise all three edges are filled and walked row by
-// row. Both give the span routine the same ends.
+// triangles need one edge or none), four quantities at a time; otherwise all three edges
+// are filled one quantity at a time and walked row by row. Both give the span routine the
+// same ends.
 template <class Span>
 void draw_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                         const MapPosition map_positions[3], const int16_t depths[3],
@@ -74,15 +82,16 @@ void draw_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3
     auto row = [&](int y, const int32_t* long_walker, const int32_t* short_walker) {
         span(y, bump_span_end(long_walker), bump_span_end(short_walker));
     };
-    auto slopes = [&](int from, int to, int32_t* out) { bump_edge_slopes(triangle, from, to, out); };
     TriangleEdges<BQ_COUNT>& edges = triangle.edges;
     if (direct) {
-        draw_triangle_rows(edges, ymin, ymax, slopes, row);
+        draw_triangle_rows(
+            edges, ymin, ymax,
+            [&](int from, int to, int32_t* out) { bump_edge_slopes(triangle, from, to, out); }, row);
         return;
     }
-    slopes(0, 2, edges.slope_ac);
-    slopes(0, 1, edges.slope_ab);
-    slopes(1, 2, edges.slope_bc);
+    bump_edge_slopes_plain(triangle, 0, 2, edges.slope_ac);
+    bump_edge_slopes_plain(triangle, 0, 1, edges.slope_ab);
+    bump_edge_slopes_plain(triangle, 1, 2, edges.slope_bc);
     walk_triangle_rows(edges, ymin, ymax, row);
 }
 
@@ -114,4 +123,58 @@ inline bool bump_environment_texel(int32_t u, int32_t v, int32_t m1, int32_t m2,
     if (index >= MAP_TEXELS) return false;
     texel = environment_map[index];
     return true;
+}
+
+// The pixels of a run one at a time: the plain spans, and the short runs of the four-lane
+// spans, where a group of four would never fill.
+
+// Draw model 4: the displaced environment texel, or black off the map; depth written.
+inline void draw_bump_pixels(const BumpSpanRun& run, uint32_t* frame_row, int32_t* depth_row,
+                             const uint8_t* bump_map, const uint32_t* environment_map) {
+    BumpSpanEnd at = run.at;
+    for (int x = run.x_begin; x < run.x_end; ++x) {
+        if (at.depth < depth_row[x]) {
+            uint32_t texel = 0;
+            frame_row[x] = bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, texel)
+                               ? texel
+                               : 0u;
+            depth_row[x] = at.depth;
+        }
+        advance_bump_span(at, run.step);
+    }
+}
+
+// Draw model 8: the displaced environment texel times the second texture, every byte.
+inline void draw_bump_texture_pixels(const BumpSpanRun& run, uint32_t* frame_row, int32_t* depth_row,
+                                     const uint8_t* bump_map, const uint32_t* environment_map,
+                                     const uint32_t* texture_map) {
+    BumpSpanEnd at = run.at;
+    for (int x = run.x_begin; x < run.x_end; ++x) {
+        if (at.depth < depth_row[x]) {
+            uint32_t environment = 0;
+            uint32_t colour = 0;
+            if (bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, environment)) {
+                const uint32_t texel = texture_map[wrapped_texel_index(at.u2, at.v2)];
+                colour = modulate_bytes(environment, texel, 0xF);
+            }
+            frame_row[x] = colour;
+            depth_row[x] = at.depth;
+        }
+        advance_bump_span(at, run.step);
+    }
+}
+
+// Draw model 7: environment times texture in bytes 0..2, byte 3 = 255.
+inline void draw_environment_texture_pixels(const BumpSpanRun& run, uint32_t* frame_row, int32_t* depth_row,
+                                            const uint32_t* environment_map, const uint32_t* texture_map) {
+    BumpSpanEnd at = run.at;
+    for (int x = run.x_begin; x < run.x_end; ++x) {
+        if (at.depth < depth_row[x]) {
+            const uint32_t environment = environment_map[wrapped_texel_index(at.m1, at.m2)];
+            const uint32_t texel = texture_map[wrapped_texel_index(at.u, at.v)];
+            frame_row[x] = modulate_bytes(environment, texel, 0x7) | 0xFF000000u;
+            depth_row[x] = at.depth;
+        }
+        advance_bump_span(at, run.step);
+    }
 }

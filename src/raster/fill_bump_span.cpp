@@ -7,9 +7,14 @@ void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short
                     int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map, uint32_t* frame,
                     int32_t* zbuffer, int width) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
+    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
+        return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    if (run.x_end - run.x_begin < 4) {
+        draw_bump_pixels(run, frame_row, depth_row, bump_map, environment_map);
+        return;
+    }
     __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, run.at.m1, run.at.m2);
     const __m128i step = _mm_setr_epi32(run.step.u, run.step.v, run.step.m1, run.step.m2);
     const __m128i step4 = _mm_slli_epi32(step, 2);

@@ -7,16 +7,5 @@ void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd&
     if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    BumpSpanEnd at = run.at;
-    for (int x = run.x_begin; x < run.x_end; ++x) {
-        if (at.depth < depth_row[x]) {
-            uint32_t texel = 0;
-            // An environment position off the map leaves the pixel black, depth written.
-            frame_row[x] = bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, texel)
-                               ? texel
-                               : 0u;
-            depth_row[x] = at.depth;
-        }
-        advance_bump_span(at, run.step);
-    }
+    draw_bump_pixels(run, frame_row, depth_row, bump_map, environment_map);
 }

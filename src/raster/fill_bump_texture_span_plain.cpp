@@ -8,18 +8,5 @@ void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const Bump
     if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    BumpSpanEnd at = run.at;
-    for (int x = run.x_begin; x < run.x_end; ++x) {
-        if (at.depth < depth_row[x]) {
-            uint32_t environment = 0;
-            uint32_t colour = 0;
-            if (bump_environment_texel(at.u, at.v, at.m1, at.m2, bump_map, environment_map, environment)) {
-                const uint32_t texel = texture_map[wrapped_texel_index(at.u2, at.v2)];
-                colour = modulate_bytes(environment, texel, 0xF);
-            }
-            frame_row[x] = colour;
-            depth_row[x] = at.depth;
-        }
-        advance_bump_span(at, run.step);
-    }
+    draw_bump_texture_pixels(run, frame_row, depth_row, bump_map, environment_map, texture_map);
 }

@@ -13,8 +13,9 @@ void bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coord
     draw_bump_triangle(points, tex_coords, map_positions, depths, second_tex_coords,
                        BumpEdgeRule::AllRoundedOver255, ymin, ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           fill_bump_texture_span(y, long_end, short_end, ymin, ymax, bump_map,
-                                                  environment_map, texture_map, frame, zbuffer, width);
+                           (direct ? fill_bump_texture_span : fill_bump_texture_span_plain)(
+                               y, long_end, short_end, ymin, ymax, bump_map, environment_map, texture_map,
+                               frame, zbuffer, width);
                        });
 }
 

@@ -11,8 +11,9 @@ void bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
     draw_bump_triangle(points, tex_coords, map_positions, depths, nullptr,
                        BumpEdgeRule::TruncatedPositionEstimatedCoordinates, ymin, ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           fill_bump_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map,
-                                          frame, zbuffer, width);
+                           (direct ? fill_bump_span : fill_bump_span_plain)(y, long_end, short_end, ymin,
+                                                                            ymax, bump_map, environment_map,
+                                                                            frame, zbuffer, width);
                        });
 }
 

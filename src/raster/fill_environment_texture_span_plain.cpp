@@ -8,14 +8,5 @@ void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end, con
     if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    BumpSpanEnd at = run.at;
-    for (int x = run.x_begin; x < run.x_end; ++x) {
-        if (at.depth < depth_row[x]) {
-            const uint32_t environment = environment_map[wrapped_texel_index(at.m1, at.m2)];
-            const uint32_t texel = texture_map[wrapped_texel_index(at.u, at.v)];
-            frame_row[x] = modulate_bytes(environment, texel, 0x7) | 0xFF000000u;
-            depth_row[x] = at.depth;
-        }
-        advance_bump_span(at, run.step);
-    }
+    draw_environment_texture_pixels(run, frame_row, depth_row, environment_map, texture_map);
 }

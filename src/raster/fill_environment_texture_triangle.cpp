@@ -11,8 +11,9 @@ void environment_texture_triangle(const ScreenPoint points[3], const TexCoord te
     draw_bump_triangle(points, tex_coords, map_positions, depths, nullptr,
                        BumpEdgeRule::TruncatedPositionEstimatedCoordinates, ymin, ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           fill_environment_texture_span(y, long_end, short_end, ymin, ymax, environment_map,
-                                                         texture_map, frame, zbuffer, width);
+                           (direct ? fill_environment_texture_span : fill_environment_texture_span_plain)(
+                               y, long_end, short_end, ymin, ymax, environment_map, texture_map, frame,
+                               zbuffer, width);
                        });
 }
 

@@ -7,9 +7,13 @@ void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width) {
     GouraudTextureSpanRun run;
-    if (!setup_gouraud_texture_span(y, long_end, short_end, ymin, ymax, width, run)) return;
+    if (!setup_gouraud_texture_span_lanes(y, long_end, short_end, ymin, ymax, width, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    if (run.x_end - run.x_begin < 4) {
+        draw_gouraud_texture_pixels(run, frame_row, depth_row, texture_map);
+        return;
+    }
     __m128i colour = _mm_setr_epi32(run.at.blue, run.at.green, run.at.red, 0);
     __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, 0, 0);
     const __m128i colour_step = _mm_setr_epi32(run.step.blue, run.step.green, run.step.red, 0);

@@ -8,12 +8,5 @@ void fill_gouraud_texture_span_plain(int y, const GouraudTextureSpanEnd& long_en
     if (!setup_gouraud_texture_span(y, long_end, short_end, ymin, ymax, width, run)) return;
     uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
     int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    GouraudTextureSpanEnd at = run.at;
-    for (int x = run.x_begin; x < run.x_end; ++x) {
-        if (at.depth < depth_row[x]) {
-            frame_row[x] = gouraud_texture_pixel(texture_map[wrapped_texel_index(at.u, at.v)], at);
-            depth_row[x] = at.depth;
-        }
-        advance_gouraud_texture_span(at, run.step);
-    }
+    draw_gouraud_texture_pixels(run, frame_row, depth_row, texture_map);
 }

@@ -1,12 +1,16 @@
 // Draw model 6 "Gouraud Shading and Texture Mapping": the texture modulated by the
 // light-map colour interpolated from the vertices.
+#include <emmintrin.h>
+
 #include "raster/integer_fillers.h"
 #include "raster/triangle_walk.h"
+#include "render/truncating_division.h"
 
 namespace {
 
-// Walker quantities; x, colours and u, v are 24.8, depth 25.7.
-enum { GT_X, GT_DEPTH, GT_BLUE, GT_GREEN, GT_RED, GT_U, GT_V, GT_COUNT };
+// Walker quantities; x, colours and u, v are 24.8, depth 25.7. The last is always 0: it
+// makes two registers of four for the slopes.
+enum { GT_X, GT_DEPTH, GT_BLUE, GT_GREEN, GT_RED, GT_U, GT_V, GT_ZERO, GT_COUNT };
 
 // Vertex values before fixed point: x and depth signed, colours and texture coordinates
 // as unsigned 16-bit numbers.
@@ -19,6 +23,7 @@ void vertex_values(const ScreenPoint& point, const VertexColorDepth& vertex, con
     out[GT_RED] = static_cast<uint16_t>(vertex.red);
     out[GT_U] = static_cast<uint16_t>(tex.u);
     out[GT_V] = static_cast<uint16_t>(tex.v);
+    out[GT_ZERO] = 0;
 }
 
 int fraction_bits(int quantity) { return quantity == GT_DEPTH ? 7 : 8; }
@@ -30,6 +35,29 @@ void edge_slopes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int
         const int32_t delta = static_cast<int16_t>(static_cast<uint16_t>(end[i] - start[i]));
         slope[i] = dy == 0 ? 0 : wrap_shl(delta, fraction_bits(i)) / dy;
     }
+}
+
+// The same slopes four at a time: 16-bit wrapped differences, shifted by their fraction
+// bits, divided exactly in double precision.
+void edge_slopes_lanes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int dy,
+                       int32_t slope[GT_COUNT]) {
+    __m128i* out = reinterpret_cast<__m128i*>(slope);
+    if (dy == 0) {
+        _mm_storeu_si128(out, _mm_setzero_si128());
+        _mm_storeu_si128(out + 1, _mm_setzero_si128());
+        return;
+    }
+    const __m128i* from = reinterpret_cast<const __m128i*>(start);
+    const __m128i* to = reinterpret_cast<const __m128i*>(end);
+    auto delta16_lanes = [](__m128i d) { return _mm_srai_epi32(_mm_slli_epi32(d, 16), 16); };
+    const __m128i low = delta16_lanes(_mm_sub_epi32(_mm_loadu_si128(to), _mm_loadu_si128(from)));
+    const __m128i high = delta16_lanes(_mm_sub_epi32(_mm_loadu_si128(to + 1), _mm_loadu_si128(from + 1)));
+    // (x, depth, blue, green): depth carries 7 fraction bits, the others 8.
+    const __m128i depth_lane = _mm_setr_epi32(0, -1, 0, 0);
+    const __m128i low_fixed = _mm_or_si128(_mm_and_si128(depth_lane, _mm_slli_epi32(low, 7)),
+                                           _mm_andnot_si128(depth_lane, _mm_slli_epi32(low, 8)));
+    _mm_storeu_si128(out, truncating_quotients(low_fixed, dy));
+    _mm_storeu_si128(out + 1, truncating_quotients(_mm_slli_epi32(high, 8), dy));
 }
 
 GouraudTextureSpanEnd span_end(const int32_t* w) {
@@ -57,19 +85,20 @@ void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDept
         edges.middle[i] = wrap_shl(value[1][i], fraction_bits(i));
     }
     auto slopes = [&](int from, int to, int32_t* out) {
-        edge_slopes(value[from], value[to], y[to] - y[from], out);
+        edge_slopes_lanes(value[from], value[to], y[to] - y[from], out);
     };
     auto row = [&](int row_y, const int32_t* long_walker, const int32_t* short_walker) {
-        fill_gouraud_texture_span(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
-                                  texture_map, frame, zbuffer, width);
+        (direct ? fill_gouraud_texture_span : fill_gouraud_texture_span_plain)(
+            row_y, span_end(long_walker), span_end(short_walker), ymin, ymax, texture_map, frame, zbuffer,
+            width);
     };
     if (direct) {
         draw_triangle_rows(edges, ymin, ymax, slopes, row);
         return;
     }
-    slopes(0, 2, edges.slope_ac);
-    slopes(0, 1, edges.slope_ab);
-    slopes(1, 2, edges.slope_bc);
+    edge_slopes(value[0], value[2], y[2] - y[0], edges.slope_ac);
+    edge_slopes(value[0], value[1], y[1] - y[0], edges.slope_ab);
+    edge_slopes(value[1], value[2], y[2] - y[1], edges.slope_bc);
     walk_triangle_rows(edges, ymin, ymax, row);
 }
 

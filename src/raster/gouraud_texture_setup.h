@@ -22,6 +22,12 @@ bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                 const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax, int width,
                                 GouraudTextureSpanRun& run);
 
+// The same run without step divisions for a span of one pixel, which takes no step; the
+// four-lane span uses it.
+bool setup_gouraud_texture_span_lanes(int y, const GouraudTextureSpanEnd& long_end,
+                                      const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
+                                      int width, GouraudTextureSpanRun& run);
+
 // (t_k * (c_k >> 8)) >> 8 for blue, green, red with the 16-bit product of the four-lane
 // form: exact for light colours up to 254, wrapping for anything larger. Byte 3 is 0.
 inline uint32_t gouraud_texture_pixel(uint32_t texel, const GouraudTextureSpanEnd& at) {
@@ -42,4 +48,18 @@ inline void advance_gouraud_texture_span(GouraudTextureSpanEnd& at, const Gourau
     at.red = wrap_add(at.red, step.red);
     at.u = wrap_add(at.u, step.u);
     at.v = wrap_add(at.v, step.v);
+}
+
+// The pixels of a run one at a time: the plain span, and the short runs of the four-lane
+// span, where a group of four would never fill.
+inline void draw_gouraud_texture_pixels(const GouraudTextureSpanRun& run, uint32_t* frame_row,
+                                        int32_t* depth_row, const uint32_t* texture_map) {
+    GouraudTextureSpanEnd at = run.at;
+    for (int x = run.x_begin; x < run.x_end; ++x) {
+        if (at.depth < depth_row[x]) {
+            frame_row[x] = gouraud_texture_pixel(texture_map[wrapped_texel_index(at.u, at.v)], at);
+            depth_row[x] = at.depth;
+        }
+        advance_gouraud_texture_span(at, run.step);
+    }
 }

@@ -6,15 +6,14 @@
 #include <cstdint>
 
 #include "render/fixed_point.h"
+#include "render/round_to_int.h"
 
 constexpr uint32_t MAP_INDEX_MASK = 0x3FFFF;  // index mod 262144 of a 512 x 512 map
 
 // Float to int32, nearest with ties to even, as the processor's conversion does: NaN and
-// values outside the int32 range give INT32_MIN (the "integer indefinite" value).
-inline int32_t nearest_int32(float f) {
-    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(std::nearbyint(f));
-}
+// values outside the int32 range give INT32_MIN (the "integer indefinite" value). One
+// conversion instruction; round_to_int32_plain is the same rule without it.
+inline int32_t nearest_int32(float f) { return round_to_int32(f); }
 
 // The texel index (row >> 8) * 512 + (column >> 8) of two 24.8 coordinates, mod 262144.
 inline uint32_t wrapped_texel_index(int32_t column, int32_t row) {

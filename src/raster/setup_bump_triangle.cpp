@@ -1,5 +1,8 @@
+#include <emmintrin.h>
+
 #include "mesh/vector_math.h"
 #include "raster/bump_setup.h"
+#include "render/truncating_division.h"
 
 namespace {
 
@@ -39,6 +42,40 @@ void edge_slopes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int
         slope[i] = nearest_int32(static_cast<float>(end[i] - start[i]) / divisor);
 }
 
+// The same slopes four quantities at a time: the deltas of (x, depth, u, v) and
+// (m1, m2, u2, v2) in two registers, the coordinates with the same single-precision
+// operations in the same order, x and depth divided exactly in double precision.
+void edge_slopes_lanes(const int32_t start[BQ_COUNT], const int32_t end[BQ_COUNT], int dy, BumpEdgeRule rule,
+                       int32_t slope[BQ_COUNT]) {
+    __m128i* out = reinterpret_cast<__m128i*>(slope);
+    if (dy == 0) {
+        _mm_storeu_si128(out, _mm_setzero_si128());
+        _mm_storeu_si128(out + 1, _mm_setzero_si128());
+        return;
+    }
+    const __m128i* from = reinterpret_cast<const __m128i*>(start);
+    const __m128i* to = reinterpret_cast<const __m128i*>(end);
+    const __m128i delta_low = _mm_sub_epi32(_mm_loadu_si128(to), _mm_loadu_si128(from));
+    const __m128i delta_high = _mm_sub_epi32(_mm_loadu_si128(to + 1), _mm_loadu_si128(from + 1));
+    if (rule == BumpEdgeRule::TruncatedPositionEstimatedCoordinates) {
+        const __m128 reciprocal = _mm_set1_ps(approx_reciprocal(static_cast<float>(dy)));
+        const __m128 scale = _mm_set1_ps(255.0f);
+        const __m128i low =
+            _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(delta_low), scale), reciprocal));
+        const __m128i high =
+            _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(delta_high), scale), reciprocal));
+        const __m128i position = truncating_quotients2(_mm_slli_epi32(delta_low, 8), dy);
+        // x and depth from the integer quotients, u and v from the rounded products.
+        _mm_storeu_si128(out,
+                         _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(low), _mm_castsi128_pd(position))));
+        _mm_storeu_si128(out + 1, high);
+        return;
+    }
+    const __m128 divisor = _mm_set1_ps(static_cast<float>(dy) / 255.0f);
+    _mm_storeu_si128(out, _mm_cvtps_epi32(_mm_div_ps(_mm_cvtepi32_ps(delta_low), divisor)));
+    _mm_storeu_si128(out + 1, _mm_cvtps_epi32(_mm_div_ps(_mm_cvtepi32_ps(delta_high), divisor)));
+}
+
 }  // namespace
 
 void setup_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
@@ -63,6 +100,11 @@ void setup_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[
 }
 
 void bump_edge_slopes(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]) {
+    const int y[3] = {triangle.edges.y_a, triangle.edges.y_b, triangle.edges.y_c};
+    edge_slopes_lanes(triangle.value[from], triangle.value[to], y[to] - y[from], triangle.rule, slope);
+}
+
+void bump_edge_slopes_plain(const BumpTriangle& triangle, int from, int to, int32_t slope[BQ_COUNT]) {
     const int y[3] = {triangle.edges.y_a, triangle.edges.y_b, triangle.edges.y_c};
     edge_slopes(triangle.value[from], triangle.value[to], y[to] - y[from], triangle.rule, slope);
 }

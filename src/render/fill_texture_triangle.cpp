@@ -32,6 +32,7 @@ void advance(TextureWalker& w, const TextureWalker& s, int32_t rows) {
     w.z = wrap_add(w.z, wrap_mul(s.z, rows));
 }
 
+template <class Routines>
 bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker& ls, TextureWalker& sw,
                const TextureWalker& ss, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
                int32_t* zbuffer, int width) {
@@ -45,8 +46,8 @@ bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker
     }
     int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
     for (; y < stop; ++y) {
-        fill_texture_span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax, map, frame,
-                          zbuffer, width);
+        Routines::span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax, map, frame,
+                       zbuffer, width);
         advance(lw, ls, 1);
         advance(sw, ss, 1);
     }
@@ -58,23 +59,11 @@ inline bool texel_in_map(const TexelPair& t) { return t.u >= 0 && t.u < 512 && t
 
 }  // namespace
 
-void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
-                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
-                       int32_t* zbuffer, int width) {
-    if (y < ymin || y >= ymax) return;
-    if (x0 == x1) return;
-    if (x0 > x1) {
-        std::swap(x0, x1);
-        std::swap(a0, a1);
-        std::swap(b0, b1);
-        std::swap(z0, z1);
-    }
-    if (x0 >= width || x1 <= 0) return;
-    const int32_t dx = x1 - x0;
-    const int32_t a_step = wrap_sub(a1, a0) / dx;
-    const int32_t b_step = wrap_sub(b1, b0) / dx;
-    const int32_t z_step = wrap_sub(z1, z0) / dx;
-    int32_t a = a0, b = b0, z = z0;
+namespace {
+
+// The span from its ordered, unclipped ends and its steps: left clip, right clamp, pixels.
+void draw_texture_span(int y, int x0, int x1, int32_t a, int32_t b, int32_t z, int32_t a_step, int32_t b_step,
+                       int32_t z_step, const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
     if (x0 < 0) {
         a = wrap_add(a, wrap_mul(a_step, -x0));
         b = wrap_add(b, wrap_mul(b_step, -x0));
@@ -99,7 +88,56 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
     }
 }
 
+// Row test, ordering and rejection: false when the span draws nothing.
+bool order_span(int y, int& x0, int& x1, int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1, int32_t& z0,
+                int32_t& z1, int16_t ymin, int16_t ymax, int width) {
+    if (y < ymin || y >= ymax) return false;
+    if (x0 == x1) return false;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+        std::swap(z0, z1);
+    }
+    return x0 < width && x1 > 0;
+}
+
+}  // namespace
+
+void fill_texture_span_plain(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
+                             int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
+                             uint32_t* frame, int32_t* zbuffer, int width) {
+    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, width)) return;
+    const int32_t dx = x1 - x0;
+    draw_texture_span(y, x0, x1, a0, b0, z0, wrap_sub(a1, a0) / dx, wrap_sub(b1, b0) / dx,
+                      wrap_sub(z1, z0) / dx, map, frame, zbuffer, width);
+}
+
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
+                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
+                       int32_t* zbuffer, int width) {
+    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, width)) return;
+    const int32_t dx = x1 - x0;
+    // A span of one pixel (at x0 >= 0) takes no step.
+    int32_t step[3] = {0, 0, 0};
+    if (dx > 1) {
+        step[0] = wrap_sub(a1, a0) / dx;
+        step[1] = wrap_sub(b1, b0) / dx;
+        step[2] = wrap_sub(z1, z0) / dx;
+    }
+    draw_texture_span(y, x0, x1, a0, b0, z0, step[0], step[1], step[2], map, frame, zbuffer, width);
+}
+
 namespace {
+
+// The span routine of each form, chosen at compile time so that the row walk keeps its
+// span inline: the fast span, and the plain one of the walked twin.
+struct FastRoutines {
+    static constexpr auto span = fill_texture_span;
+};
+struct PlainRoutines {
+    static constexpr auto span = fill_texture_span_plain;
+};
 
 void span_between(int y, const TextureWalker& l, const TextureWalker& s, int16_t ymin, int16_t ymax,
                   const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
@@ -112,6 +150,7 @@ TextureWalker stepped(TextureWalker w, const TextureWalker& s) {
     return w;
 }
 
+template <class R>
 void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
                       int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
                       int width, bool direct) {
@@ -147,12 +186,12 @@ void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], co
     TextureWalker short_walker = long_walker;
     const TextureWalker long_slopes = edge_slopes(pa, ta, za, pc, tc, zc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ta, za, pb, tb, zb), ymin,
-                   ymax, map, frame, zbuffer, width))
+    if (!walk_rows<R>(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ta, za, pb, tb, zb),
+                      ymin, ymax, map, frame, zbuffer, width))
         return;
     short_walker = walker_at(pb, tb, zb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc), ymin,
-              ymax, map, frame, zbuffer, width);
+    walk_rows<R>(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc), ymin,
+                 ymax, map, frame, zbuffer, width);
 }
 
 }  // namespace
@@ -160,11 +199,11 @@ void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], co
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
                            int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
                            int width) {
-    texture_triangle(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, true);
+    texture_triangle<FastRoutines>(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, true);
 }
 
 void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
                                   const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
                                   uint32_t* frame, int32_t* zbuffer, int width) {
-    texture_triangle(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, false);
+    texture_triangle<PlainRoutines>(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, false);
 }

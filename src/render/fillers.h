@@ -99,15 +99,20 @@ void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                   int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
 // The texture filler draws a triangle of one or two rows from the edges those rows use;
-// its twin walks every triangle.
+// its twin walks every triangle and draws every row with the plain span, which has no
+// shortcut for a span of one pixel.
 void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
                                   const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
                                   uint32_t* frame, int32_t* zbuffer, int width);
 
-// Plain twins of the four-lane span routines, always compiled; the tests compare them
-// bit for bit with the routines above.
+// Plain twins of the four-lane span routines and of the texture span (which skips the
+// step divisions of a one-pixel span), always compiled; the tests compare them bit for
+// bit with the routines above.
 void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
                           uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_texture_span_plain(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
+                             int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
+                             uint32_t* frame, int32_t* zbuffer, int width);
 void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
                              const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
                              int32_t* zbuffer, int width);
