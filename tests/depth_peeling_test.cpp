@@ -202,6 +202,48 @@ TEST(DepthPeeling, StoreStaysBoundedHoweverManySurfacesStack) {
     EXPECT_EQ(0x002D2D2Du, view.pixel(5, 5));
 }
 
+TEST(DepthPeeling, KeptStoreIsUsedAgainWhileItFitsAndReplacedWhenItDoesNot) {
+    const auto lights = one_light({40, 60, 80}, {10, 10, 10}, {100, 0, 50});
+    TestScene two, three;
+    for (float z : {10.0f, 20.0f}) two.add_cover(24, 16, z);
+    for (float z : {10.0f, 20.0f, 30.0f}) three.add_cover(24, 16, z);
+    RecordingSource source;
+    std::vector<uint32_t> first_frame;
+    {
+        FragmentStoreCache cache;
+        for (TestScene* scene : {&two, &two, &three, &two}) {
+            PeelingView view(24, 16, lights);
+            PeelingFrame frame = view.peeling(scene->finish());
+            frame.store_cache = &cache;
+            draw_depth_peeling(frame, Feedback{}, 2, source.source());
+            PeelingView fresh(24, 16, lights);
+            draw_depth_peeling(fresh.peeling(scene->finish()), Feedback{}, 2);
+            EXPECT_EQ(fresh.frame, view.frame);  // a kept store starts each frame empty
+        }
+        // Two slots per covered pixel, then three: one block each, the first released when
+        // the second replaced it; the last frame fits in the larger block.
+        const uint64_t covered = 24 * 15;
+        EXPECT_EQ((std::vector<uint64_t>{2 * covered * 4, 3 * covered * 4}), source.requests);
+        EXPECT_EQ(1, source.released);
+        // A frame whose store can't be had shows the message and keeps no block.
+        source.fail = true;
+        cache.drop();
+        EXPECT_EQ(2, source.released);
+        RecordingFeedback messages;
+        PeelingView view(24, 16, lights);
+        PeelingFrame frame = view.peeling(three.finish());
+        frame.store_cache = &cache;
+        draw_depth_peeling(frame, messages.feedback(), 2, source.source());
+        EXPECT_EQ(std::vector<std::string>{"Memory fail."}, messages.messages);
+        EXPECT_EQ(nullptr, cache.block);
+        for (uint32_t p : view.frame) EXPECT_EQ(0u, p);
+        source.fail = false;
+        draw_depth_peeling(frame, Feedback{}, 2, source.source());
+        EXPECT_NE(nullptr, cache.block);
+    }
+    EXPECT_EQ(3, source.released);  // the cache gives its block back when it goes
+}
+
 TEST(DepthPeeling, AnyWorkerCountDrawsWhatTheFourQuadrantWorkersDraw) {
     const auto texture = random_texture(8);
     TestScene scene;

@@ -431,12 +431,25 @@ bool draw_tiled(const PeelingFrame& frame, const Feedback& feedback, int workers
         total += plan.slots[size_t(t)];
     }
     if (total == 0) return true;
-    void* block = source.obtain(total * sizeof(float), feedback);
-    if (!block) return true;  // "Memory fail." shown; the frame goes on without this model
+    const uint64_t bytes = total * sizeof(float);
+    FragmentStoreCache* cache = frame.store_cache;
+    void* block = nullptr;
+    if (cache && cache->block && cache->bytes >= bytes) {
+        block = cache->block;
+    } else {
+        if (cache) cache->drop();
+        block = source.obtain(bytes, feedback);
+        if (!block) return true;  // "Memory fail." shown; the frame goes on without this model
+        if (cache) {
+            cache->block = block;
+            cache->bytes = bytes;
+            cache->release = source.release;
+        }
+    }
     PeelingFrame with_store = frame;
     with_store.store = static_cast<float*>(block);
     run_worker_group(tiles, [&](int t) { peel_tile<Sse4>(with_store, plan, t); });
-    source.release(block);
+    if (!cache) source.release(block);
     return true;
 }
 

@@ -34,6 +34,8 @@ inline uint32_t fragment_list_length(uint8_t count) {
     return count < PEEL_LIST_LIMIT ? count : PEEL_LIST_LIMIT;
 }
 
+struct FragmentStoreCache;
+
 // What the passes of one frame read and write. The object's view_vertices are placed on
 // the screen; faces, view_vertex_normals and tex_coords are read. list_starts is
 // AuxDepthBuffer (slot index of each pixel's list in store).
@@ -46,6 +48,9 @@ struct PeelingFrame {
     float* store = nullptr;
     const uint32_t* texture_map = nullptr;
     const LightShadingRecord* lights = nullptr;  // the three light_shading_table records
+    // Where the frame keeps its store between frames; without it every frame obtains and
+    // releases its own.
+    FragmentStoreCache* store_cache = nullptr;
 };
 
 // Steps 1 to 3: clears layer_count, counts every face (no culling) and returns the number
@@ -86,12 +91,33 @@ struct FragmentStoreSource {
 };
 FragmentStoreSource object_block_store_source();
 
+// A store kept from frame to frame, so that a frame whose lists fit in the last one's
+// block takes no new pages: a frame that needs more releases it and obtains a block of
+// its size (through the frame's source, so a block that can't be had still shows
+// "Memory fail."). The block goes back to the source that gave it when the cache is
+// destroyed or a larger one replaces it.
+struct FragmentStoreCache {
+    void* block = nullptr;
+    uint64_t bytes = 0;
+    std::function<void(void*)> release;
+    FragmentStoreCache() = default;
+    FragmentStoreCache(const FragmentStoreCache&) = delete;
+    FragmentStoreCache& operator=(const FragmentStoreCache&) = delete;
+    ~FragmentStoreCache() { drop(); }
+    void drop() {
+        if (block && release) release(block);
+        block = nullptr;
+        bytes = 0;
+    }
+};
+
 // The whole model for one frame (frame.store is ignored): count, obtain the store and fill
 // it with FRAGMENT_EMPTY, build the lists, run the two passes, release the store. The view
 // is split into full-width row tiles shared out over `workers` pool shares (1: one tile,
 // all on this thread); the screen points, the face bins per tile and the counts are made
 // in parallel too. Every pixel gets the bits of one call over the whole view, whatever the
-// count. With no covered pixel nothing is obtained and nothing drawn. When the store can't
+// count. With frame.store_cache the block of an earlier frame is used again when it is
+// large enough. With no covered pixel nothing is obtained and nothing drawn. When the store can't
 // be obtained the source has shown "Memory fail." and the frame goes on without the
 // passes. A frame missing one of its buffers draws nothing.
 void draw_depth_peeling(const PeelingFrame& frame, const Feedback& feedback, int workers = 4,

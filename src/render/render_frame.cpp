@@ -97,6 +97,7 @@ void draw_own_passes(FrameContext& frame) {
     peeling.list_starts = b.aux_depth;
     peeling.texture_map = frame.maps.texture_map;
     peeling.lights = frame.maps.light_shading_table;
+    if (frame.inputs) peeling.store_cache = &frame.inputs->fragment_store;
     draw_depth_peeling(peeling, frame.feedback, frame_workers(frame));
 }
 
@@ -144,6 +145,8 @@ void render_frame(FrameContext& frame) {
     case RasterSplit::WindowThread: rasterize_faces(frame, 0); break;
     case RasterSplit::OwnPasses: draw_own_passes(frame); break;
     }
+    // Model 20's store is kept only while the model is drawn.
+    if (frame.inputs && model != DrawModel::DepthPeeling) frame.inputs->fragment_store.drop();
     if (frame.inputs) frame.inputs->ready = false;
     draw_overlays(frame);
 }
