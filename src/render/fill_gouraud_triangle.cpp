@@ -18,10 +18,10 @@ struct GouraudWalker {
 // a vector, and a vector read of four separate stores would stall.
 GouraudWalker walker_at(const ScreenPoint& p, const VertexColorDepth& c) {
     GouraudWalker w;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w.v),
-                     _mm_setr_epi32(wrap_shl(p.x, 8), wrap_shl(c.depth, 8),
-                                    wrap_shl(static_cast<uint16_t>(c.blue), 8),
-                                    wrap_shl(static_cast<uint16_t>(c.green), 8)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(w.v),
+        _mm_setr_epi32(wrap_shl(p.x, 8), wrap_shl(c.depth, 8), wrap_shl(static_cast<uint16_t>(c.blue), 8),
+                       wrap_shl(static_cast<uint16_t>(c.green), 8)));
     w.v[4] = wrap_shl(static_cast<uint16_t>(c.red), 8);
     return w;
 }
@@ -53,8 +53,9 @@ struct GouraudSpan {
     int32_t acc[3], step[3];  // colour accumulators and steps, 8.8
 };
 
-bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                const int16_t colour1[3], int16_t ymin, int16_t ymax, int width, GouraudSpan& s) {
+__attribute__((always_inline)) inline bool setup_span(int y, int x0, int x1, int32_t z0, int32_t z1,
+                                                      const int16_t colour0[3], const int16_t colour1[3],
+                                                      int16_t ymin, int16_t ymax, int width, GouraudSpan& s) {
     if (y < ymin || y >= ymax) return false;
     if (x0 == x1) return false;
     const int16_t* cl = colour0;
@@ -95,7 +96,8 @@ inline uint32_t gouraud_pixel(const int32_t acc[3]) {
     return channel(acc[0]) | channel(acc[1]) << 8 | channel(acc[2]) << 16;
 }
 
-void draw_pixels_plain(GouraudSpan& s, int x, uint32_t* frame_row, int32_t* z_row) {
+__attribute__((always_inline)) inline void draw_pixels_plain(GouraudSpan& s, int x, uint32_t* frame_row,
+                                                             int32_t* z_row) {
     for (; x < s.right; ++x) {
         if (s.z < z_row[x]) {
             frame_row[x] = gouraud_pixel(s.acc);
@@ -172,9 +174,10 @@ __attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_r
 
 // fill_gouraud_span, inlined into the triangle walk: spans of one or two pixels stay in the
 // caller, longer ones take the four-lane loop (which would hand them to the plain loop too).
-inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                         const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
-                         int32_t* zbuffer, int width) {
+__attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1,
+                                                        const int16_t colour0[3], const int16_t colour1[3],
+                                                        int16_t ymin, int16_t ymax, uint32_t* frame,
+                                                        int32_t* zbuffer, int width) {
     GouraudSpan s;
     if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
@@ -185,8 +188,9 @@ inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const in
 }
 
 // The span of one row between the two edge walkers (their integer parts).
-inline void walker_span(int y, const GouraudWalker& lw, const GouraudWalker& sw, int16_t ymin, int16_t ymax,
-                        uint32_t* frame, int32_t* zbuffer, int width) {
+__attribute__((always_inline)) inline void walker_span(int y, const GouraudWalker& lw,
+                                                       const GouraudWalker& sw, int16_t ymin, int16_t ymax,
+                                                       uint32_t* frame, int32_t* zbuffer, int width) {
     if (y < ymin || y >= ymax || (lw.v[0] >> 8) == (sw.v[0] >> 8)) return;
     const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
                            static_cast<int16_t>(lw.v[4] >> 8)};

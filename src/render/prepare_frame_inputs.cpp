@@ -107,7 +107,8 @@ void prepare_frame_inputs(FrameContext& frame) {
         if (in.has_colours) in.colours.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
         for (int b = 0; b < in.bands; ++b)
-            layout.bands.push_back(raster_band(model, b, in.bands, frame.buffers.width, frame.buffers.height));
+            layout.bands.push_back(
+                raster_band(model, b, in.bands, frame.buffers.width, frame.buffers.height));
         // Bands are consecutive row ranges from row 0 on; band b meets rows top <= y <
         // bottom when top < ymax and bottom > ymin, so the first band a face can meet is the
         // first whose ymax exceeds its top row.
