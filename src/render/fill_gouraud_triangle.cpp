@@ -203,9 +203,11 @@ __attribute__((always_inline)) inline void walker_span(int y, const GouraudWalke
 // multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
 // band's last row is passed (no later row can be drawn). The reference walk draws each row
 // through fill_gouraud_span itself.
-bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw, const GouraudWalker& ls, GouraudWalker& sw,
-               const GouraudWalker& ss, int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-               int width, bool reference) {
+__attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw,
+                                                     const GouraudWalker& ls, GouraudWalker& sw,
+                                                     const GouraudWalker& ss, int16_t ymin, int16_t ymax,
+                                                     uint32_t* frame, int32_t* zbuffer, int width,
+                                                     bool reference) {
     if (y < ymin) {
         int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
         if (skip > 0) {
