@@ -82,6 +82,13 @@ inline bool may_draw(const ScreenPoint p[3], const RasterBand& band) {
     return triangle_rows_meet_band(p, band.ymin, band.ymax) && has_area(p);
 }
 
+// True when the band's faces come from its bins, which hold only faces that pass may_draw
+// for this very band.
+bool faces_are_binned(const FrameContext& frame, int band_index) {
+    const FrameInputs* in = frame.inputs;
+    return in && in->ready && band_index >= 0 && band_index < in->bands;
+}
+
 // Model 0: Gouraud with the spot-light colour of each vertex.
 void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
@@ -89,10 +96,11 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
     const Target t = integer_target(frame);
     const LightRecord& light = frame.maps.light_table[0];
     const VertexColorDepth* vc = vertex_colours(frame, share);
+    const bool binned = faces_are_binned(frame, share);
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!may_draw(points, band)) return;
+        if (!binned && !may_draw(points, band)) return;
         const uint32_t index[3] = {face.a, face.b, face.c};
         VertexColorDepth colours[3];
         for (int i = 0; i < 3; ++i)
@@ -110,10 +118,11 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int shar
     if (!object.view_vertex_normals) return;
     const Target t = integer_target(frame);
     const uint32_t* light_map = frame.maps.light_map;
+    const bool binned = faces_are_binned(frame, share);
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!may_draw(points, band)) return;
+        if (!binned && !may_draw(points, band)) return;
         const Float3* n = object.view_vertex_normals;
         const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
@@ -129,10 +138,11 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
     const uint32_t* light_map = frame.maps.light_map;
     const Float3* n = object.view_vertex_normals;
     const VertexColorDepth* vc = vertex_colours(frame, share);
+    const bool binned = faces_are_binned(frame, share);
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
-        if (!may_draw(points, band)) return;
+        if (!binned && !may_draw(points, band)) return;
         const VertexColorDepth colours[3] = {
             vc ? vc[face.a] : light_map_colour(light_map, n + face.a, screen[0].depth),
             vc ? vc[face.b] : light_map_colour(light_map, n + face.b, screen[1].depth),
