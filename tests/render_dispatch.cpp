@@ -2,11 +2,14 @@
 // models and the draw-model table.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "maps/map_generators.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
@@ -149,6 +152,63 @@ TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
                         drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
                     EXPECT_GT(drawn, 1000) << "model " << model;
                 }
+}
+
+// Models 17 to 19, whole frames: their pre-pass and raster pass in tiles, or in strips of
+// rows whose pre-pass reads the strips' face bins, give the pixels and depths of one
+// worker walking every face.
+TEST(RenderFrame, PrePassModelsDrawTheSameInTilesAndStrips) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coord(-1.3f, 1.3f), normal(-1.0f, 1.0f);
+    auto random_mesh = [&](FrameFixture& f) {
+        TestMesh& m = f.mesh;
+        m.vertices.clear();
+        m.faces.clear();
+        for (int i = 0; i < 240; ++i) m.vertices.push_back(Float3{coord(random), coord(random), coord(random)});
+        for (uint32_t i = 0; i + 2 < 240; i += 3) m.faces.push_back(Face{i, i + 1, i + 2});
+        m.faces.push_back(Face{0, 5, 250});  // a missing vertex: never drawn
+        m.wire();
+        for (Float3& n : m.vertex_normals) n = Float3{normal(random), normal(random), -0.7f};
+        for (size_t i = 0; i < m.tex_coords.size(); ++i) m.tex_coords[i] = TexCoord{int16_t(i * 13), int16_t(i * 5)};
+        for (size_t i = 0; i < m.faces.size(); ++i) m.face_normals[i] = Float3{0, 0, i % 3 ? -0.5f : 0.5f};
+        init_light_tables(*f.maps);
+        normalize_light_directions(*f.maps);
+    };
+    const uint32_t seed = 77;
+    for (int model : {17, 18, 19})
+        for (int culling : {0, 1}) {  // the control's value: 0 on, 1 off
+            FrameFixture reference(150, 230);
+            random.seed(seed);
+            random_mesh(reference);
+            reference.set_model(model);
+            reference.controls[CTRL_CULLING].value = uint8_t(culling);
+            FrameContext r = reference.context();
+            r.workers = 1;
+            render_frame(r);
+            int drawn = 0, deep = 0;
+            for (uint32_t p : reference.frame) drawn += p != 0;
+            for (uint32_t z : reference.zbuffer) deep += z != Z_CLEAR_FLOAT_BITS;
+            EXPECT_GT(drawn, 3000) << model;
+            EXPECT_GT(deep, 3000) << model;
+            for (int workers : {2, 3, 8}) {
+                SCOPED_TRACE("model " + std::to_string(model) + " culling " + std::to_string(culling) +
+                             " workers " + std::to_string(workers));
+                FrameFixture f(150, 230);
+                random.seed(seed);
+                random_mesh(f);
+                f.set_model(model);
+                f.controls[CTRL_CULLING].value = uint8_t(culling);
+                FrameContext a = f.context();
+                a.workers = workers;
+                FrameInputs inputs;
+                a.inputs = &inputs;
+                render_frame(a);
+                // Culling off: strips of about 32 rows, at least one per worker.
+                EXPECT_EQ(culling == 0 ? workers : std::max(workers, 230 / 32), raster_share_count(a));
+                EXPECT_EQ(reference.frame, f.frame);
+                EXPECT_EQ(reference.zbuffer, f.zbuffer);
+            }
+        }
 }
 
 TEST(RasterizeFaces, FlatAndGouraudUseTheLightMapAtTheNormalCoordinates) {

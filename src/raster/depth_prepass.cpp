@@ -85,6 +85,14 @@ void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quad
     });
 }
 
+void depth_prepass_face_in(const ScreenPoint points[3], const float depths[3], bool four_nearest, int width,
+                           const Quadrant& band, float* zbuffer) {
+    if (four_nearest)
+        nearest4_in(points, depths, width, band, zbuffer);
+    else
+        nearest_depth_in(points, depths, width, band, zbuffer);
+}
+
 void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, int height, float* zbuffer) {
     run_depth_prepass_in(object, four_nearest, width, Quadrant{0, height, 0, width}, zbuffer);
 }

@@ -47,3 +47,8 @@ void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, i
 // quadrant's worker may go on to shade its quadrant without waiting for the others.
 void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width, const Quadrant& band,
                           float* zbuffer);
+
+// One face of that pass within `band`, from its screen points and placed depths: for a
+// caller that already knows which faces may cover the band.
+void depth_prepass_face_in(const ScreenPoint points[3], const float depths[3], bool four_nearest, int width,
+                           const Quadrant& band, float* zbuffer);

@@ -37,10 +37,21 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
 constexpr int BANDS_PER_WORKER = 4;
 constexpr int MAX_BANDS = 64;
 
+// Models 17 to 19 draw their tiles as strips of about this many rows: a strip's depths,
+// which its pre-pass has just written, are still in the cache when the same share shades
+// the strip. Their pre-pass reads a strip's bin, which holds every face it needs only
+// while culling is off; with culling on each tile walks all faces, so there are no more
+// tiles than workers.
+constexpr int PREPASS_STRIP_ROWS = 32;
+
 int raster_share_count(const FrameContext& frame) {
     switch (model_raster_split(frame.settings.draw_model)) {
     case RasterSplit::Bands: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
-    case RasterSplit::Tiles: return frame_workers(frame);
+    case RasterSplit::Tiles: {
+        const int workers = frame_workers(frame);
+        if (!model_has_depth_prepass(frame.settings.draw_model) || frame.settings.culling) return workers;
+        return std::min(MAX_BANDS, std::max(workers, frame.buffers.height / PREPASS_STRIP_ROWS));
+    }
     case RasterSplit::Quadrants: return 4;
     case RasterSplit::WindowThread:
     case RasterSplit::OwnPasses: break;

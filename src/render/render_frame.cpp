@@ -81,7 +81,24 @@ void prepare_tile_depths(FrameContext& frame, DrawModel model, int k, int shares
     const Quadrant tile{band.ymin, band.ymax, band.xmin, band.xmax};
     const bool four_depths = model == DrawModel::WeightedTransparency;
     clear_quadrant_depth(b.zbuffer, b.width, tile, four_depths ? 4 : 1);
-    run_depth_prepass_in(frame.object, four_depths, b.width, tile, reinterpret_cast<float*>(b.zbuffer));
+    float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
+    const FrameInputs* in = frame.inputs;
+    // The pre-pass ignores culling, so the tile's bin is all it needs only when the bins
+    // were made without culling: they hold every face with valid indices and some area
+    // whose rows meet the tile, in face order, and no other face can cover a pixel of it.
+    if (!(in && in->ready && !frame.settings.culling && k < in->bands)) {
+        run_depth_prepass_in(frame.object, four_depths, b.width, tile, zbuffer);
+        return;
+    }
+    const Float3* v = frame.object.view_vertices;
+    const VertexScreen* vs = in->screen.data();
+    for (int s = 0; s < in->binners; ++s)
+        for (const uint32_t *f = bin_begin(*in, s, k), *end = bin_end(*in, s, k); f != end; ++f) {
+            const Face& face = frame.object.faces[*f];
+            const ScreenPoint points[3] = {vs[face.a].point, vs[face.b].point, vs[face.c].point};
+            const float depths[3] = {v[face.a].z, v[face.b].z, v[face.c].z};
+            depth_prepass_face_in(points, depths, four_depths, b.width, tile, zbuffer);
+        }
 }
 
 // Model 20, depth peeling: its counting pass, its one store for this frame (released before
