@@ -74,15 +74,34 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
 }
 
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count) {
-    count_layers_triangle_in(points, width, Quadrant{0, height, 0, width}, layer_count);
+    const float depths[3] = {0.0f, 0.0f, 0.0f};
+    walk_depth_triangle(points, depths, width, Quadrant{0, height, 0, width}, [&](size_t i, float) {
+        if (layer_count[i] < 255) ++layer_count[i];
+    });
 }
 
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
                               uint8_t* layer_count) {
+    // The count needs no depth: each row's span, found by the span frame of the walk, is
+    // counted 16 pixels at a time with a saturating byte add.
+    FloatVertex<Sse4> vertices[3];
     const float depths[3] = {0.0f, 0.0f, 0.0f};
-    walk_depth_triangle(points, depths, width, band, [&](size_t i, float) {
-        if (layer_count[i] < 255) ++layer_count[i];
-    });
+    load_float_vertices(points, nullptr, depths, nullptr, vertices);
+    walk_float_rows<Sse4, SlopeForm::divide>(
+        vertices, band, [&](int32_t y, int32_t x0, Sse4 n0, Sse4 q0, int32_t x1, Sse4 n1, Sse4 q1) {
+            SpanSetup span;
+            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band, span))
+                return;
+            uint8_t* row = layer_count + static_cast<size_t>(y) * width;
+            int32_t x = span.start;
+            const __m128i one = _mm_set1_epi8(1);
+            for (; x + 16 <= span.end; x += 16) {
+                __m128i* at = reinterpret_cast<__m128i*>(row + x);
+                _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), one));
+            }
+            for (; x < span.end; ++x)
+                if (row[x] < 255) ++row[x];
+        });
 }
 
 void depth_prepass_face_in(const ScreenPoint points[3], const float depths[3], bool four_nearest, int width,

@@ -32,7 +32,8 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
 
 // Per covered pixel layer_count = min(255, count + 1).
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
-// The same count over the pixels of `band` alone.
+// The same count over the pixels of `band` alone, a row's span at a time (the form above
+// walks it pixel by pixel and is its reference).
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
                               uint8_t* layer_count);
 
