@@ -57,8 +57,9 @@ int fragment_rank(const PeelingFrame& frame, size_t i, float z) {
 
 // The same rank found without a search. Pass 1 leaves every list sorted, so the slots at
 // or below z - LAYER_TOLERANCE form its head, and the first slot within the tolerance, if
-// any, is the one right after them: counting the head gives the rank with one branch the
-// list length predicts, where the search ends at a place that changes from pixel to pixel.
+// any, is the one right after them. The head is counted over the ten slot positions, the
+// list's length masking those past its end, in straight code: no branch depends on the
+// depths, where the search ends at a place that changes from pixel to pixel.
 inline int fragment_rank_sorted(const PeelingFrame& frame, size_t i, float z) {
     const float* list = fragment_list(frame, i);
     if (!list) return -1;
@@ -66,7 +67,9 @@ inline int fragment_rank_sorted(const PeelingFrame& frame, size_t i, float z) {
     const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
     const float low = z - LAYER_TOLERANCE, high = z + LAYER_TOLERANCE;
     int head = 0;
-    for (int s = 0; s < length; ++s) head += !(low < list[s]);
+#pragma GCC unroll 10
+    for (int s = 0; s < PEEL_LIST_LIMIT; ++s)
+        if (s < length) head += !(low < list[s]);
     if (head < length && list[head] <= high) return head;
     return count >= PEEL_LIST_LIMIT ? -1 : count;
 }
@@ -194,7 +197,8 @@ namespace {
 
 // Pass 1 at one pixel. The search form stops at the first slot larger than z and moves
 // the slots after it; the sorted form counts the slots not larger than z (the list is
-// sorted, so they are its head, and z goes right after them) and rewrites the list from
+// sorted, so they are its head, and z goes right after them; counted in straight code as
+// for the rank) and rewrites the list from
 // the end, each slot taking its own value, its upper neighbour's or z, with no branch
 // that depends on the depths.
 enum class InsertForm { search, sorted };
@@ -213,7 +217,9 @@ inline void insert_depth(const PeelingFrame& frame, size_t i, float z) {
         return;
     }
     int at = 0;
-    for (int s = 0; s < length; ++s) at += !(list[s] > z);
+#pragma GCC unroll 10
+    for (int s = 0; s < PEEL_LIST_LIMIT; ++s)
+        if (s < length) at += !(list[s] > z);
     for (int s = length - 1; s > 0; --s) {
         const float below = list[s - 1];
         list[s] = s > at ? below : (s == at ? z : list[s]);
