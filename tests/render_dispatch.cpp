@@ -73,40 +73,31 @@ TEST(RasterizeFaces, CullingSkipsPositiveZeroAndDrawsNegativeZero) {
     }
 }
 
-TEST(RasterizeFaces, FaceAcrossTheBandBoundaryIsDrawnByBothWorkersInTheirRows) {
+TEST(RasterizeFaces, FaceAcrossBandBoundariesIsDrawnByEachBandInItsRows) {
     for (int model : {0, 1, 2, 3, 5}) {
         FrameFixture f;
         f.set_model(model);
         one_face(f, {4, 10, 1}, {50, 20, 1}, {8, 50, 1}, -1);
         FrameContext frame = f.context();
-        frame.workers = 2;
+        frame.workers = 1;
+        const int shares = raster_share_count(frame);
+        ASSERT_GE(shares, 3) << "the face should cross at least two band boundaries";
         // Row 10 holds only the top vertex (a zero-width span); the tip rows near y = 50 may
         // truncate to zero width too.
-        auto rows_drawn = [&f]() {
-            std::vector<bool> rows(64, false);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) rows[size_t(y)] = rows[size_t(y)] || f.drawn(x, y);
-            return rows;
-        };
-        rasterize_faces(frame, 0);
-        std::vector<bool> rows = rows_drawn();
-        for (int y = 0; y < 64; ++y) {
-            if (y < 10 || y >= 32) {
-                EXPECT_FALSE(rows[size_t(y)]) << "model " << model << " worker 0 row " << y;
-            }
-            if (y >= 11 && y < 32) {
-                EXPECT_TRUE(rows[size_t(y)]) << "model " << model << " worker 0 row " << y;
-            }
-        }
-        std::fill(f.frame.begin(), f.frame.end(), 0);
-        rasterize_faces(frame, 1);
-        rows = rows_drawn();
-        for (int y = 0; y < 64; ++y) {
-            if (y < 32 || y >= 50) {
-                EXPECT_FALSE(rows[size_t(y)]) << "model " << model << " worker 1 row " << y;
-            }
-            if (y >= 32 && y < 48) {
-                EXPECT_TRUE(rows[size_t(y)]) << "model " << model << " worker 1 row " << y;
+        for (int k = 0; k < shares; ++k) {
+            std::fill(f.frame.begin(), f.frame.end(), 0);
+            rasterize_faces(frame, k);
+            const RasterBand band = raster_band(DrawModel(model), k, shares, 64, 64);
+            for (int y = 0; y < 64; ++y) {
+                bool drawn = false;
+                for (int x = 0; x < 64; ++x) drawn = drawn || f.drawn(x, y);
+                const bool in_band = y >= band.ymin && y < band.ymax;
+                if (!in_band || y < 10 || y >= 50) {
+                    EXPECT_FALSE(drawn) << "model " << model << " band " << k << " row " << y;
+                }
+                if (in_band && y >= 11 && y < 48) {
+                    EXPECT_TRUE(drawn) << "model " << model << " band " << k << " row " << y;
+                }
             }
         }
     }
