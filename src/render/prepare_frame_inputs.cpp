@@ -21,17 +21,26 @@ bool model_has_vertex_colours(DrawModel model) {
 
 void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, uint32_t end) {
     const MeshObject& object = frame.object;
-    for (uint32_t v = first; v < end; ++v) in.screen[v] = vertex_screen(object.view_vertices + v);
-    if (!in.has_colours) return;
-    if (frame.settings.draw_model == DrawModel::ShadowSpotLight) {
+    const Float3* vertices = object.view_vertices;
+    const Float3* normals = object.view_vertex_normals;
+    VertexScreen* screen = in.screen.data();
+    VertexColorDepth* colours = in.colours.data();
+    if (!in.has_colours) {
+        for (uint32_t v = first; v < end; ++v) screen[v] = vertex_screen(vertices + v);
+    } else if (frame.settings.draw_model == DrawModel::ShadowSpotLight) {
         const LightRecord& light = frame.maps.light_table[0];
-        for (uint32_t v = first; v < end; ++v)
-            in.colours[v] = spot_light_colour(light, frame.view.spot_position, object.view_vertices[v],
-                                              object.view_vertex_normals[v], in.screen[v].depth);
+        for (uint32_t v = first; v < end; ++v) {
+            screen[v] = vertex_screen(vertices + v);
+            colours[v] =
+                spot_light_colour(light, frame.view.spot_position, vertices[v], normals[v], screen[v].depth);
+        }
     } else {
         const uint32_t* light_map = frame.maps.light_map;
-        for (uint32_t v = first; v < end; ++v)
-            in.colours[v] = light_map_colour(light_map, object.view_vertex_normals + v, in.screen[v].depth);
+        for (uint32_t v = first; v < end; ++v) {
+            const VertexScreen s = vertex_screen(vertices + v);
+            screen[v] = s;
+            colours[v] = light_map_colour(light_map, normals + v, s.depth);
+        }
     }
 }
 
