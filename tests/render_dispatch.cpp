@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "maps/map_generators.h"
@@ -340,6 +341,31 @@ TEST(RasterInputs, FaceColourUsesTheMeanNormalAndSetsByteThree) {
     const uint32_t c =
         face_colour(map.data(), Float3{0.75f, 0, -1}, Float3{0.75f, -0.75f, -1}, Float3{0, -0.75f, -1});
     EXPECT_EQ(c, 0xFF000000u | (128u * 512u + 382u));
+}
+
+// Normals of every size, ties of the mean, values past the 16-bit range and the 32-bit
+// one, infinities and NaN: the two-lane face colour reads the texel of the plain form.
+TEST(RasterInputs, FaceColourEqualsItsPlainTwin) {
+    std::vector<uint32_t> map(MAP_TEXELS);
+    for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i * 2654435761u;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {0.0f,    -0.0f, 0.5f,  -0.5f, 1.0f,   -1.0f, 1.5f / 255.0f, 200.0f,
+                              -200.0f, 1e7f,  -1e7f, 3e38f, -3e38f, inf,   -inf,          nan};
+    std::mt19937 rng(18);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 15);
+    for (int i = 0; i < 20000; ++i) {
+        Float3 n[3];
+        for (Float3& v : n) {
+            v = Float3{unit(rng), unit(rng), unit(rng)};
+            if (i % 4 == 0) v.x = specials[pick(rng)];
+            if (i % 4 == 1) v.y = specials[pick(rng)];
+        }
+        if (i % 8 == 2) n[1] = n[2] = n[0];  // a mean of equal normals
+        ASSERT_EQ(face_colour(map.data(), n[0], n[1], n[2]), face_colour_plain(map.data(), n[0], n[1], n[2]))
+            << i << ": " << n[0].x << " " << n[0].y << " / " << n[1].x << " " << n[1].y << " / " << n[2].x
+            << " " << n[2].y;
+    }
 }
 
 TEST(RasterInputs, DoubleRoundingEqualsItsPlainTwin) {

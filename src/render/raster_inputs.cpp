@@ -34,7 +34,7 @@ TexelPair normal_coordinates_plain(const Float3& n) {
     return TexelPair{saturate16(round_to_int32(column)), saturate16(round_to_int32(row))};
 }
 
-uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc) {
+uint32_t face_colour_plain(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc) {
     double mx = (double(na.x) + double(nb.x) + double(nc.x)) / 3.0;
     double my = (double(na.y) + double(nb.y) + double(nc.y)) / 3.0;
     TexelPair t{saturate16(round_to_int32(mx * 255.0 + 255.0)),

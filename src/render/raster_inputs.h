@@ -99,7 +99,20 @@ inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3
 
 // Face colour of models 1 and 10: the LightMap texel at the normal coordinates of the
 // mean of the three view normals (in double), with byte 3 set to 0xFF.
-uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc);
+uint32_t face_colour_plain(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc);
+
+// The same with x in the low and y in the high lane of one register: each lane takes the
+// plain form's double operations in the same order (one division for both), the
+// conversion rounds like round_to_int32 and the pack saturates to 16 bits.
+inline uint32_t face_colour(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc) {
+    auto xy = [](const Float3& n) { return _mm_cvtps_pd(_mm_setr_ps(n.x, n.y, 0.0f, 0.0f)); };
+    const __m128d mean = _mm_div_pd(_mm_add_pd(_mm_add_pd(xy(na), xy(nb)), xy(nc)), _mm_set1_pd(3.0));
+    const __m128d t = _mm_add_pd(_mm_mul_pd(mean, _mm_set1_pd(255.0)), _mm_set1_pd(255.0));
+    const __m128i c = _mm_packs_epi32(_mm_cvtpd_epi32(t), _mm_setzero_si128());
+    const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(c));
+    const TexelPair texel{static_cast<int16_t>(word & 0xFFFF), static_cast<int16_t>(word >> 16)};
+    return light_map[map_index_of(texel)] | 0xFF000000u;
+}
 
 // Spot-light colour of model 0 for the placed view vertex v with view normal n:
 // l = normalize(spot - v) (zero stays zero), c = max(0, n . l), s = c^32,
