@@ -33,9 +33,11 @@ void advance(TextureWalker& w, const TextureWalker& s, int32_t rows) {
 }
 
 template <class Routines>
-bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw, const TextureWalker& ls, TextureWalker& sw,
-               const TextureWalker& ss, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
-               int32_t* zbuffer, int width) {
+__attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw,
+                                                     const TextureWalker& ls, TextureWalker& sw,
+                                                     const TextureWalker& ss, int16_t ymin, int16_t ymax,
+                                                     const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
+                                                     int width) {
     if (y < ymin) {
         int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
         if (skip > 0) {
@@ -62,8 +64,10 @@ inline bool texel_in_map(const TexelPair& t) { return t.u >= 0 && t.u < 512 && t
 namespace {
 
 // The span from its ordered, unclipped ends and its steps: left clip, right clamp, pixels.
-void draw_texture_span(int y, int x0, int x1, int32_t a, int32_t b, int32_t z, int32_t a_step, int32_t b_step,
-                       int32_t z_step, const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
+__attribute__((always_inline)) inline void draw_texture_span(int y, int x0, int x1, int32_t a, int32_t b,
+                                                             int32_t z, int32_t a_step, int32_t b_step,
+                                                             int32_t z_step, const uint32_t* map,
+                                                             uint32_t* frame, int32_t* zbuffer, int width) {
     if (x0 < 0) {
         a = wrap_add(a, wrap_mul(a_step, -x0));
         b = wrap_add(b, wrap_mul(b_step, -x0));
@@ -89,8 +93,9 @@ void draw_texture_span(int y, int x0, int x1, int32_t a, int32_t b, int32_t z, i
 }
 
 // Row test, ordering and rejection: false when the span draws nothing.
-bool order_span(int y, int& x0, int& x1, int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1, int32_t& z0,
-                int32_t& z1, int16_t ymin, int16_t ymax, int width) {
+__attribute__((always_inline)) inline bool order_span(int y, int& x0, int& x1, int32_t& a0, int32_t& a1,
+                                                      int32_t& b0, int32_t& b1, int32_t& z0, int32_t& z1,
+                                                      int16_t ymin, int16_t ymax, int width) {
     if (y < ymin || y >= ymax) return false;
     if (x0 == x1) return false;
     if (x0 > x1) {
@@ -113,9 +118,14 @@ void fill_texture_span_plain(int y, int x0, int x1, int32_t a0, int32_t a1, int3
                       wrap_sub(z1, z0) / dx, map, frame, zbuffer, width);
 }
 
-void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
-                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
-                       int32_t* zbuffer, int width) {
+namespace {
+
+// fill_texture_span, forced inline (with the row walk) into the triangle, so that the
+// walkers and the span's ends stay in registers.
+__attribute__((always_inline)) inline void texture_span(int y, int x0, int x1, int32_t a0, int32_t a1,
+                                                        int32_t b0, int32_t b1, int32_t z0, int32_t z1,
+                                                        int16_t ymin, int16_t ymax, const uint32_t* map,
+                                                        uint32_t* frame, int32_t* zbuffer, int width) {
     if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, width)) return;
     const int32_t dx = x1 - x0;
     // A span of one pixel (at x0 >= 0) takes no step.
@@ -128,12 +138,20 @@ void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0
     draw_texture_span(y, x0, x1, a0, b0, z0, step[0], step[1], step[2], map, frame, zbuffer, width);
 }
 
+}  // namespace
+
+void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
+                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
+                       int32_t* zbuffer, int width) {
+    texture_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, map, frame, zbuffer, width);
+}
+
 namespace {
 
 // The span routine of each form, chosen at compile time so that the row walk keeps its
-// span inline: the fast span, and the plain one of the walked twin.
+// span inline: the fast span, and the plain one (a call) of the walked twin.
 struct FastRoutines {
-    static constexpr auto span = fill_texture_span;
+    static constexpr auto span = texture_span;
 };
 struct PlainRoutines {
     static constexpr auto span = fill_texture_span_plain;
@@ -141,8 +159,7 @@ struct PlainRoutines {
 
 void span_between(int y, const TextureWalker& l, const TextureWalker& s, int16_t ymin, int16_t ymax,
                   const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
-    fill_texture_span(y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, ymin, ymax, map, frame, zbuffer,
-                      width);
+    texture_span(y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, ymin, ymax, map, frame, zbuffer, width);
 }
 
 TextureWalker stepped(TextureWalker w, const TextureWalker& s) {
