@@ -2,6 +2,7 @@
 // light-map colour interpolated from the vertices.
 #include <emmintrin.h>
 
+#include "raster/gouraud_texture_span.h"
 #include "raster/integer_fillers.h"
 #include "raster/triangle_walk.h"
 #include "render/truncating_division.h"
@@ -88,9 +89,12 @@ void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDept
         edge_slopes_lanes(value[from], value[to], y[to] - y[from], out);
     };
     auto row = [&](int row_y, const int32_t* long_walker, const int32_t* short_walker) {
-        (direct ? fill_gouraud_texture_span : fill_gouraud_texture_span_plain)(
-            row_y, span_end(long_walker), span_end(short_walker), ymin, ymax, texture_map, frame, zbuffer,
-            width);
+        if (direct)
+            gouraud_texture_span(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
+                                 texture_map, frame, zbuffer, width);
+        else
+            fill_gouraud_texture_span_plain(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
+                                            texture_map, frame, zbuffer, width);
     };
     if (direct) {
         draw_triangle_rows(edges, ymin, ymax, slopes, row);
