@@ -262,6 +262,7 @@ TEST(DepthPeeling, AnyWorkerCountDrawsWhatTheFourQuadrantWorkersDraw) {
         const float z = 60.0f + 0.5f * float((i * 5) % 12);
         scene.add({-3, -2, z}, {26, -2, z + 0.3f}, {-3, 19, z - 0.2f}, {0.2f, -0.1f, -1});
     }
+    scene.faces.push_back(Face{0, 1, 100000});  // names a missing vertex: never drawn
     const MeshObject& object = scene.finish();
 
     // The reference: the lists built in one walk, then the plain twin of the quadrant workers

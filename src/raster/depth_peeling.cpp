@@ -36,6 +36,12 @@ FaceInputs face_inputs(const MeshObject& object, uint32_t f) {
     return in;
 }
 
+// A face naming a missing vertex is not drawn, as in the raster pass.
+inline bool face_in_range(const MeshObject& object, uint32_t f) {
+    const Face& face = object.faces[f];
+    return face.a < object.vertex_count && face.b < object.vertex_count && face.c < object.vertex_count;
+}
+
 // The list of pixel i, or nullptr when it has none.
 inline float* fragment_list(const PeelingFrame& frame, size_t i) {
     if (frame.layer_count[i] == 0 || frame.list_starts[i] == NO_FRAGMENT_LIST) return nullptr;
@@ -155,11 +161,13 @@ void peel_quadrant(int k, const PeelingFrame& frame) {
     const Quadrant band = view_quadrant(k, frame.width, frame.height);
     const MeshObject& object = *frame.object;
     for (uint32_t f = 0; f < object.face_count; ++f) {
+        if (!face_in_range(object, f)) continue;
         const FaceInputs in = face_inputs(object, f);
         (std::is_same<V, Sse4>::value ? insert_depth_triangle : insert_depth_triangle_plain)(in.points, in.depths,
                                                                                            band, frame);
     }
     for (uint32_t f = 0; f < object.face_count; ++f) {
+        if (!face_in_range(object, f)) continue;
         const FaceInputs in = face_inputs(object, f);
         shade_layers<V>(in.points, in.depths, in.normals, in.tex, band, frame);
     }
@@ -172,6 +180,7 @@ uint64_t count_fragment_layers(const PeelingFrame& frame) {
     std::memset(frame.layer_count, 0, pixels);
     const MeshObject& object = *frame.object;
     for (uint32_t f = 0; f < object.face_count; ++f) {
+        if (!face_in_range(object, f)) continue;
         const FaceInputs in = face_inputs(object, f);
         count_layers_triangle(in.points, frame.width, frame.height, frame.layer_count);
     }
