@@ -2,8 +2,11 @@
 // background and shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "render/draw_models.h"
 #include "render/render_frame.h"
@@ -176,6 +179,35 @@ TEST(Placement, MergedObjectIsScaledAndOffsetInPixels) {
         EXPECT_EQ(merged.x, k.expected_merged.x) << k.merged_scale << " " << k.px;
         EXPECT_EQ(merged.y, k.expected_merged.y);
         EXPECT_EQ(merged.z, k.expected_merged.z);
+    }
+}
+
+// Shares of the placement split the vertices anywhere, across the start of the merged ones
+// too, and together give the one call's bits, in whatever order they run.
+TEST(Placement, SharesTogetherGiveTheWholeCall) {
+    for (uint32_t merged : {0u, 3u, 7u, 11u}) {
+        FrameFixture f;
+        for (int i = 0; i < 11; ++i) f.mesh.vertices.push_back(Float3{0.1f * i, -0.07f * i, 0.03f * i});
+        f.mesh.wire();
+        f.mesh.object.merged_vertex_count = merged;
+        f.view.merged_position[0] = 213;
+        f.view.merged_position[1] = 190;
+        f.view.merged_position[2] = 205;
+        build_view_rotation(f.view);
+        FrameContext frame = f.context();
+        transform_positions(frame);
+        const std::vector<Float3> transformed(f.mesh.view_vertices.begin(),
+                                              f.mesh.view_vertices.begin() + 11);
+        place_on_screen(frame);
+        const std::vector<Float3> whole(f.mesh.view_vertices.begin(), f.mesh.view_vertices.begin() + 11);
+        for (int n = 1; n <= 13; ++n) {
+            std::copy(transformed.begin(), transformed.end(), f.mesh.view_vertices.begin());
+            for (int k = n - 1; k >= 0; --k) place_on_screen_share(frame, k, n);
+            for (int i = 0; i < 11; ++i) {
+                EXPECT_EQ(std::memcmp(&f.mesh.view_vertices[size_t(i)], &whole[size_t(i)], sizeof(Float3)), 0)
+                    << "merged " << merged << " shares " << n << " vertex " << i;
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "render/render_frame.h"
 
+#include <algorithm>
+
 namespace {
 
 void add_offset(Float3* points, uint32_t n, float dx, float dy, float dz) {
@@ -12,19 +14,26 @@ void add_offset(Float3* points, uint32_t n, float dx, float dy, float dz) {
 
 }  // namespace
 
-void place_on_screen(FrameContext& frame) {
+void place_on_screen_share(FrameContext& frame, int k, int n) {
     MeshObject& object = frame.object;
     if (object.vertex_count == 0 || !object.view_vertices) return;
+    if (n < 1) n = 1;
+    const uint32_t first = static_cast<uint32_t>(uint64_t(object.vertex_count) * uint32_t(k) / uint32_t(n));
+    const uint32_t end = static_cast<uint32_t>(uint64_t(object.vertex_count) * uint32_t(k + 1) / uint32_t(n));
     const uint32_t merged =
         object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count : object.vertex_count;
     const uint32_t own = object.vertex_count - merged;
     const int32_t cx = frame.geometry.view_centre[0], cy = frame.geometry.view_centre[1];
-    add_offset(object.view_vertices, own, float(cx), float(cy), 0.0f);
-    if (merged > 0) {
+    if (first < own)
+        add_offset(object.view_vertices + first, std::min(end, own) - first, float(cx), float(cy), 0.0f);
+    if (end > own) {
         // Pixels, not object units: the merged object's offset does not follow the zoom.
         const int32_t px = frame.view.merged_position[0], py = frame.view.merged_position[1],
                       pz = frame.view.merged_position[2];
-        add_offset(object.view_vertices + own, merged, float(cx + 2 * (px - 200)), float(cy + 2 * (py - 200)),
-                   float(2 * (pz - 200)));
+        const uint32_t from = std::max(first, own);
+        add_offset(object.view_vertices + from, end - from, float(cx + 2 * (px - 200)),
+                   float(cy + 2 * (py - 200)), float(2 * (pz - 200)));
     }
 }
+
+void place_on_screen(FrameContext& frame) { place_on_screen_share(frame, 0, 1); }

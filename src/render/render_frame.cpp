@@ -11,6 +11,10 @@
 
 namespace {
 
+// Meshes from this many vertices on are placed on screen by the pool's workers; below it a
+// job's hand-over costs more than it saves.
+constexpr uint32_t PLACEMENT_SPLIT_VERTICES = 65536;
+
 uint32_t colour_clear_value(DrawModel model) { return model == DrawModel::Fur ? 0xFFFFFFFFu : 0u; }
 
 uint32_t depth_clear_value(DrawModel model) {
@@ -140,7 +144,10 @@ void render_frame(FrameContext& frame) {
         draw_shadows(frame);
     }
     apply_edit_drag(frame);
-    place_on_screen(frame);
+    if (frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
+        run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });
+    else
+        place_on_screen(frame);
     prepare_frame_inputs(frame);
 
     const int shares = raster_share_count(frame);

@@ -95,6 +95,8 @@ void apply_edit_drag(FrameContext& frame);
 // Adds view_centre to the view vertices, and for the last merged_vertex_count ones the
 // offset 2 (merged_position - 200) pixels in x, y and depth as well.
 void place_on_screen(FrameContext& frame);
+// The vertices [k V / n, (k + 1) V / n) of place_on_screen: n shares together give its result.
+void place_on_screen_share(FrameContext& frame, int k, int n);
 
 // Motion blur, in place over the W x H frame: row 0 black; each byte of the W (H - 4)
 // pixels from row 1 on becomes avg(avg(P[p + W], P[p - W]), avg(P[p - 4], P[p + 4])) - 1
