@@ -1,30 +1,9 @@
 // Four-lane form of fill_bump_span_plain: u, v, m1, m2 in one register, the depth test
 // four pixels at a time.
-#include "raster/bump_setup.h"
-#include "raster/span_lanes.h"
+#include "raster/bump_spans.h"
 
 void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
                     int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map, uint32_t* frame,
                     int32_t* zbuffer, int width) {
-    BumpSpanRun run;
-    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
-        return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    if (run.x_end - run.x_begin < 4) {
-        draw_bump_pixels(run, frame_row, depth_row, bump_map, environment_map);
-        return;
-    }
-    __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, run.at.m1, run.at.m2);
-    const __m128i step = _mm_setr_epi32(run.step.u, run.step.v, run.step.m1, run.step.m2);
-    const __m128i step4 = _mm_slli_epi32(step, 2);
-    depth_tested_run(
-        run.x_begin, run.x_end, run.at.depth, run.step.depth, depth_row,
-        [&](int x, int32_t depth) {
-            uint32_t texel = 0;
-            frame_row[x] =
-                bump_environment_texel_lanes(coordinates, bump_map, environment_map, texel) ? texel : 0u;
-            depth_row[x] = depth;
-        },
-        [&](int n) { coordinates = _mm_add_epi32(coordinates, n == 1 ? step : step4); });
+    bump_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map, frame, zbuffer, width);
 }

@@ -1,6 +1,7 @@
 // Draw model 8 "Bump and Texture Mapping Pararell": the bump-displaced environment colour
 // multiplied by a texture fetched at a second set of texture coordinates.
 #include "raster/bump_setup.h"
+#include "raster/bump_spans.h"
 
 namespace {
 
@@ -10,13 +11,16 @@ void bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coord
                            const uint32_t* environment_map, const uint8_t* bump_map,
                            const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width,
                            bool direct) {
-    draw_bump_triangle(points, tex_coords, map_positions, depths, second_tex_coords,
-                       BumpEdgeRule::AllRoundedOver255, ymin, ymax, direct,
-                       [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           (direct ? fill_bump_texture_span : fill_bump_texture_span_plain)(
-                               y, long_end, short_end, ymin, ymax, bump_map, environment_map, texture_map,
-                               frame, zbuffer, width);
-                       });
+    draw_bump_triangle(
+        points, tex_coords, map_positions, depths, second_tex_coords, BumpEdgeRule::AllRoundedOver255, ymin,
+        ymax, direct, [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
+            if (direct)
+                bump_texture_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map, texture_map,
+                                  frame, zbuffer, width);
+            else
+                fill_bump_texture_span_plain(y, long_end, short_end, ymin, ymax, bump_map, environment_map,
+                                             texture_map, frame, zbuffer, width);
+        });
 }
 
 }  // namespace

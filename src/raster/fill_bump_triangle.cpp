@@ -1,6 +1,7 @@
 // Draw model 4 "Bump Mapping": environment mapping displaced by the slope of a height
 // field sampled at the texture coordinate.
 #include "raster/bump_setup.h"
+#include "raster/bump_spans.h"
 
 namespace {
 
@@ -11,9 +12,12 @@ void bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
     draw_bump_triangle(points, tex_coords, map_positions, depths, nullptr,
                        BumpEdgeRule::TruncatedPositionEstimatedCoordinates, ymin, ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           (direct ? fill_bump_span : fill_bump_span_plain)(y, long_end, short_end, ymin,
-                                                                            ymax, bump_map, environment_map,
-                                                                            frame, zbuffer, width);
+                           if (direct)
+                               bump_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map, frame,
+                                         zbuffer, width);
+                           else
+                               fill_bump_span_plain(y, long_end, short_end, ymin, ymax, bump_map,
+                                                    environment_map, frame, zbuffer, width);
                        });
 }
 

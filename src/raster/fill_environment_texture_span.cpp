@@ -1,32 +1,11 @@
 // Four-lane form of fill_environment_texture_span_plain: both texel indices from one
 // register of (u, v, m1, m2), the bytes multiplied in 16-bit lanes.
-#include "raster/bump_setup.h"
-#include "raster/span_lanes.h"
+#include "raster/bump_spans.h"
 
 void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
                                    int16_t ymin, int16_t ymax, const uint32_t* environment_map,
                                    const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
                                    int width) {
-    BumpSpanRun run;
-    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
-        return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
-    if (run.x_end - run.x_begin < 4) {
-        draw_environment_texture_pixels(run, frame_row, depth_row, environment_map, texture_map);
-        return;
-    }
-    __m128i coordinates = _mm_setr_epi32(run.at.u, run.at.v, run.at.m1, run.at.m2);
-    const __m128i step = _mm_setr_epi32(run.step.u, run.step.v, run.step.m1, run.step.m2);
-    const __m128i step4 = _mm_slli_epi32(step, 2);
-    depth_tested_run(
-        run.x_begin, run.x_end, run.at.depth, run.step.depth, depth_row,
-        [&](int x, int32_t depth) {
-            const __m128i index = texel_index_pairs(coordinates);
-            const uint32_t texel = texture_map[lane(index, 0)];
-            const uint32_t environment = environment_map[lane(index, 2)];
-            frame_row[x] = (modulate_lanes(environment, texel) & 0x00FFFFFFu) | 0xFF000000u;
-            depth_row[x] = depth;
-        },
-        [&](int n) { coordinates = _mm_add_epi32(coordinates, n == 1 ? step : step4); });
+    environment_texture_span(y, long_end, short_end, ymin, ymax, environment_map, texture_map, frame, zbuffer,
+                             width);
 }

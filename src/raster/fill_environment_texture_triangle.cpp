@@ -1,6 +1,7 @@
 // Draw model 7 "Double Texture Mapping": the environment colour at the interpolated
 // normal position times the texture at the interpolated texture coordinate.
 #include "raster/bump_setup.h"
+#include "raster/bump_spans.h"
 
 namespace {
 
@@ -11,9 +12,13 @@ void environment_texture_triangle(const ScreenPoint points[3], const TexCoord te
     draw_bump_triangle(points, tex_coords, map_positions, depths, nullptr,
                        BumpEdgeRule::TruncatedPositionEstimatedCoordinates, ymin, ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-                           (direct ? fill_environment_texture_span : fill_environment_texture_span_plain)(
-                               y, long_end, short_end, ymin, ymax, environment_map, texture_map, frame,
-                               zbuffer, width);
+                           if (direct)
+                               environment_texture_span(y, long_end, short_end, ymin, ymax, environment_map,
+                                                        texture_map, frame, zbuffer, width);
+                           else
+                               fill_environment_texture_span_plain(y, long_end, short_end, ymin, ymax,
+                                                                   environment_map, texture_map, frame,
+                                                                   zbuffer, width);
                        });
 }
 
