@@ -287,9 +287,10 @@ namespace {
 // The frame split into row tiles for the pool: every pixel's list, passes and colour
 // depend only on the faces over it in face order, so any split into tiles gives the bits of
 // one pass over the whole view. A few tiles per worker even out the work, as the object
-// rarely covers the rows evenly.
+// rarely covers the rows evenly, and tiles of at most about 64 rows keep a tile's lists,
+// counts and pixels close in the cache between its two passes.
 constexpr int PEEL_TILES_PER_WORKER = 3;
-constexpr int PEEL_TILE_ROWS = 32;
+constexpr int PEEL_TILE_ROWS = 64;
 
 // What one frame of the tiled passes shares between its jobs.
 struct PeelingPlan {
