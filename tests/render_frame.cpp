@@ -227,6 +227,42 @@ TEST(TransformNormals, RotateWithoutZoomOrOffset) {
     EXPECT_NEAR(f.mesh.view_face_normals[0].y, 1, 1e-6);
 }
 
+// The frame turns the face normals only for their readers, culling and the face-normals
+// overlay; any other frame leaves them as they were.
+TEST(TransformNormals, FramesThatCullOrDrawFaceNormalsTurnThemForTheirView) {
+    // "culling" lists "on " first; "Draw norm." is off, tri., vert.
+    constexpr uint8_t CULL_ON = 0, CULL_OFF = 1;
+    const uint8_t off = uint8_t(DrawNormals::Off), faces = uint8_t(DrawNormals::Faces),
+                  vertices = uint8_t(DrawNormals::Vertices);
+    struct Case {
+        uint8_t culling;
+        uint8_t draw_normals;
+        bool turned;
+    } cases[] = {
+        {CULL_OFF, off, false}, {CULL_ON, off, true}, {CULL_OFF, faces, true}, {CULL_OFF, vertices, false}};
+    for (const Case& k : cases) {
+        FrameFixture f;
+        f.mesh.vertices = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+        f.mesh.faces = {Face{0, 1, 2}};
+        f.mesh.wire();
+        f.mesh.face_normals[0] = Float3{1, 0, 0};
+        f.mesh.view_face_normals[0] = Float3{7, 7, 7};
+        f.set_model(2);
+        f.controls[CTRL_CULLING].value = k.culling;
+        f.controls[CTRL_DRAW_NORM].value = k.draw_normals;
+        f.view.angle_z = 64;  // a quarter turn about z: x goes to y
+        FrameContext frame = f.context();
+        render_frame(frame);
+        const Float3 n = f.mesh.view_face_normals[0];
+        if (k.turned) {
+            EXPECT_NEAR(n.x, 0, 1e-6) << int(k.culling) << " " << int(k.draw_normals);
+            EXPECT_NEAR(n.y, 1, 1e-6) << int(k.culling) << " " << int(k.draw_normals);
+        } else {
+            EXPECT_EQ(n.x, 7.0f) << int(k.culling) << " " << int(k.draw_normals);
+        }
+    }
+}
+
 TEST(ShadowTriangle, DarkensEachPixelOnceAndNeverRowZero) {
     std::vector<uint32_t> frame(64 * 64, 0xFFFFFFFFu);
     std::vector<uint8_t> mask(64 * 64, 0);

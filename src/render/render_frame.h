@@ -83,7 +83,8 @@ void build_view_rotation(ViewState& view);
 // merged_scale / 200, Bezier control points placed on the screen) and normals (R only,
 // vertex and face normals). transform_share does share k of n of both: a range of the
 // vertices and one of the faces (and the control points in share 0), each element with
-// the same arithmetic as the whole-array calls.
+// the same arithmetic as the whole-array calls; it turns the face normals only when the
+// frame culls or draws the face normals, their only readers.
 void transform_positions(FrameContext& frame);
 void transform_normals(FrameContext& frame);
 void transform_share(FrameContext& frame, int k, int n);

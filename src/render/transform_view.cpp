@@ -82,6 +82,9 @@ void transform_share(FrameContext& frame, int k, int n) {
     uint32_t v_first, v_end, f_first, f_end;
     share_range(frame.object.vertex_count, k, n, v_first, v_end);
     share_range(frame.object.face_count, k, n, f_first, f_end);
+    // The view face normals are read only by culling and the face-normals overlay; a frame
+    // with neither leaves them as they were.
+    if (!frame.settings.culling && frame.settings.normals != NormalsOverlay::Faces) f_end = f_first;
     transform_vertex_range(frame, zoomed, v_first, v_end);
     transform_normal_ranges(frame, v_first, v_end, f_first, f_end);
 }
