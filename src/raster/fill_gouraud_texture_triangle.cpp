@@ -1,16 +1,13 @@
 // Draw model 6 "Gouraud Shading and Texture Mapping": the texture modulated by the
 // light-map colour interpolated from the vertices.
-#include <emmintrin.h>
-
 #include "raster/gouraud_texture_span.h"
 #include "raster/integer_fillers.h"
 #include "raster/triangle_walk.h"
-#include "render/truncating_division.h"
 
 namespace {
 
 // Walker quantities; x, colours and u, v are 24.8, depth 25.7. The last is always 0: it
-// makes two registers of four for the slopes.
+// makes two registers of four for the walkers.
 enum { GT_X, GT_DEPTH, GT_BLUE, GT_GREEN, GT_RED, GT_U, GT_V, GT_ZERO, GT_COUNT };
 
 // Vertex values before fixed point: x and depth signed, colours and texture coordinates
@@ -38,29 +35,6 @@ void edge_slopes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int
     }
 }
 
-// The same slopes four at a time: 16-bit wrapped differences, shifted by their fraction
-// bits, divided exactly in double precision.
-void edge_slopes_lanes(const int32_t start[GT_COUNT], const int32_t end[GT_COUNT], int dy,
-                       int32_t slope[GT_COUNT]) {
-    __m128i* out = reinterpret_cast<__m128i*>(slope);
-    if (dy == 0) {
-        _mm_storeu_si128(out, _mm_setzero_si128());
-        _mm_storeu_si128(out + 1, _mm_setzero_si128());
-        return;
-    }
-    const __m128i* from = reinterpret_cast<const __m128i*>(start);
-    const __m128i* to = reinterpret_cast<const __m128i*>(end);
-    auto delta16_lanes = [](__m128i d) { return _mm_srai_epi32(_mm_slli_epi32(d, 16), 16); };
-    const __m128i low = delta16_lanes(_mm_sub_epi32(_mm_loadu_si128(to), _mm_loadu_si128(from)));
-    const __m128i high = delta16_lanes(_mm_sub_epi32(_mm_loadu_si128(to + 1), _mm_loadu_si128(from + 1)));
-    // (x, depth, blue, green): depth carries 7 fraction bits, the others 8.
-    const __m128i depth_lane = _mm_setr_epi32(0, -1, 0, 0);
-    const __m128i low_fixed = _mm_or_si128(_mm_and_si128(depth_lane, _mm_slli_epi32(low, 7)),
-                                           _mm_andnot_si128(depth_lane, _mm_slli_epi32(low, 8)));
-    _mm_storeu_si128(out, truncating_quotients(low_fixed, dy));
-    _mm_storeu_si128(out + 1, truncating_quotients(_mm_slli_epi32(high, 8), dy));
-}
-
 GouraudTextureSpanEnd span_end(const int32_t* w) {
     return GouraudTextureSpanEnd{w[GT_X], w[GT_DEPTH], w[GT_BLUE], w[GT_GREEN], w[GT_RED], w[GT_U], w[GT_V]};
 }
@@ -86,7 +60,7 @@ void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDept
         edges.middle[i] = wrap_shl(value[1][i], fraction_bits(i));
     }
     auto slopes = [&](int from, int to, int32_t* out) {
-        edge_slopes_lanes(value[from], value[to], y[to] - y[from], out);
+        edge_slopes(value[from], value[to], y[to] - y[from], out);
     };
     auto row = [&](int row_y, const int32_t* long_walker, const int32_t* short_walker) {
         if (direct)

@@ -123,9 +123,10 @@ void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const Bum
 // ---- the row walk of every triangle ------------------------------------------------
 
 // The four triangle fillers above draw a triangle of one or two rows from the edges those
-// rows use (see draw_triangle_rows), with slopes and span steps computed several at a time;
-// these twins fill all three edges one quantity at a time, walk every triangle row by row
-// and draw each row with the plain span, so the tests can compare the two.
+// rows use (see draw_triangle_rows), draw their rows with the four-lane spans inline, and
+// (models 4, 7, 8) compute slopes and span steps several at a time; these twins fill all
+// three edges one quantity at a time, walk every triangle row by row and draw each row with
+// the plain span, a call, so the tests can compare the two.
 void fill_bump_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
                                int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
