@@ -449,12 +449,13 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
     EXPECT_GT(simd_g.drawn_count(), 3000);
 }
 
-// Tiny faces, as a mesh of a million faces gives: one to three rows, spans of zero to a few
-// pixels, at the view's edges and across band limits. The one-row shortcut and the short
-// spans must draw what the row walk and the plain spans draw.
+// Tiny faces, as a mesh of a million faces gives: one to four rows (the middle point on any
+// of them), spans of zero to a few pixels, at the view's edges and across band limits. The
+// shortcuts for one to three rows and the short spans must draw what the row walk and the
+// plain spans draw.
 TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
     std::mt19937 rng(777);
-    std::uniform_int_distribution<int> base_x(-3, 66), base_y(-2, 65), step(-3, 3), rows(0, 3),
+    std::uniform_int_distribution<int> base_x(-3, 66), base_y(-2, 65), step(-3, 3), rows(0, 4),
         zs(-3000, 3000), cs(-2, 258), band(0, 40);
     // Rows of the faces reach past the canvas; the bands, like the frame's, stay inside it.
     Canvas quick_f(64, 64), walked_f(64, 64), quick_g(64, 64), walked_g(64, 64), simd(64, 64), plain(64, 64);

@@ -294,6 +294,45 @@ void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertic
         }
         return;
     }
+    // Three rows: row k's walkers are a (or b) plus k (or k - b's row) steps of their slopes,
+    // the sums the walk makes modulo 2^32. The top row is empty unless b lies on it.
+    if (shortcut && pc.y - pa.y == 3) {
+        const int32_t y = pa.y;
+        const GouraudWalker wa = walker_at(pa, ca);
+        const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
+        GouraudWalker long1 = wa, long2 = wa;
+        advance(long1, long_slopes, 1);
+        advance(long2, long_slopes, 2);
+        if (pb.y == y) {
+            const GouraudWalker wb = walker_at(pb, cb);
+            const GouraudWalker short_slopes = edge_slopes(pb, cb, pc, cc);
+            GouraudWalker short1 = wb, short2 = wb;
+            advance(short1, short_slopes, 1);
+            advance(short2, short_slopes, 2);
+            walker_span(y, wa, wb, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, long1, short1, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+        } else if (pb.y == y + 1) {
+            const GouraudWalker wb = walker_at(pb, cb);
+            GouraudWalker short2 = wb;
+            advance(short2, edge_slopes(pb, cb, pc, cc), 1);
+            walker_span(y + 1, long1, wb, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+        } else {
+            const GouraudWalker upper_slopes = edge_slopes(pa, ca, pb, cb);
+            GouraudWalker short1 = wa;
+            advance(short1, upper_slopes, 1);
+            walker_span(y + 1, long1, short1, ymin, ymax, frame, zbuffer, width);
+            if (pb.y == y + 2) {
+                walker_span(y + 2, long2, walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+            } else {
+                GouraudWalker short2 = wa;
+                advance(short2, upper_slopes, 2);
+                walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+            }
+        }
+        return;
+    }
     GouraudWalker long_walker = walker_at(pa, ca);
     GouraudWalker short_walker = long_walker;
     const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
