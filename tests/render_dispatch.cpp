@@ -156,12 +156,14 @@ TEST(RenderFrame, PrePassModelsDrawTheSameInTilesAndStrips) {
         TestMesh& m = f.mesh;
         m.vertices.clear();
         m.faces.clear();
-        for (int i = 0; i < 240; ++i) m.vertices.push_back(Float3{coord(random), coord(random), coord(random)});
+        for (int i = 0; i < 240; ++i)
+            m.vertices.push_back(Float3{coord(random), coord(random), coord(random)});
         for (uint32_t i = 0; i + 2 < 240; i += 3) m.faces.push_back(Face{i, i + 1, i + 2});
         m.faces.push_back(Face{0, 5, 250});  // a missing vertex: never drawn
         m.wire();
         for (Float3& n : m.vertex_normals) n = Float3{normal(random), normal(random), -0.7f};
-        for (size_t i = 0; i < m.tex_coords.size(); ++i) m.tex_coords[i] = TexCoord{int16_t(i * 13), int16_t(i * 5)};
+        for (size_t i = 0; i < m.tex_coords.size(); ++i)
+            m.tex_coords[i] = TexCoord{int16_t(i * 13), int16_t(i * 5)};
         for (size_t i = 0; i < m.faces.size(); ++i) m.face_normals[i] = Float3{0, 0, i % 3 ? -0.5f : 0.5f};
         init_light_tables(*f.maps);
         normalize_light_directions(*f.maps);

@@ -163,8 +163,8 @@ void peel_quadrant(int k, const PeelingFrame& frame) {
     for (uint32_t f = 0; f < object.face_count; ++f) {
         if (!face_in_range(object, f)) continue;
         const FaceInputs in = face_inputs(object, f);
-        (std::is_same<V, Sse4>::value ? insert_depth_triangle : insert_depth_triangle_plain)(in.points, in.depths,
-                                                                                           band, frame);
+        (std::is_same<V, Sse4>::value ? insert_depth_triangle : insert_depth_triangle_plain)(
+            in.points, in.depths, band, frame);
     }
     for (uint32_t f = 0; f < object.face_count; ++f) {
         if (!face_in_range(object, f)) continue;
@@ -294,7 +294,7 @@ constexpr int PEEL_TILE_ROWS = 64;
 
 // What one frame of the tiled passes shares between its jobs.
 struct PeelingPlan {
-    std::vector<Quadrant> tiles;     // full-width row tiles, top to bottom
+    std::vector<Quadrant> tiles;      // full-width row tiles, top to bottom
     std::vector<ScreenPoint> points;  // per vertex, as face_inputs would make them
     // Faces of binner share s that may cover rows of tile t, at bins[s * tiles + t]; binner
     // s took the faces [s F / binners, (s + 1) F / binners), so share order is face order.
@@ -379,8 +379,9 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
         frame.list_starts[i] = next;
         next += fragment_list_length(frame.layer_count[i]);
     }
-    for_each_tile_face(frame, plan, t,
-                       [&](const FaceInputs& in) { insert_depth_triangle(in.points, in.depths, tile, frame); });
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
+        insert_depth_triangle(in.points, in.depths, tile, frame);
+    });
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
         shade_layers<V>(in.points, in.depths, in.normals, in.tex, tile, frame);
     });

@@ -90,7 +90,8 @@ void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quad
     walk_float_rows<Sse4, SlopeForm::divide>(
         vertices, band, [&](int32_t y, int32_t x0, Sse4 n0, Sse4 q0, int32_t x1, Sse4 n1, Sse4 q1) {
             SpanSetup span;
-            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band, span))
+            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band,
+                                                                             span))
                 return;
             uint8_t* row = layer_count + static_cast<size_t>(y) * width;
             int32_t x = span.start;
