@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "maps/maps.h"
 #include "raster/integer_fillers.h"
+#include "raster_random_inputs.h"
 #include "raster_integer_fixture.h"
 #include "render/fillers.h"
 
@@ -19,31 +19,8 @@ namespace {
 
 using namespace raster_fixture;
 
-class Source {
-public:
-    explicit Source(uint32_t seed) : engine_(seed) {}
-    // Raw engine output keeps the inputs the same on every standard library.
-    int32_t in(int32_t lo, int32_t hi) {
-        const uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
-        return static_cast<int32_t>(static_cast<uint32_t>(lo) + engine_() % range);
-    }
-
-private:
-    std::mt19937 engine_;
-};
-
-struct TestMaps {
-    std::vector<uint32_t> environment = std::vector<uint32_t>(MAP_TEXELS);
-    std::vector<uint32_t> texture = std::vector<uint32_t>(MAP_TEXELS);
-    std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS);
-    explicit TestMaps(Source& s) {
-        for (int i = 0; i < MAP_TEXELS; ++i) {
-            environment[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i & 1);
-            texture[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i >> 1 & 1);
-            bump[i] = static_cast<uint8_t>(s.in(0, 255));
-        }
-    }
-};
+using raster_random::RandomMaps;
+using raster_random::Source;
 
 // One random face: its points, band and every per-vertex input any of the fillers takes.
 struct RandomFace {
@@ -85,7 +62,7 @@ RandomFace random_face(Source& s) {
     return f;
 }
 
-using Draw = std::function<void(const RandomFace&, const TestMaps&, View&)>;
+using Draw = std::function<void(const RandomFace&, const RandomMaps&, View&)>;
 
 struct Filler {
     const char* name;
@@ -95,50 +72,50 @@ struct Filler {
 
 const Filler FILLERS[] = {
     {"texture (models 3, 5)",
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_texture_triangle(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(), v.frame.data(),
                                v.z.data(), W);
      },
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_texture_triangle_walked(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(),
                                       v.frame.data(), v.z.data(), W);
      }},
     {"bump (model 4)",
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_bump_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax, m.environment.data(),
                             m.bump.data(), v.frame.data(), v.z.data(), W);
      },
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_bump_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
                                    m.environment.data(), m.bump.data(), v.frame.data(), v.z.data(), W);
      }},
     {"gouraud texture (model 6)",
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_gouraud_texture_triangle(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
                                        v.frame.data(), v.z.data(), W);
      },
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_gouraud_texture_triangle_walked(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
                                               v.frame.data(), v.z.data(), W);
      }},
     {"environment texture (model 7)",
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_environment_texture_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
                                            m.environment.data(), m.texture.data(), v.frame.data(), v.z.data(),
                                            W);
      },
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_environment_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
                                                   m.environment.data(), m.texture.data(), v.frame.data(),
                                                   v.z.data(), W);
      }},
     {"bump texture (model 8)",
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_bump_texture_triangle(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
                                     m.environment.data(), m.bump.data(), m.texture.data(), v.frame.data(),
                                     v.z.data(), W);
      },
-     [](const RandomFace& f, const TestMaps& m, View& v) {
+     [](const RandomFace& f, const RandomMaps& m, View& v) {
          fill_bump_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
                                            m.environment.data(), m.bump.data(), m.texture.data(),
                                            v.frame.data(), v.z.data(), W);
@@ -149,7 +126,7 @@ const Filler FILLERS[] = {
 
 TEST(SmallTriangles, EveryFillerDrawsWhatItsRowWalkDraws) {
     Source maps_source(20261224);
-    const TestMaps maps(maps_source);
+    const RandomMaps maps(maps_source);
     for (const Filler& filler : FILLERS) {
         Source s(4242);
         size_t written = 0;

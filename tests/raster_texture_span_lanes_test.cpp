@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "maps/maps.h"
 #include "raster/integer_fillers.h"
+#include "raster_random_inputs.h"
 
 namespace {
 
@@ -20,32 +20,8 @@ struct Buffers {
     std::vector<int32_t> z;
 };
 
-class Source {
-public:
-    explicit Source(uint32_t seed) : engine_(seed) {}
-    // Uniform enough in [lo, hi] for test inputs; raw engine output keeps it the same on
-    // every standard library.
-    int32_t in(int32_t lo, int32_t hi) {
-        const uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
-        return static_cast<int32_t>(static_cast<uint32_t>(lo) + engine_() % range);
-    }
-
-private:
-    std::mt19937 engine_;
-};
-
-struct Maps4 {
-    std::vector<uint32_t> environment = std::vector<uint32_t>(MAP_TEXELS);
-    std::vector<uint32_t> texture = std::vector<uint32_t>(MAP_TEXELS);
-    std::vector<uint8_t> bump = std::vector<uint8_t>(MAP_TEXELS);
-    explicit Maps4(Source& s) {
-        for (int i = 0; i < MAP_TEXELS; ++i) {
-            environment[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i & 1);
-            texture[i] = static_cast<uint32_t>(s.in(0, 0x7FFFFFFF)) * 2u + (i >> 1 & 1);
-            bump[i] = static_cast<uint8_t>(s.in(0, 255));
-        }
-    }
-};
+using raster_random::RandomMaps;
+using raster_random::Source;
 
 // A view whose depths lie around the spans' depths, so spans are partly hidden.
 Buffers random_view(Source& s) {
@@ -92,7 +68,7 @@ void make_short_now_and_then(Source& s, const End& a, End& b) {
 template <class Draw>
 void expect_twins_agree(const char* name, Draw draw) {
     Source s(20261222);
-    const Maps4 maps(s);
+    const RandomMaps maps(s);
     int drawn = 0, kept = 0;
     for (int k = 0; k < 800; ++k) {
         const int y = s.in(-2, H + 1);
@@ -117,8 +93,8 @@ void expect_twins_agree(const char* name, Draw draw) {
 }  // namespace
 
 TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 4", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
-                                     Buffers& lanes) {
+    expect_twins_agree("model 4", [](Source& s, const RandomMaps& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
@@ -130,8 +106,8 @@ TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
 }
 
 TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 8", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
-                                     Buffers& lanes) {
+    expect_twins_agree("model 8", [](Source& s, const RandomMaps& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
@@ -143,8 +119,8 @@ TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
 }
 
 TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 7", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
-                                     Buffers& lanes) {
+    expect_twins_agree("model 7", [](Source& s, const RandomMaps& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
@@ -156,8 +132,8 @@ TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
 }
 
 TEST(SpanLanes, GouraudTextureSpanMatchesItsPlainTwin) {
-    expect_twins_agree("model 6", [](Source& s, const Maps4& m, int y, int16_t lo, int16_t hi, Buffers& plain,
-                                     Buffers& lanes) {
+    expect_twins_agree("model 6", [](Source& s, const RandomMaps& m, int y, int16_t lo, int16_t hi,
+                                     Buffers& plain, Buffers& lanes) {
         const GouraudTextureSpanEnd a = random_gouraud_end(s);
         GouraudTextureSpanEnd b = random_gouraud_end(s);
         make_short_now_and_then(s, a, b);

@@ -63,25 +63,6 @@ struct BumpSpanRun {
 bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
                      int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run);
 
-// The ends of a span put in order (shared by the two set-ups): false when the row is outside the band, the span is
-// empty or lies wholly off [0, W).
-__attribute__((always_inline)) inline bool order_bump_span(int y, const BumpSpanEnd& long_end,
-                                                           const BumpSpanEnd& short_end, int16_t ymin,
-                                                           int16_t ymax, int width, const BumpSpanEnd*& left,
-                                                           const BumpSpanEnd*& right, int& x_left,
-                                                           int& x_right) {
-    if (y < ymin || y >= ymax) return false;
-    const int x_long = long_end.x >> 8;
-    const int x_short = short_end.x >> 8;
-    if (x_long == x_short) return false;
-    const bool long_is_left = x_long < x_short;
-    left = long_is_left ? &long_end : &short_end;
-    right = long_is_left ? &short_end : &long_end;
-    x_left = long_is_left ? x_long : x_short;
-    x_right = long_is_left ? x_short : x_long;
-    return x_left < width && x_right > 0;
-}
-
 // Left clip by step * (-x_left) and right clamp to W.
 __attribute__((always_inline)) inline void clip_bump_span(int x_left, int x_right, int width,
                                                           BumpSpanRun& run) {
@@ -112,7 +93,7 @@ __attribute__((always_inline)) inline bool setup_bump_span_lanes(int y, const Bu
                                                                  BumpDepthStep depth_step, BumpSpanRun& run) {
     const BumpSpanEnd *left, *right;
     int x_left, x_right;
-    if (!order_bump_span(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
+    if (!order_span_ends(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
         return false;
     const int dx = x_right - x_left;
     run.at = *left;

@@ -6,6 +6,7 @@
 
 #include "raster/integer_fillers.h"
 #include "raster/raster_arithmetic.h"
+#include "raster/triangle_walk.h"
 
 // One clipped span: pixels x_begin <= x < x_end of row y; `at` holds the quantities at
 // x_begin (its x field unused), `step` their per-pixel steps.
@@ -22,24 +23,6 @@ struct GouraudTextureSpanRun {
 bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                 const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax, int width,
                                 GouraudTextureSpanRun& run);
-
-// The ends of a span put in order (shared by the two set-ups): false when the row is
-// outside the band, the span is empty or lies wholly off [0, W).
-__attribute__((always_inline)) inline bool order_gouraud_texture_span(
-    int y, const GouraudTextureSpanEnd& long_end, const GouraudTextureSpanEnd& short_end, int16_t ymin,
-    int16_t ymax, int width, const GouraudTextureSpanEnd*& left, const GouraudTextureSpanEnd*& right,
-    int& x_left, int& x_right) {
-    if (y < ymin || y >= ymax) return false;
-    const int x_long = long_end.x >> 8;
-    const int x_short = short_end.x >> 8;
-    if (x_long == x_short) return false;
-    const bool long_is_left = x_long < x_short;
-    left = long_is_left ? &long_end : &short_end;
-    right = long_is_left ? &short_end : &long_end;
-    x_left = long_is_left ? x_long : x_short;
-    x_right = long_is_left ? x_short : x_long;
-    return x_left < width && x_right > 0;
-}
 
 // Left clip by step * (-x_left) and right clamp to W.
 __attribute__((always_inline)) inline void clip_gouraud_texture_span(int x_left, int x_right, int width,
@@ -68,7 +51,7 @@ __attribute__((always_inline)) inline bool setup_gouraud_texture_span_lanes(
     int16_t ymax, int width, GouraudTextureSpanRun& run) {
     const GouraudTextureSpanEnd *left, *right;
     int x_left, x_right;
-    if (!order_gouraud_texture_span(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
+    if (!order_span_ends(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
         return false;
     const int dx = x_right - x_left;
     run.at = *left;

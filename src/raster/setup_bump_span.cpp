@@ -12,7 +12,7 @@ bool setup_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& shor
                      int16_t ymax, int width, BumpDepthStep depth_step, BumpSpanRun& run) {
     const BumpSpanEnd *left, *right;
     int x_left, x_right;
-    if (!order_bump_span(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
+    if (!order_span_ends(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
         return false;
     const int dx = x_right - x_left;
     const float dx_f = static_cast<float>(dx);

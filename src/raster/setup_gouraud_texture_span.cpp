@@ -5,7 +5,7 @@ bool setup_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                 GouraudTextureSpanRun& run) {
     const GouraudTextureSpanEnd *left, *right;
     int x_left, x_right;
-    if (!order_gouraud_texture_span(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
+    if (!order_span_ends(y, long_end, short_end, ymin, ymax, width, left, right, x_left, x_right))
         return false;
     const int dx = x_right - x_left;
     GouraudTextureSpanEnd& step = run.step;

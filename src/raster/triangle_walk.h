@@ -90,3 +90,22 @@ void draw_triangle_rows(TriangleEdges<N>& e, int ymin, int ymax, Slopes&& slopes
     }
     row(second, static_cast<const int32_t*>(long_walker), static_cast<const int32_t*>(short_walker));
 }
+
+// The two ends of a span (any end type with a 24.8 x) put in order: false when the row is
+// outside the band, the span is empty or lies wholly off [0, W).
+template <typename End>
+__attribute__((always_inline)) inline bool order_span_ends(int y, const End& long_end, const End& short_end,
+                                                           int16_t ymin, int16_t ymax, int width,
+                                                           const End*& left, const End*& right, int& x_left,
+                                                           int& x_right) {
+    if (y < ymin || y >= ymax) return false;
+    const int x_long = long_end.x >> 8;
+    const int x_short = short_end.x >> 8;
+    if (x_long == x_short) return false;
+    const bool long_is_left = x_long < x_short;
+    left = long_is_left ? &long_end : &short_end;
+    right = long_is_left ? &short_end : &long_end;
+    x_left = long_is_left ? x_long : x_short;
+    x_right = long_is_left ? x_short : x_long;
+    return x_left < width && x_right > 0;
+}
