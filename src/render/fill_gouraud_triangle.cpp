@@ -178,6 +178,23 @@ __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, i
                                                         const int16_t colour0[3], const int16_t colour1[3],
                                                         int16_t ymin, int16_t ymax, uint32_t* frame,
                                                         int32_t* zbuffer, int width) {
+    // A span of one pixel draws its left end's depth and colour: its steps are never taken,
+    // and most spans of a dense mesh are one pixel wide.
+    if (x1 - x0 == 1 || x0 - x1 == 1) {
+        if (y < ymin || y >= ymax) return;
+        const bool right_to_left = x0 > x1;
+        const int x = right_to_left ? x1 : x0;
+        if (x < 0 || x >= width) return;
+        const int16_t* c = right_to_left ? colour1 : colour0;
+        const int32_t z = right_to_left ? z1 : z0;
+        const size_t at = static_cast<size_t>(y) * width + x;
+        if (z < zbuffer[at]) {
+            const int32_t acc[3] = {wrap_shl(c[0], 8), wrap_shl(c[1], 8), wrap_shl(c[2], 8)};
+            frame[at] = gouraud_pixel(acc);
+            zbuffer[at] = z;
+        }
+        return;
+    }
     GouraudSpan s;
     if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
