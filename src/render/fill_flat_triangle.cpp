@@ -65,22 +65,55 @@ void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row,
     }
 }
 
-// Four pixels at a time, the last one to three masked when four still fit in the row (the
-// lanes past the span rewrite what they read); otherwise, and for spans of one or two
-// pixels, the plain loop draws them.
+// Stores four depths and the colour where `nearer` is set, keeping the others.
+inline void store_nearer(__m128i* zp, __m128i* fp, __m128i nearer, __m128i z, __m128i old_z, __m128i c) {
+    _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
+    _mm_storeu_si128(fp,
+                     _mm_or_si128(_mm_and_si128(nearer, c), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+}
+
+// Four pixels a lane group, eight per step while eight remain, the last one to three
+// masked when four still fit in the row (the lanes past the span rewrite what they read);
+// otherwise, and for spans of one or two pixels, the plain loop draws them. A group that
+// no pixel passes stores nothing, and one that every pixel passes stores without reading
+// the old colours: the same bytes as the masked stores.
 __attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row,
                                                int32_t* z_row, int width) {
     int x = s.left;
+    const int right = s.right;
     // Spans of one or two pixels go straight to the plain loop.
-    const int n = s.right - x;
+    const int n = right - x;
     if (n >= 4 || (n >= 3 && x + 4 <= width)) {
         __m128i z = _mm_setr_epi32(s.z, wrap_add(s.z, s.z_step), wrap_add(s.z, wrap_mul(s.z_step, 2)),
                                    wrap_add(s.z, wrap_mul(s.z_step, 3)));
         const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
         const __m128i c = _mm_set1_epi32(static_cast<int32_t>(colour));
+        if (right - x >= 8) {
+            const __m128i z8 = _mm_add_epi32(z4, z4);
+            do {
+                __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
+                __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
+                const __m128i z_hi = _mm_add_epi32(z, z4);
+                const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
+                const __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
+                const __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
+                const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
+                if (mask == 0xFFFF) {
+                    _mm_storeu_si128(zp, z);
+                    _mm_storeu_si128(zp + 1, z_hi);
+                    _mm_storeu_si128(fp, c);
+                    _mm_storeu_si128(fp + 1, c);
+                } else if (mask != 0) {
+                    store_nearer(zp, fp, nearer_lo, z, old_lo, c);
+                    store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, c);
+                }
+                x += 8;
+                z = _mm_add_epi32(z, z8);
+            } while (right - x >= 8);
+        }
         const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
         for (;;) {
-            const int remaining = s.right - x;
+            const int remaining = right - x;
             if (remaining <= 0) return;
             __m128i live = _mm_set1_epi32(-1);
             if (remaining < 4) {
@@ -89,11 +122,9 @@ __attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uin
             }
             __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
             __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
-            __m128i old_z = _mm_loadu_si128(zp);
-            __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
-            _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-            _mm_storeu_si128(
-                fp, _mm_or_si128(_mm_and_si128(nearer, c), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+            const __m128i old_z = _mm_loadu_si128(zp);
+            const __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
+            if (_mm_movemask_epi8(nearer) != 0) store_nearer(zp, fp, nearer, z, old_z, c);
             x += 4;
             z = _mm_add_epi32(z, z4);
         }

@@ -114,16 +114,54 @@ inline __m128i lane_ramp(int32_t start, int32_t step) {
                           wrap_add(start, wrap_mul(step, 3)));
 }
 
-// Four pixels at a time: the lanes hold consecutive pixels, so every value equals the
-// plain routine's running sum. Channels become bytes by a logical shift and two
-// saturating packs: a negative accumulator shifts to a huge value and saturates to 255,
-// as the plain channel rule says. A last group of one to three pixels runs masked when
-// four pixels still fit in the row (the lanes past the span rewrite what they read);
-// otherwise the plain loop finishes the span.
+// Channel bytes of eight pixels (lanes 0..3 in lo, 4..7 in hi) by a logical shift and two
+// saturating packs: a negative accumulator shifts to a huge value and saturates to 255, as
+// the plain channel rule says. The packs of eight pixels fill whole registers, so the two
+// groups of four share them.
+__attribute__((always_inline)) inline void pack_pixels8(__m128i b_lo, __m128i b_hi, __m128i g_lo,
+                                                        __m128i g_hi, __m128i r_lo, __m128i r_hi, __m128i& lo,
+                                                        __m128i& hi) {
+    const __m128i b = _mm_packs_epi32(_mm_srli_epi32(b_lo, 8), _mm_srli_epi32(b_hi, 8));
+    const __m128i g = _mm_packs_epi32(_mm_srli_epi32(g_lo, 8), _mm_srli_epi32(g_hi, 8));
+    const __m128i r = _mm_packs_epi32(_mm_srli_epi32(r_lo, 8), _mm_srli_epi32(r_hi, 8));
+    const __m128i br = _mm_packus_epi16(b, r);                    // b0..b7 r0..r7
+    const __m128i g0 = _mm_packus_epi16(g, _mm_setzero_si128());  // g0..g7 0..0
+    const __m128i bg = _mm_unpacklo_epi8(br, g0);                 // b g per pixel
+    const __m128i r0 = _mm_unpackhi_epi8(br, g0);                 // r 0 per pixel
+    lo = _mm_unpacklo_epi16(bg, r0);
+    hi = _mm_unpackhi_epi16(bg, r0);
+}
+
+// The same rule for four pixels.
+__attribute__((always_inline)) inline __m128i pack_pixels4(__m128i b, __m128i g, __m128i r) {
+    const __m128i bg = _mm_packs_epi32(_mm_srli_epi32(b, 8), _mm_srli_epi32(g, 8));
+    const __m128i r0 = _mm_packs_epi32(_mm_srli_epi32(r, 8), _mm_setzero_si128());
+    // bytes b0..b3 g0..g3 r0..r3 0000, interleaved twice into b g r 0 per pixel
+    __m128i bytes = _mm_packus_epi16(bg, r0);
+    bytes = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+    return _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+}
+
+// Stores four pixels and depths where `nearer` is set, keeping the others.
+__attribute__((always_inline)) inline void store_nearer(__m128i* zp, __m128i* fp, __m128i nearer, __m128i z,
+                                                        __m128i old_z, __m128i pixels) {
+    _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
+    _mm_storeu_si128(
+        fp, _mm_or_si128(_mm_and_si128(nearer, pixels), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
+}
+
+// Four-lane form: the lanes hold consecutive pixels, so every value equals the plain
+// routine's running sum. Eight pixels are drawn per step while eight remain, then one
+// group of four; a last group of one to three pixels runs masked when four pixels still
+// fit in the row (the lanes past the span rewrite what they read), otherwise the plain
+// loop finishes the span. The depth test comes first: a group that no pixel passes
+// stores nothing and packs no colour, and one that every pixel passes stores without
+// reading the old colours. Either way the buffers get the bytes the masked stores give.
 __attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row,
                                                int width) {
     int x = s.left;
-    const int n = s.right - x;
+    const int right = s.right;
+    const int n = right - x;
     if (n >= 4 || (n >= 3 && x + 4 <= width)) {
         __m128i z = lane_ramp(s.z, s.z_step);
         __m128i b = lane_ramp(s.acc[0], s.step[0]);
@@ -133,31 +171,52 @@ __attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_r
         const __m128i b4 = _mm_set1_epi32(wrap_mul(s.step[0], 4));
         const __m128i g4 = _mm_set1_epi32(wrap_mul(s.step[1], 4));
         const __m128i r4 = _mm_set1_epi32(wrap_mul(s.step[2], 4));
-        const __m128i zero = _mm_setzero_si128();
+        if (right - x >= 8) {
+            const __m128i z8 = _mm_add_epi32(z4, z4), b8 = _mm_add_epi32(b4, b4);
+            const __m128i g8 = _mm_add_epi32(g4, g4), r8 = _mm_add_epi32(r4, r4);
+            do {
+                __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
+                __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
+                const __m128i z_hi = _mm_add_epi32(z, z4);
+                const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
+                const __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
+                const __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
+                const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
+                if (mask != 0) {
+                    __m128i lo, hi;
+                    pack_pixels8(b, _mm_add_epi32(b, b4), g, _mm_add_epi32(g, g4), r, _mm_add_epi32(r, r4),
+                                 lo, hi);
+                    if (mask == 0xFFFF) {
+                        _mm_storeu_si128(zp, z);
+                        _mm_storeu_si128(zp + 1, z_hi);
+                        _mm_storeu_si128(fp, lo);
+                        _mm_storeu_si128(fp + 1, hi);
+                    } else {
+                        store_nearer(zp, fp, nearer_lo, z, old_lo, lo);
+                        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, hi);
+                    }
+                }
+                x += 8;
+                z = _mm_add_epi32(z, z8);
+                b = _mm_add_epi32(b, b8);
+                g = _mm_add_epi32(g, g8);
+                r = _mm_add_epi32(r, r8);
+            } while (right - x >= 8);
+        }
         const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
         for (;;) {
-            const int remaining = s.right - x;
+            const int remaining = right - x;
             if (remaining <= 0) return;
             __m128i live = _mm_set1_epi32(-1);
             if (remaining < 4) {
                 if (x + 4 > width) break;
                 live = _mm_cmplt_epi32(lane_index, _mm_set1_epi32(remaining));
             }
-            __m128i bg = _mm_packs_epi32(_mm_srli_epi32(b, 8), _mm_srli_epi32(g, 8));
-            __m128i r0 = _mm_packs_epi32(_mm_srli_epi32(r, 8), zero);
-            // bytes b0..b3 g0..g3 r0..r3 0000, interleaved twice into b g r 0 per pixel
-            __m128i bytes = _mm_packus_epi16(bg, r0);
-            bytes = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
-            __m128i pixels = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
-
             __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
             __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
-            __m128i old_z = _mm_loadu_si128(zp);
-            __m128i old_c = _mm_loadu_si128(fp);
-            __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
-            _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-            _mm_storeu_si128(fp,
-                             _mm_or_si128(_mm_and_si128(nearer, pixels), _mm_andnot_si128(nearer, old_c)));
+            const __m128i old_z = _mm_loadu_si128(zp);
+            const __m128i nearer = _mm_and_si128(live, _mm_cmpgt_epi32(old_z, z));
+            if (_mm_movemask_epi8(nearer) != 0) store_nearer(zp, fp, nearer, z, old_z, pack_pixels4(b, g, r));
             x += 4;
             z = _mm_add_epi32(z, z4);
             b = _mm_add_epi32(b, b4);
