@@ -87,12 +87,12 @@ __attribute__((always_inline)) inline bool setup_span(int y, int x0, int x1, int
     return true;
 }
 
-inline uint32_t channel(int32_t acc) {
+__attribute__((always_inline)) inline uint32_t channel(int32_t acc) {
     if (acc < 0) return 255;
     return static_cast<uint32_t>(std::min(255, acc >> 8));
 }
 
-inline uint32_t gouraud_pixel(const int32_t acc[3]) {
+__attribute__((always_inline)) inline uint32_t gouraud_pixel(const int32_t acc[3]) {
     return channel(acc[0]) | channel(acc[1]) << 8 | channel(acc[2]) << 16;
 }
 
