@@ -424,12 +424,16 @@ TEST(FloatFlatTriangle, MatchesItsPlainFormBitForBit) {
 }
 
 // The four-lane spans against their plain twins over random spans, overlapping each
-// other so the depth test decides many pixels.
+// other so the depth test decides many pixels. Colours run a little past 0..255 and, in
+// the second half, over all 16-bit values, where the accumulators and the colours of
+// spans cut at the left edge wrap.
 TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> xs(-80, 150), ys(0, 63), zs(-40000, 40000), cs(-3, 260);
+    std::uniform_int_distribution<int> xs(-80, 150), ys(0, 63), zs(-40000, 40000), narrow_cs(-3, 260),
+        wide_cs(-32768, 32767);
     Canvas simd_g(64, 64), plain_g(64, 64), simd_f(64, 64), plain_f(64, 64);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
+        std::uniform_int_distribution<int>& cs = i < 4000 ? narrow_cs : wide_cs;
         const int y = ys(rng), x0 = xs(rng), x1 = xs(rng);
         const int32_t z0 = zs(rng) * 256, z1 = zs(rng) * 256;
         const int16_t c0[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};

@@ -108,10 +108,19 @@ __attribute__((always_inline)) inline void draw_pixels_plain(GouraudSpan& s, int
     }
 }
 
-// (start, start + step, start + 2 step, start + 3 step), each modulo 2^32.
-inline __m128i lane_ramp(int32_t start, int32_t step) {
-    return _mm_setr_epi32(start, wrap_add(start, step), wrap_add(start, wrap_mul(step, 2)),
-                          wrap_add(start, wrap_mul(step, 3)));
+// Lane k of a times s, modulo 2^32 (the low halves of unsigned products are those of the
+// signed ones).
+inline __m128i mul_lanes(__m128i a, int32_t s) {
+    const __m128i m = _mm_set1_epi32(s);
+    const __m128i even = _mm_mul_epu32(a, m);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Lane 0 of `first`, lanes 1 to 3 of `rest`.
+inline __m128i lane0_from(__m128i first, __m128i rest) {
+    return _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(rest), _mm_castsi128_ps(first)));
 }
 
 // Channel bytes of eight pixels (lanes 0..3 in lo, 4..7 in hi) by a logical shift and two
@@ -157,20 +166,25 @@ __attribute__((always_inline)) inline void store_nearer(__m128i* zp, __m128i* fp
 // loop finishes the span. The depth test comes first: a group that no pixel passes
 // stores nothing and packs no colour, and one that every pixel passes stores without
 // reading the old colours. Either way the buffers get the bytes the masked stores give.
-__attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_row, int32_t* z_row,
-                                               int width) {
-    int x = s.left;
-    const int right = s.right;
+__attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int x, int right,
+                                               uint32_t* frame_row, int32_t* z_row, int width) {
     const int n = right - x;
     if (n >= 4 || (n >= 3 && x + 4 <= width)) {
-        __m128i z = lane_ramp(s.z, s.z_step);
-        __m128i b = lane_ramp(s.acc[0], s.step[0]);
-        __m128i g = lane_ramp(s.acc[1], s.step[1]);
-        __m128i r = lane_ramp(s.acc[2], s.step[2]);
-        const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
-        const __m128i b4 = _mm_set1_epi32(wrap_mul(s.step[0], 4));
-        const __m128i g4 = _mm_set1_epi32(wrap_mul(s.step[1], 4));
-        const __m128i r4 = _mm_set1_epi32(wrap_mul(s.step[2], 4));
+        // The values of pixels x .. x + 3, one attribute per register: start plus 0 to 3
+        // steps, transposed.
+        const __m128i p1 = _mm_add_epi32(start, step), p2 = _mm_add_epi32(p1, step);
+        const __m128i p3 = _mm_add_epi32(p2, step);
+        const __m128i zb01 = _mm_unpacklo_epi32(start, p1), zb23 = _mm_unpacklo_epi32(p2, p3);
+        const __m128i gr01 = _mm_unpackhi_epi32(start, p1), gr23 = _mm_unpackhi_epi32(p2, p3);
+        __m128i z = _mm_unpacklo_epi64(zb01, zb23);
+        __m128i b = _mm_unpackhi_epi64(zb01, zb23);
+        __m128i g = _mm_unpacklo_epi64(gr01, gr23);
+        __m128i r = _mm_unpackhi_epi64(gr01, gr23);
+        const __m128i step4 = _mm_slli_epi32(step, 2);
+        const __m128i z4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128i b4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128i g4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128i r4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(3, 3, 3, 3));
         if (right - x >= 8) {
             const __m128i z8 = _mm_add_epi32(z4, z4), b8 = _mm_add_epi32(b4, b4);
             const __m128i g8 = _mm_add_epi32(g4, g4), r8 = _mm_add_epi32(r4, r4);
@@ -223,16 +237,51 @@ __attribute__((noinline)) void draw_pixels_sse(GouraudSpan& s, uint32_t* frame_r
             g = _mm_add_epi32(g, g4);
             r = _mm_add_epi32(r, r4);
         }
-        s.z = _mm_cvtsi128_si32(z);
-        s.acc[0] = _mm_cvtsi128_si32(b);
-        s.acc[1] = _mm_cvtsi128_si32(g);
-        s.acc[2] = _mm_cvtsi128_si32(r);
+        start = _mm_setr_epi32(_mm_cvtsi128_si32(z), _mm_cvtsi128_si32(b), _mm_cvtsi128_si32(g),
+                               _mm_cvtsi128_si32(r));
     }
+    alignas(16) int32_t at[4], steps[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), start);
+    _mm_store_si128(reinterpret_cast<__m128i*>(steps), step);
+    GouraudSpan s{x, right, at[0], steps[0], {at[1], at[2], at[3]}, {steps[1], steps[2], steps[3]}};
     draw_pixels_plain(s, x, frame_row, z_row);
 }
 
+// Spans of three or more pixels: the set-up of setup_span on the four attributes at once,
+// lanes (depth, blue, green, red), then the four-lane loop.
+__attribute__((always_inline)) inline void gouraud_span_wide(int y, int x0, int x1, int32_t z0, int32_t z1,
+                                                             const int16_t colour0[3],
+                                                             const int16_t colour1[3], int16_t ymin,
+                                                             int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+                                                             int width) {
+    if (y < ymin || y >= ymax) return;
+    const int16_t* cl = colour0;
+    const int16_t* cr = colour1;
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(z0, z1);
+        std::swap(cl, cr);
+    }
+    if (x0 >= width || x1 <= 0) return;
+    const __m128i left = _mm_setr_epi32(z0, cl[0], cl[1], cl[2]);
+    const __m128i right = _mm_setr_epi32(z1, cr[0], cr[1], cr[2]);
+    const __m128i product = mul_lanes(_mm_sub_epi32(right, left), div_32768(x1 - x0));
+    const __m128i step = lane0_from(_mm_srai_epi32(product, 15), _mm_srai_epi32(product, 7));
+    __m128i start = lane0_from(left, _mm_slli_epi32(left, 8));
+    if (x0 < 0) {
+        // Depth plus -x0 steps; each colour moves by the integer part of its steps and is
+        // kept to 16 bits before it becomes an 8.8 accumulator again.
+        const __m128i skipped = mul_lanes(step, -x0);
+        const __m128i colour = _mm_add_epi32(left, _mm_srai_epi32(skipped, 8));
+        start = lane0_from(_mm_add_epi32(left, skipped), _mm_srai_epi32(_mm_slli_epi32(colour, 16), 8));
+        x0 = 0;
+    }
+    const size_t row = static_cast<size_t>(y) * width;
+    draw_pixels_sse(start, step, x0, std::min(x1, width), frame + row, zbuffer + row, width);
+}
+
 // fill_gouraud_span, inlined into the triangle walk: spans of one or two pixels stay in the
-// caller, longer ones take the four-lane loop (which would hand them to the plain loop too).
+// caller with the scalar set-up, longer ones take the vector set-up and the four-lane loop.
 __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1,
                                                         const int16_t colour0[3], const int16_t colour1[3],
                                                         int16_t ymin, int16_t ymax, uint32_t* frame,
@@ -254,13 +303,14 @@ __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, i
         }
         return;
     }
+    if (x1 - x0 > 2 || x0 - x1 > 2) {
+        gouraud_span_wide(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, frame, zbuffer, width);
+        return;
+    }
     GouraudSpan s;
     if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
     size_t row = static_cast<size_t>(y) * width;
-    if (s.right - s.left <= 2)
-        draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
-    else
-        draw_pixels_sse(s, frame + row, zbuffer + row, width);
+    draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
 }
 
 // The span of one row between the two edge walkers (their integer parts).
@@ -325,10 +375,7 @@ void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, cons
 void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
                        const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
                        int32_t* zbuffer, int width) {
-    GouraudSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_sse(s, frame + row, zbuffer + row, width);
+    gouraud_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, frame, zbuffer, width);
 }
 
 namespace {
