@@ -72,11 +72,37 @@ inline void store_nearer(__m128i* zp, __m128i* fp, __m128i nearer, __m128i z, __
                      _mm_or_si128(_mm_and_si128(nearer, c), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
 }
 
-// Four pixels a lane group, eight per step while eight remain, the last one to three
-// masked when four still fit in the row (the lanes past the span rewrite what they read);
-// otherwise, and for spans of one or two pixels, the plain loop draws them. A group that
-// no pixel passes stores nothing, and one that every pixel passes stores without reading
-// the old colours: the same bytes as the masked stores.
+// Eight pixels from x, depths z (pixels 0..3) and z + z4 (4..7); only the lanes set in
+// live_lo / live_hi may draw when Masked.
+template <bool Masked>
+__attribute__((always_inline)) inline void draw_group8(__m128i* zp, __m128i* fp, __m128i z, __m128i z4,
+                                                       __m128i c, __m128i live_lo, __m128i live_hi) {
+    const __m128i z_hi = _mm_add_epi32(z, z4);
+    const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
+    __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
+    __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
+    if (Masked) {
+        nearer_lo = _mm_and_si128(nearer_lo, live_lo);
+        nearer_hi = _mm_and_si128(nearer_hi, live_hi);
+    }
+    const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
+    if (!Masked && mask == 0xFFFF) {
+        _mm_storeu_si128(zp, z);
+        _mm_storeu_si128(zp + 1, z_hi);
+        _mm_storeu_si128(fp, c);
+        _mm_storeu_si128(fp + 1, c);
+    } else if (mask != 0) {
+        store_nearer(zp, fp, nearer_lo, z, old_lo, c);
+        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, c);
+    }
+}
+
+// Four pixels a lane group, eight per step while eight remain; the last one to seven run
+// as one masked group of eight when eight still fit in the row (the lanes past the span
+// rewrite what they read). Nearer the row's end groups of four take over, the last one to
+// three masked while four fit; otherwise, and for spans of one or two pixels, the plain
+// loop draws them. A group that no pixel passes stores nothing, and one that every pixel
+// passes stores without reading the old colours: the same bytes as the masked stores.
 __attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uint32_t* frame_row,
                                                int32_t* z_row, int width) {
     int x = s.left;
@@ -88,34 +114,30 @@ __attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uin
                                    wrap_add(s.z, wrap_mul(s.z_step, 3)));
         const __m128i z4 = _mm_set1_epi32(wrap_mul(s.z_step, 4));
         const __m128i c = _mm_set1_epi32(static_cast<int32_t>(colour));
+        const __m128i all = _mm_set1_epi32(-1);
         if (right - x >= 8) {
             const __m128i z8 = _mm_add_epi32(z4, z4);
             do {
-                __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
-                __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
-                const __m128i z_hi = _mm_add_epi32(z, z4);
-                const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
-                const __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
-                const __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
-                const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
-                if (mask == 0xFFFF) {
-                    _mm_storeu_si128(zp, z);
-                    _mm_storeu_si128(zp + 1, z_hi);
-                    _mm_storeu_si128(fp, c);
-                    _mm_storeu_si128(fp + 1, c);
-                } else if (mask != 0) {
-                    store_nearer(zp, fp, nearer_lo, z, old_lo, c);
-                    store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, c);
-                }
+                draw_group8<false>(reinterpret_cast<__m128i*>(z_row + x),
+                                   reinterpret_cast<__m128i*>(frame_row + x), z, z4, c, all, all);
                 x += 8;
                 z = _mm_add_epi32(z, z8);
             } while (right - x >= 8);
         }
         const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
+        if (right - x <= 0) return;
+        if (x + 8 <= width) {
+            const __m128i remaining = _mm_set1_epi32(right - x);
+            draw_group8<true>(reinterpret_cast<__m128i*>(z_row + x),
+                              reinterpret_cast<__m128i*>(frame_row + x), z, z4, c,
+                              _mm_cmplt_epi32(lane_index, remaining),
+                              _mm_cmplt_epi32(_mm_add_epi32(lane_index, _mm_set1_epi32(4)), remaining));
+            return;
+        }
         for (;;) {
             const int remaining = right - x;
             if (remaining <= 0) return;
-            __m128i live = _mm_set1_epi32(-1);
+            __m128i live = all;
             if (remaining < 4) {
                 if (x + 4 > width) break;
                 live = _mm_cmplt_epi32(lane_index, _mm_set1_epi32(remaining));

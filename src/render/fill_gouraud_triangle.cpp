@@ -159,13 +159,44 @@ __attribute__((always_inline)) inline void store_nearer(__m128i* zp, __m128i* fp
         fp, _mm_or_si128(_mm_and_si128(nearer, pixels), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
 }
 
+// Eight pixels from x: depths z (pixels 0..3) and z + z4 (4..7), colours likewise. Only
+// the lanes set in live_lo / live_hi may draw when Masked.
+template <bool Masked>
+__attribute__((always_inline)) inline void draw_group8(__m128i* zp, __m128i* fp, __m128i z, __m128i b,
+                                                       __m128i g, __m128i r, __m128i z4, __m128i b4,
+                                                       __m128i g4, __m128i r4, __m128i live_lo,
+                                                       __m128i live_hi) {
+    const __m128i z_hi = _mm_add_epi32(z, z4);
+    const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
+    __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
+    __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
+    if (Masked) {
+        nearer_lo = _mm_and_si128(nearer_lo, live_lo);
+        nearer_hi = _mm_and_si128(nearer_hi, live_hi);
+    }
+    const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
+    if (mask == 0) return;
+    __m128i lo, hi;
+    pack_pixels8(b, _mm_add_epi32(b, b4), g, _mm_add_epi32(g, g4), r, _mm_add_epi32(r, r4), lo, hi);
+    if (!Masked && mask == 0xFFFF) {
+        _mm_storeu_si128(zp, z);
+        _mm_storeu_si128(zp + 1, z_hi);
+        _mm_storeu_si128(fp, lo);
+        _mm_storeu_si128(fp + 1, hi);
+    } else {
+        store_nearer(zp, fp, nearer_lo, z, old_lo, lo);
+        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, hi);
+    }
+}
+
 // Four-lane form: the lanes hold consecutive pixels, so every value equals the plain
-// routine's running sum. Eight pixels are drawn per step while eight remain, then one
-// group of four; a last group of one to three pixels runs masked when four pixels still
-// fit in the row (the lanes past the span rewrite what they read), otherwise the plain
-// loop finishes the span. The depth test comes first: a group that no pixel passes
-// stores nothing and packs no colour, and one that every pixel passes stores without
-// reading the old colours. Either way the buffers get the bytes the masked stores give.
+// routine's running sum. Eight pixels are drawn per step while eight remain; the last one
+// to seven run as one masked group of eight when eight pixels still fit in the row (the
+// lanes past the span rewrite what they read). Nearer the row's end groups of four take
+// over, the last one to three masked while four fit, and otherwise the plain loop
+// finishes the span. The depth test comes first: a group that no pixel passes stores
+// nothing and packs no colour, and one that every pixel passes stores without reading the
+// old colours. Either way the buffers get the bytes the masked stores give.
 __attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int x, int right,
                                                uint32_t* frame_row, int32_t* z_row, int width) {
     const int n = right - x;
@@ -185,31 +216,14 @@ __attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int 
         const __m128i b4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(1, 1, 1, 1));
         const __m128i g4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(2, 2, 2, 2));
         const __m128i r4 = _mm_shuffle_epi32(step4, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i all = _mm_set1_epi32(-1);
         if (right - x >= 8) {
             const __m128i z8 = _mm_add_epi32(z4, z4), b8 = _mm_add_epi32(b4, b4);
             const __m128i g8 = _mm_add_epi32(g4, g4), r8 = _mm_add_epi32(r4, r4);
             do {
-                __m128i* zp = reinterpret_cast<__m128i*>(z_row + x);
-                __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
-                const __m128i z_hi = _mm_add_epi32(z, z4);
-                const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
-                const __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
-                const __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
-                const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
-                if (mask != 0) {
-                    __m128i lo, hi;
-                    pack_pixels8(b, _mm_add_epi32(b, b4), g, _mm_add_epi32(g, g4), r, _mm_add_epi32(r, r4),
-                                 lo, hi);
-                    if (mask == 0xFFFF) {
-                        _mm_storeu_si128(zp, z);
-                        _mm_storeu_si128(zp + 1, z_hi);
-                        _mm_storeu_si128(fp, lo);
-                        _mm_storeu_si128(fp + 1, hi);
-                    } else {
-                        store_nearer(zp, fp, nearer_lo, z, old_lo, lo);
-                        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, hi);
-                    }
-                }
+                draw_group8<false>(reinterpret_cast<__m128i*>(z_row + x),
+                                   reinterpret_cast<__m128i*>(frame_row + x), z, b, g, r, z4, b4, g4, r4, all,
+                                   all);
                 x += 8;
                 z = _mm_add_epi32(z, z8);
                 b = _mm_add_epi32(b, b8);
@@ -218,10 +232,19 @@ __attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int 
             } while (right - x >= 8);
         }
         const __m128i lane_index = _mm_setr_epi32(0, 1, 2, 3);
+        if (right - x <= 0) return;
+        if (x + 8 <= width) {
+            const __m128i remaining = _mm_set1_epi32(right - x);
+            draw_group8<true>(reinterpret_cast<__m128i*>(z_row + x),
+                              reinterpret_cast<__m128i*>(frame_row + x), z, b, g, r, z4, b4, g4, r4,
+                              _mm_cmplt_epi32(lane_index, remaining),
+                              _mm_cmplt_epi32(_mm_add_epi32(lane_index, _mm_set1_epi32(4)), remaining));
+            return;
+        }
         for (;;) {
             const int remaining = right - x;
             if (remaining <= 0) return;
-            __m128i live = _mm_set1_epi32(-1);
+            __m128i live = all;
             if (remaining < 4) {
                 if (x + 4 > width) break;
                 live = _mm_cmplt_epi32(lane_index, _mm_set1_epi32(remaining));

@@ -87,7 +87,7 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
                           uint32_t* frame, float* zbuffer);
 
 // The four-lane spans (fill_flat_span, fill_gouraud_span) may read and rewrite, unchanged,
-// up to three pixels after the span's end in the same row: concurrent callers own whole
+// up to seven pixels after the span's end in the same row: concurrent callers own whole
 // rows (bands), never parts of one row.
 //
 // The flat and Gouraud fillers draw a triangle of one row without edge slopes and one of
