@@ -495,6 +495,47 @@ TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
     EXPECT_GT(simd.drawn_count(), 500);
 }
 
+// The face-list form of the Gouraud filler draws a band's listed faces in list order from
+// per-vertex records, as the walked twin draws them one by one: random small faces on a
+// shared vertex grid, overlapping in depth, listed for bands that cut through them.
+TEST(BasicFillers, GouraudFaceListDrawsWhatTheWalkedTwinDraws) {
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> jitter(-2, 2), zs(-3000, 3000), cs(-2, 258), pick(0, 63);
+    std::vector<GouraudVertex> vertices;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            vertices.push_back(GouraudVertex{
+                sp(int16_t(x * 9 - 4 + jitter(rng)), int16_t(y * 9 - 4 + jitter(rng))),
+                VertexColorDepth{int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng)), int16_t(zs(rng))}});
+    std::vector<Face> faces;
+    for (int i = 0; i < 400; ++i) {
+        const int a = pick(rng);
+        const int b = std::min(63, a + 1 + (pick(rng) & 1) * 7), c = std::min(63, a + 8 + (pick(rng) & 1));
+        faces.push_back(Face{uint32_t(a), uint32_t(b), uint32_t(c)});
+    }
+    for (auto [ymin, ymax] : {std::pair<int16_t, int16_t>{0, 64}, {3, 4}, {17, 40}, {60, 64}}) {
+        SCOPED_TRACE("band " + std::to_string(ymin) + ".." + std::to_string(ymax));
+        std::vector<uint32_t> list;
+        for (uint32_t f = 0; f < faces.size(); ++f) {
+            const ScreenPoint p[3] = {vertices[faces[f].a].point, vertices[faces[f].b].point,
+                                      vertices[faces[f].c].point};
+            if (triangle_rows_meet_band(p, ymin, ymax)) list.push_back(f);
+        }
+        Canvas listed(64, 64), walked(64, 64);
+        fill_gouraud_face_list(list.data(), list.size(), faces.data(), vertices.data(), ymin, ymax,
+                               listed.frame.data(), listed.depth.data(), 64);
+        for (uint32_t f : list) {
+            const GouraudVertex* v[3] = {&vertices[faces[f].a], &vertices[faces[f].b], &vertices[faces[f].c]};
+            const ScreenPoint p[3] = {v[0]->point, v[1]->point, v[2]->point};
+            const VertexColorDepth c[3] = {v[0]->colour, v[1]->colour, v[2]->colour};
+            fill_gouraud_triangle_walked(p, c, ymin, ymax, walked.frame.data(), walked.depth.data(), 64);
+        }
+        EXPECT_EQ(listed.frame, walked.frame);
+        EXPECT_EQ(listed.depth, walked.depth);
+        EXPECT_GT(listed.drawn_count(), (ymax - ymin) * 8);
+    }
+}
+
 // The binning leaves out the faces whose rows draw nothing: every triangle of one row (all
 // point placements on rows 3 and 4 of four columns) draws a pixel in each integer filler
 // exactly when triangle_rows_may_draw says it may.

@@ -403,9 +403,13 @@ void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int1
 
 namespace {
 
-void gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
-                      int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width, bool shortcut) {
-    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
+// `meets_band`: the caller already knows the triangle's rows meet the band.
+__attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint points[3],
+                                                            const VertexColorDepth vertices[3], int16_t ymin,
+                                                            int16_t ymax, uint32_t* frame, int32_t* zbuffer,
+                                                            int width, bool shortcut,
+                                                            bool meets_band = false) {
+    if (!meets_band && !triangle_rows_meet_band(points, ymin, ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
@@ -501,4 +505,16 @@ void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth v
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
                                   int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
     gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, false);
+}
+
+void fill_gouraud_face_list(const uint32_t* list, size_t count, const Face* faces,
+                            const GouraudVertex* vertices, int16_t ymin, int16_t ymax, uint32_t* frame,
+                            int32_t* zbuffer, int width) {
+    for (size_t i = 0; i < count; ++i) {
+        const Face& face = faces[list[i]];
+        const GouraudVertex &a = vertices[face.a], &b = vertices[face.b], &c = vertices[face.c];
+        const ScreenPoint points[3] = {a.point, b.point, c.point};
+        const VertexColorDepth colours[3] = {a.colour, b.colour, c.colour};
+        gouraud_triangle(points, colours, ymin, ymax, frame, zbuffer, width, true, true);
+    }
 }

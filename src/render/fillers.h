@@ -39,6 +39,13 @@ struct VertexColorDepth {
 };
 static_assert(sizeof(VertexColorDepth) == 8, "VertexColorDepth is four packed i16");
 
+// All the Gouraud filler needs of one vertex, in one record: a face reads three of them.
+struct GouraudVertex {
+    ScreenPoint point;
+    VertexColorDepth colour;
+};
+static_assert(sizeof(GouraudVertex) == 12, "GouraudVertex is a point and four packed i16");
+
 // Texel coordinates of a vertex: column a (TexCoord::u, low 16 bits) and row b
 // (TexCoord::v, high 16 bits), 0..511 each for a texel of a 512 x 512 map.
 using TexelPair = TexCoord;
@@ -52,6 +59,14 @@ void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], in
 // the band. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
 void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
                            int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+
+// fill_gouraud_triangle for faces[list[i]], i in [0, count), in that order, with the inputs
+// of their vertices a, b, c from `vertices`. Every listed face must have some row in
+// [ymin, ymax) and vertex indices below the vertex count (the frame's face bins hold only
+// such faces).
+void fill_gouraud_face_list(const uint32_t* list, size_t count, const Face* faces,
+                            const GouraudVertex* vertices, int16_t ymin, int16_t ymax, uint32_t* frame,
+                            int32_t* zbuffer, int width);
 
 // Affine texel lookup in a 512 x 512 map, coordinates and depth as 24.8. Not drawn if a
 // texel coordinate lies outside 0..511, nor when its rows miss the band. Edge

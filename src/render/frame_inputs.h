@@ -27,9 +27,9 @@ struct FrameInputs {
     int bands = 0;       // the raster pass's share count the bins are for
     int binners = 0;     // the shares the faces were binned in
     bool has_colours = false;
-    FragmentStoreCache fragment_store;      // draw model 20's store, kept for its pages
-    std::vector<VertexScreen> screen;       // per vertex
-    std::vector<VertexColorDepth> colours;  // per vertex, models 0, 2 and 6
+    FragmentStoreCache fragment_store;  // draw model 20's store, kept for its pages
+    std::vector<VertexScreen> screen;   // per vertex
+    std::vector<GouraudVertex> shaded;  // per vertex, models 0, 2 and 6: point and colour
     // Faces of binner share s for band b at bins[s * bands + b]; binner s took the faces
     // [s F / binners, (s + 1) F / binners), so share order is face order.
     // Band models also leave out faces that cover no pixel of any row (see

@@ -24,22 +24,23 @@ void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, u
     const Float3* vertices = object.view_vertices;
     const Float3* normals = object.view_vertex_normals;
     VertexScreen* screen = in.screen.data();
-    VertexColorDepth* colours = in.colours.data();
+    GouraudVertex* shaded = in.shaded.data();
     if (!in.has_colours) {
         for (uint32_t v = first; v < end; ++v) screen[v] = vertex_screen(vertices + v);
     } else if (frame.settings.draw_model == DrawModel::ShadowSpotLight) {
         const LightRecord& light = frame.maps.light_table[0];
         for (uint32_t v = first; v < end; ++v) {
-            screen[v] = vertex_screen(vertices + v);
-            colours[v] =
-                spot_light_colour(light, frame.view.spot_position, vertices[v], normals[v], screen[v].depth);
+            const VertexScreen s = vertex_screen(vertices + v);
+            screen[v] = s;
+            shaded[v] = GouraudVertex{s.point, spot_light_colour(light, frame.view.spot_position, vertices[v],
+                                                                 normals[v], s.depth)};
         }
     } else {
         const uint32_t* light_map = frame.maps.light_map;
         for (uint32_t v = first; v < end; ++v) {
             const VertexScreen s = vertex_screen(vertices + v);
             screen[v] = s;
-            colours[v] = light_map_colour(light_map, normals + v, s.depth);
+            shaded[v] = GouraudVertex{s.point, light_map_colour(light_map, normals + v, s.depth)};
         }
     }
 }
@@ -113,7 +114,7 @@ void prepare_frame_inputs(FrameContext& frame) {
     BandLayout layout;
     try {
         in.screen.resize(object.vertex_count);
-        if (in.has_colours) in.colours.resize(object.vertex_count);
+        if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
         for (int b = 0; b < in.bands; ++b)
             layout.bands.push_back(

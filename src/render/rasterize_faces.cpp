@@ -53,11 +53,11 @@ void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
     }
 }
 
-// The per-vertex colours of the frame's inputs, or none.
-const VertexColorDepth* vertex_colours(const FrameContext& frame, int band_index) {
+// The per-vertex points and colours of the frame's inputs, or none.
+const GouraudVertex* vertex_colours(const FrameContext& frame, int band_index) {
     const FrameInputs* in = frame.inputs;
     if (!in || !in->ready || !in->has_colours || band_index < 0 || band_index >= in->bands) return nullptr;
-    return in->colours.data();
+    return in->shaded.data();
 }
 
 struct Target {
@@ -89,14 +89,31 @@ bool faces_are_binned(const FrameContext& frame, int band_index) {
     return in && in->ready && band_index >= 0 && band_index < in->bands;
 }
 
+// Models 0 and 2 with the frame's inputs: each binner share's bin of the band in turn, in
+// face order, drawn from the per-vertex records by the filler's own face loop.
+void draw_gouraud_bins(const FrameContext& frame, const RasterBand& band, int share,
+                       const GouraudVertex* vc) {
+    const FrameInputs& in = *frame.inputs;
+    const Target t = integer_target(frame);
+    for (int s = 0; s < in.binners; ++s) {
+        const uint32_t* begin = bin_begin(in, s, share);
+        fill_gouraud_face_list(begin, size_t(bin_end(in, s, share) - begin), frame.object.faces, vc,
+                               band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+    }
+}
+
 // Model 0: Gouraud with the spot-light colour of each vertex.
 void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const Target t = integer_target(frame);
     const LightRecord& light = frame.maps.light_table[0];
-    const VertexColorDepth* vc = vertex_colours(frame, share);
+    const GouraudVertex* vc = vertex_colours(frame, share);
     const bool binned = faces_are_binned(frame, share);
+    if (binned && vc) {
+        draw_gouraud_bins(frame, band, share, vc);
+        return;
+    }
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
@@ -105,7 +122,7 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
         VertexColorDepth colours[3];
         for (int i = 0; i < 3; ++i)
             colours[i] =
-                vc ? vc[index[i]]
+                vc ? vc[index[i]].colour
                    : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
                                        object.view_vertex_normals[index[i]], screen[i].depth);
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
@@ -137,16 +154,20 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
     const Target t = integer_target(frame);
     const uint32_t* light_map = frame.maps.light_map;
     const Float3* n = object.view_vertex_normals;
-    const VertexColorDepth* vc = vertex_colours(frame, share);
+    const GouraudVertex* vc = vertex_colours(frame, share);
     const bool binned = faces_are_binned(frame, share);
+    if (binned && vc) {
+        draw_gouraud_bins(frame, band, share, vc);
+        return;
+    }
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
         if (!binned && !may_draw(points, band)) return;
         const VertexColorDepth colours[3] = {
-            vc ? vc[face.a] : light_map_colour(light_map, n + face.a, screen[0].depth),
-            vc ? vc[face.b] : light_map_colour(light_map, n + face.b, screen[1].depth),
-            vc ? vc[face.c] : light_map_colour(light_map, n + face.c, screen[2].depth)};
+            vc ? vc[face.a].colour : light_map_colour(light_map, n + face.a, screen[0].depth),
+            vc ? vc[face.b].colour : light_map_colour(light_map, n + face.b, screen[1].depth),
+            vc ? vc[face.c].colour : light_map_colour(light_map, n + face.c, screen[2].depth)};
         fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
     });
 }
@@ -180,7 +201,7 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
     const Target t = integer_target(frame);
     const Maps& maps = frame.maps;
     const Float3* n = object.view_vertex_normals;
-    const VertexColorDepth* vc = vertex_colours(frame, share);
+    const GouraudVertex* vc = vertex_colours(frame, share);
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
         points_of(screen, points);
@@ -191,9 +212,9 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
         if (model == DrawModel::GouraudTexture) {
             const VertexColorDepth colours[3] = {
-                vc ? vc[face.a] : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
-                vc ? vc[face.b] : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
-                vc ? vc[face.c] : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
+                vc ? vc[face.a].colour : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
+                vc ? vc[face.b].colour : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
+                vc ? vc[face.c].colour : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
             fill_gouraud_texture_triangle(points, colours, tex, band.ymin, band.ymax, maps.texture_map,
                                           t.frame, t.zbuffer, t.width);
             return;
