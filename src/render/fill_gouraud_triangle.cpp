@@ -9,41 +9,62 @@
 
 namespace {
 
-// Attributes of one edge walker, all 24.8: x, depth, blue, green, red.
+// Attributes of one edge walker, all 24.8: depth, blue, green, red in the order of a
+// span's vector lanes, and x.
 struct GouraudWalker {
-    int32_t v[5];
+    alignas(16) int32_t v[4];
+    int32_t x;
 };
 
-// The first four attributes are stored as one vector: the walk adds the slopes to them as
-// a vector, and a vector read of four separate stores would stall.
+// The four attributes are stored as one vector: the walk adds the slopes to them as a
+// vector, and a vector read of four separate stores would stall.
 GouraudWalker walker_at(const ScreenPoint& p, const VertexColorDepth& c) {
     GouraudWalker w;
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(w.v),
-        _mm_setr_epi32(wrap_shl(p.x, 8), wrap_shl(c.depth, 8), wrap_shl(static_cast<uint16_t>(c.blue), 8),
-                       wrap_shl(static_cast<uint16_t>(c.green), 8)));
-    w.v[4] = wrap_shl(static_cast<uint16_t>(c.red), 8);
+    _mm_store_si128(reinterpret_cast<__m128i*>(w.v),
+                    _mm_setr_epi32(wrap_shl(c.depth, 8), wrap_shl(static_cast<uint16_t>(c.blue), 8),
+                                   wrap_shl(static_cast<uint16_t>(c.green), 8),
+                                   wrap_shl(static_cast<uint16_t>(c.red), 8)));
+    w.x = wrap_shl(p.x, 8);
     return w;
+}
+
+// Lane k of a times s, modulo 2^32 (the low halves of unsigned products are those of the
+// signed ones).
+inline __m128i mul_lanes(__m128i a, int32_t s) {
+    const __m128i m = _mm_set1_epi32(s);
+    const __m128i even = _mm_mul_epu32(a, m);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
 // Slopes of the edge from (p, c) to (q, d): inv = 32768 / dy, slope = (delta * inv) >> 7.
 // |delta| <= 32768 and inv <= 32768, so the product stays within 2^30.
 GouraudWalker edge_slopes(const ScreenPoint& p, const VertexColorDepth& c, const ScreenPoint& q,
                           const VertexColorDepth& d) {
-    GouraudWalker s{{0, 0, 0, 0, 0}};
+    GouraudWalker s;
     int32_t dy = q.y - p.y;
-    if (dy == 0) return s;
+    if (dy == 0) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(s.v), _mm_setzero_si128());
+        s.x = 0;
+        return s;
+    }
     int32_t inv = div_32768(dy);
-    const int32_t deltas[5] = {delta16(p.x, q.x), delta16(c.depth, d.depth),
-                               delta16(static_cast<uint16_t>(c.blue), static_cast<uint16_t>(d.blue)),
-                               delta16(static_cast<uint16_t>(c.green), static_cast<uint16_t>(d.green)),
-                               delta16(static_cast<uint16_t>(c.red), static_cast<uint16_t>(d.red))};
-    for (int i = 0; i < 5; ++i) s.v[i] = wrap_mul(deltas[i], inv) >> 7;
+    const __m128i deltas = _mm_setr_epi32(
+        delta16(c.depth, d.depth), delta16(static_cast<uint16_t>(c.blue), static_cast<uint16_t>(d.blue)),
+        delta16(static_cast<uint16_t>(c.green), static_cast<uint16_t>(d.green)),
+        delta16(static_cast<uint16_t>(c.red), static_cast<uint16_t>(d.red)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(s.v), _mm_srai_epi32(mul_lanes(deltas, inv), 7));
+    s.x = wrap_mul(delta16(p.x, q.x), inv) >> 7;
     return s;
 }
 
-void advance(GouraudWalker& w, const GouraudWalker& s, int32_t rows) {
-    for (int i = 0; i < 5; ++i) w.v[i] = wrap_add(w.v[i], wrap_mul(s.v[i], rows));
+__attribute__((always_inline)) inline void advance(GouraudWalker& w, const GouraudWalker& s, int32_t rows) {
+    const __m128i slopes = _mm_load_si128(reinterpret_cast<const __m128i*>(s.v));
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(w.v));
+    _mm_store_si128(reinterpret_cast<__m128i*>(w.v),
+                    _mm_add_epi32(v, rows == 1 ? slopes : mul_lanes(slopes, rows)));
+    w.x = wrap_add(w.x, wrap_mul(s.x, rows));
 }
 
 // Span setup shared by the two span forms: ordered, clipped ends and per-pixel steps.
@@ -106,16 +127,6 @@ __attribute__((always_inline)) inline void draw_pixels_plain(GouraudSpan& s, int
         s.z = wrap_add(s.z, s.z_step);
         for (int i = 0; i < 3; ++i) s.acc[i] = wrap_add(s.acc[i], s.step[i]);
     }
-}
-
-// Lane k of a times s, modulo 2^32 (the low halves of unsigned products are those of the
-// signed ones).
-inline __m128i mul_lanes(__m128i a, int32_t s) {
-    const __m128i m = _mm_set1_epi32(s);
-    const __m128i even = _mm_mul_epu32(a, m);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
 // Lane 0 of `first`, lanes 1 to 3 of `rest`.
@@ -271,23 +282,17 @@ __attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int 
 }
 
 // Spans of three or more pixels: the set-up of setup_span on the four attributes at once,
-// lanes (depth, blue, green, red), then the four-lane loop.
-__attribute__((always_inline)) inline void gouraud_span_wide(int y, int x0, int x1, int32_t z0, int32_t z1,
-                                                             const int16_t colour0[3],
-                                                             const int16_t colour1[3], int16_t ymin,
-                                                             int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-                                                             int width) {
+// lanes (depth, blue, green, red), then the four-lane loop. `left` and `right` hold each
+// end's depth and its 16-bit colours.
+__attribute__((always_inline)) inline void gouraud_span_wide(int y, int x0, int x1, __m128i left,
+                                                             __m128i right, int16_t ymin, int16_t ymax,
+                                                             uint32_t* frame, int32_t* zbuffer, int width) {
     if (y < ymin || y >= ymax) return;
-    const int16_t* cl = colour0;
-    const int16_t* cr = colour1;
     if (x0 > x1) {
         std::swap(x0, x1);
-        std::swap(z0, z1);
-        std::swap(cl, cr);
+        std::swap(left, right);
     }
     if (x0 >= width || x1 <= 0) return;
-    const __m128i left = _mm_setr_epi32(z0, cl[0], cl[1], cl[2]);
-    const __m128i right = _mm_setr_epi32(z1, cr[0], cr[1], cr[2]);
     const __m128i product = mul_lanes(_mm_sub_epi32(right, left), div_32768(x1 - x0));
     const __m128i step = lane0_from(_mm_srai_epi32(product, 15), _mm_srai_epi32(product, 7));
     __m128i start = lane0_from(left, _mm_slli_epi32(left, 8));
@@ -327,7 +332,9 @@ __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, i
         return;
     }
     if (x1 - x0 > 2 || x0 - x1 > 2) {
-        gouraud_span_wide(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, frame, zbuffer, width);
+        gouraud_span_wide(y, x0, x1, _mm_setr_epi32(z0, colour0[0], colour0[1], colour0[2]),
+                          _mm_setr_epi32(z1, colour1[0], colour1[1], colour1[2]), ymin, ymax, frame, zbuffer,
+                          width);
         return;
     }
     GouraudSpan s;
@@ -336,16 +343,27 @@ __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, i
     draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
 }
 
+// A walker's depth and its colours cut to 16 bits (walker >> 8), as a span end.
+inline __m128i span_end(const GouraudWalker& w) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(w.v));
+    return lane0_from(v, _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(v, 8), 16), 16));
+}
+
 // The span of one row between the two edge walkers (their integer parts).
 __attribute__((always_inline)) inline void walker_span(int y, const GouraudWalker& lw,
                                                        const GouraudWalker& sw, int16_t ymin, int16_t ymax,
                                                        uint32_t* frame, int32_t* zbuffer, int width) {
-    if (y < ymin || y >= ymax || (lw.v[0] >> 8) == (sw.v[0] >> 8)) return;
-    const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
-                           static_cast<int16_t>(lw.v[4] >> 8)};
-    const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
-                           static_cast<int16_t>(sw.v[4] >> 8)};
-    gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame, zbuffer, width);
+    const int x0 = lw.x >> 8, x1 = sw.x >> 8;
+    if (y < ymin || y >= ymax || x0 == x1) return;
+    if (x1 - x0 > 2 || x0 - x1 > 2) {
+        gouraud_span_wide(y, x0, x1, span_end(lw), span_end(sw), ymin, ymax, frame, zbuffer, width);
+        return;
+    }
+    const int16_t c0[3] = {static_cast<int16_t>(lw.v[1] >> 8), static_cast<int16_t>(lw.v[2] >> 8),
+                           static_cast<int16_t>(lw.v[3] >> 8)};
+    const int16_t c1[3] = {static_cast<int16_t>(sw.v[1] >> 8), static_cast<int16_t>(sw.v[2] >> 8),
+                           static_cast<int16_t>(sw.v[3] >> 8)};
+    gouraud_span(y, x0, x1, lw.v[0], sw.v[0], c0, c1, ymin, ymax, frame, zbuffer, width);
 }
 
 // Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
@@ -368,12 +386,12 @@ __attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, 
     int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
     for (; y < stop; ++y) {
         if (reference) {
-            const int16_t c0[3] = {static_cast<int16_t>(lw.v[2] >> 8), static_cast<int16_t>(lw.v[3] >> 8),
-                                   static_cast<int16_t>(lw.v[4] >> 8)};
-            const int16_t c1[3] = {static_cast<int16_t>(sw.v[2] >> 8), static_cast<int16_t>(sw.v[3] >> 8),
-                                   static_cast<int16_t>(sw.v[4] >> 8)};
-            fill_gouraud_span(y, lw.v[0] >> 8, sw.v[0] >> 8, lw.v[1], sw.v[1], c0, c1, ymin, ymax, frame,
-                              zbuffer, width);
+            const int16_t c0[3] = {static_cast<int16_t>(lw.v[1] >> 8), static_cast<int16_t>(lw.v[2] >> 8),
+                                   static_cast<int16_t>(lw.v[3] >> 8)};
+            const int16_t c1[3] = {static_cast<int16_t>(sw.v[1] >> 8), static_cast<int16_t>(sw.v[2] >> 8),
+                                   static_cast<int16_t>(sw.v[3] >> 8)};
+            fill_gouraud_span(y, lw.x >> 8, sw.x >> 8, lw.v[0], sw.v[0], c0, c1, ymin, ymax, frame, zbuffer,
+                              width);
         } else {
             walker_span(y, lw, sw, ymin, ymax, frame, zbuffer, width);
         }
