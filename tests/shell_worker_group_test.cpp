@@ -30,6 +30,18 @@ TEST(WorkerGroup, EachJobIsCompleteWhenTheCallReturnsAndThePoolServesManyJobs) {
     }
 }
 
+TEST(WorkerGroup, JobsOfFewerSharesThanThreadsEachRunEveryShareOnceAndNothingElse) {
+    // Threads that find no share left, or that read a job just before it ended, must not
+    // run a share of the next job with their old job's routine or index.
+    for (int round = 0; round < 5000; ++round) {
+        const int n = 1 + round % 5;
+        std::vector<std::atomic<int>> ran(8);
+        for (std::atomic<int>& r : ran) r.store(0);
+        run_worker_group(n, [&ran](int k) { ran[static_cast<size_t>(k)].fetch_add(1); });
+        for (int k = 0; k < 8; ++k) ASSERT_EQ(ran[static_cast<size_t>(k)].load(), k < n ? 1 : 0) << round;
+    }
+}
+
 TEST(WorkerGroup, AJobStartedInsideAShareRunsItsSharesThere) {
     std::atomic<int> inner{0};
     run_worker_group(4, [&](int) { run_worker_group(3, [&](int) { inner.fetch_add(1); }); });

@@ -1,13 +1,24 @@
 // The worker pool: worker_count() - 1 threads started on the first job and kept until
 // the program ends, plus the calling thread, which takes shares too instead of waiting
-// idle. Shares are handed out through one atomic counter; the job's end is a count of
-// threads still inside it, under the pool's lock.
+// idle. A frame runs several short jobs in a row, so a thread that has just finished one
+// spins for a moment on the job counter before it sleeps: the next job then reaches it
+// without a wake-up through the kernel, which on a virtual machine can take tens of
+// microseconds per thread. The pool spins only when it has no more threads than the
+// processors it may use, so a spinning thread never takes a processor from a working one.
+//
+// Shares are handed out through one atomic word holding the job's number and the next
+// share index, so a thread that read an earlier job and ran late can never take a share
+// of the next. A job ends when all of its shares are done, whichever threads ran them: a
+// thread that wakes late finds nothing left and does not hold the caller up.
 #include "shell/worker_group.h"
 
+#include <emmintrin.h>
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -18,10 +29,19 @@ namespace {
 
 constexpr int MAX_WORKERS = 64;
 
-int processors_allowed() {
+// How long a thread spins for the next job, or the caller for the end of its job, before
+// it sleeps: longer than the serial work between the jobs of one frame.
+constexpr std::chrono::microseconds SPIN_TIME{300};
+
+int processors_allowed_exactly() {
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 2;
-    const int n = CPU_COUNT(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
+    return CPU_COUNT(&set);
+}
+
+int processors_allowed() {
+    const int n = processors_allowed_exactly();
+    if (n == 0) return 2;
     return n < 2 ? 2 : (n > MAX_WORKERS ? MAX_WORKERS : n);
 }
 
@@ -38,9 +58,25 @@ int workers_from_environment() {
 // runs inline, so jobs never wait on each other.
 thread_local bool inside_job = false;
 
+// Spins until done() holds or the spin time is over; true when done() holds.
+template <typename Done>
+bool spin_until(bool spin, Done done) {
+    if (!spin) return done();
+    const auto give_up = std::chrono::steady_clock::now() + SPIN_TIME;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) return true;
+            _mm_pause();
+        }
+        if (std::chrono::steady_clock::now() >= give_up) return done();
+    }
+}
+
 class WorkerPool {
 public:
     explicit WorkerPool(int threads) {
+        const int allowed = processors_allowed_exactly();
+        spin_ = allowed > 0 && threads + 1 <= allowed;
         for (int i = 0; i < threads; ++i) {
             try {
                 threads_.emplace_back([this] { serve(); });
@@ -53,7 +89,7 @@ public:
     ~WorkerPool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            stopping_.store(true, std::memory_order_release);
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -67,21 +103,28 @@ public:
             run_inline(n, job);
             return;
         }
+        bool sleepers = false;
+        uint64_t number = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            number = ++job_number_;
             job_ = &job;
             shares_ = n;
-            next_.store(0, std::memory_order_relaxed);
-            busy_ = static_cast<int>(threads_.size());
-            ++generation_;
+            done_shares_.store(0, std::memory_order_relaxed);
+            next_.store(number << 32, std::memory_order_release);
+            sleepers = sleepers_ > 0;
         }
-        wake_.notify_all();
+        if (sleepers) wake_.notify_all();
         inside_job = true;
-        take_shares(job, n);
+        take_shares(job, n, number);
         inside_job = false;
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        auto finished = [this, n] { return done_shares_.load(std::memory_order_acquire) == n; };
+        if (!spin_until(spin_, finished)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            caller_waiting_ = true;
+            done_.wait(lock, finished);
+            caller_waiting_ = false;
+        }
     }
 
     static void run_inline(int n, const std::function<void(int)>& job) {
@@ -92,38 +135,60 @@ public:
     }
 
 private:
-    void take_shares(const std::function<void(int)>& job, int n) {
-        for (int k = next_.fetch_add(1, std::memory_order_relaxed); k < n;
-             k = next_.fetch_add(1, std::memory_order_relaxed))
-            job(k);
+    // Takes shares of job `number` while any is left; returns at once once a later job
+    // has replaced it.
+    void take_shares(const std::function<void(int)>& job, int n, uint64_t number) {
+        uint64_t word = next_.load(std::memory_order_acquire);
+        for (;;) {
+            if ((word >> 32) != number || static_cast<int>(word & 0xFFFFFFFFu) >= n) return;
+            if (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+                continue;
+            job(static_cast<int>(word & 0xFFFFFFFFu));
+            if (done_shares_.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (caller_waiting_) done_.notify_one();
+            }
+            word = next_.load(std::memory_order_acquire);
+        }
     }
 
     void serve() {
         inside_job = true;
-        unsigned long seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
+        uint64_t seen = 0;
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
+            spin_until(spin_, [&] {
+                return (next_.load(std::memory_order_acquire) >> 32) != seen ||
+                       stopping_.load(std::memory_order_acquire);
+            });
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (job_number_ == seen && !stopping_.load(std::memory_order_relaxed)) {
+                ++sleepers_;
+                wake_.wait(lock,
+                           [&] { return job_number_ != seen || stopping_.load(std::memory_order_relaxed); });
+                --sleepers_;
+            }
+            if (stopping_.load(std::memory_order_relaxed)) return;
+            seen = job_number_;
             const std::function<void(int)>* job = job_;
             const int n = shares_;
             lock.unlock();
-            take_shares(*job, n);
-            lock.lock();
-            if (--busy_ == 0) done_.notify_one();
+            take_shares(*job, n, seen);
         }
     }
 
     std::mutex job_mutex_;  // held by the caller for the whole of one job
-    std::mutex mutex_;      // guards the fields below
+    std::mutex mutex_;      // guards the fields below up to sleepers_
     std::condition_variable wake_, done_;
+    uint64_t job_number_ = 0;
     const std::function<void(int)>* job_ = nullptr;
     int shares_ = 0;
-    int busy_ = 0;
-    unsigned long generation_ = 0;
-    bool stopping_ = false;
-    std::atomic<int> next_{0};
+    int sleepers_ = 0;             // pool threads asleep on wake_
+    bool caller_waiting_ = false;  // the caller asleep on done_
+    bool spin_ = false;
+    std::atomic<bool> stopping_{false};
+    std::atomic<uint64_t> next_{0};  // job number << 32 | next share index
+    std::atomic<int> done_shares_{0};
     std::vector<std::thread> threads_;
 };
 
