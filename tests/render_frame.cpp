@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/draw_models.h"
+#include "render/frame_inputs.h"
 #include "render/render_frame.h"
 #include "render_fixture.h"
 
@@ -209,6 +210,69 @@ TEST(Placement, SharesTogetherGiveTheWholeCall) {
             }
         }
     }
+}
+
+// The fused per-vertex pass gives every vertex the bits of the stages run one by one:
+// transform, placement, then the frame's inputs, for any share count and order, with
+// merged vertices, across the pass's runs of vertices and with the face normals turned
+// (culling on) or not.
+TEST(VertexPass, SharesGiveTheBitsOfTheStagesOneByOne) {
+    constexpr uint32_t VERTICES = 10007;
+    auto build = [](FrameFixture& f, int model, int culling) {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> coord(-1.0f, 1.0f);
+        for (uint32_t i = 0; i < VERTICES; ++i) {
+            f.mesh.vertices.push_back(Float3{coord(random), coord(random), coord(random)});
+            f.mesh.faces.push_back(Face{i, (i + 1) % VERTICES, (i + 5) % VERTICES});
+        }
+        f.mesh.wire();
+        for (Float3& n : f.mesh.vertex_normals) n = Float3{coord(random), coord(random), coord(random)};
+        for (Float3& n : f.mesh.face_normals) n = Float3{coord(random), coord(random), coord(random)};
+        f.mesh.object.merged_vertex_count = 3001;
+        f.view.merged_scale = 230;
+        f.view.merged_position[0] = 213;
+        f.view.angle_x = 17;
+        f.view.angle_y = 91;
+        f.set_model(model);
+        f.controls[CTRL_CULLING].value = uint8_t(culling);  // 0: on
+        build_view_rotation(f.view);
+    };
+    auto same = [](const auto& x, const auto& y, size_t count) {
+        return std::memcmp(x.data(), y.data(), count * sizeof(x[0])) == 0;
+    };
+    for (int model : {1, 2, 9})
+        for (int culling : {0, 1}) {
+            FrameFixture staged(256, 256);
+            build(staged, model, culling);
+            FrameInputs staged_inputs;
+            FrameContext a = staged.context();
+            a.inputs = &staged_inputs;
+            transform_share(a, 0, 1);
+            place_on_screen(a);
+            prepare_frame_inputs(a);
+            for (int n : {1, 2, 3, 7}) {
+                SCOPED_TRACE("model " + std::to_string(model) + " culling " + std::to_string(culling) +
+                             " shares " + std::to_string(n));
+                FrameFixture fused(256, 256);
+                build(fused, model, culling);
+                FrameInputs fused_inputs;
+                FrameContext b = fused.context();
+                b.inputs = &fused_inputs;
+                b.workers = n;
+                const bool inputs = size_frame_inputs(b);
+                EXPECT_EQ(inputs, model_bins_faces(DrawModel(model)));
+                for (int k = n - 1; k >= 0; --k) vertex_pass_share(b, k, n, inputs);
+                EXPECT_TRUE(same(staged.mesh.view_vertices, fused.mesh.view_vertices, VERTICES));
+                EXPECT_TRUE(same(staged.mesh.view_vertex_normals, fused.mesh.view_vertex_normals, VERTICES));
+                EXPECT_TRUE(same(staged.mesh.view_face_normals, fused.mesh.view_face_normals, VERTICES));
+                if (!inputs) continue;
+                ASSERT_EQ(fused_inputs.screen.size(), VERTICES);
+                EXPECT_TRUE(same(staged_inputs.screen, fused_inputs.screen, VERTICES));
+                if (model == 2) {
+                    EXPECT_TRUE(same(staged_inputs.colours, fused_inputs.colours, VERTICES));
+                }
+            }
+        }
 }
 
 TEST(TransformNormals, RotateWithoutZoomOrOffset) {

@@ -24,6 +24,7 @@ struct alignas(64) FaceBin {
 // fills it when FrameContext::inputs points at one.
 struct FrameInputs {
     bool ready = false;  // filled for the frame being drawn
+    bool sized = false;  // size_frame_inputs has sized the arrays for this frame
     int bands = 0;       // the raster pass's share count the bins are for
     int binners = 0;     // the shares the faces were binned in
     bool has_colours = false;
@@ -51,7 +52,19 @@ struct FrameContext;
 // Fills frame.inputs for the frame's model and placed view arrays, on the worker pool.
 // Leaves it not ready (the raster pass then walks every face in each band) when there is
 // nothing to fill, the model is not a band or tile model, or memory for it runs out.
+// It is the three steps below in a row.
 void prepare_frame_inputs(FrameContext& frame);
+
+// Step 1: the share counts and the arrays' sizes for this frame. False (and the inputs
+// not ready) when the model makes no inputs, the view arrays are missing or memory runs
+// out.
+bool size_frame_inputs(FrameContext& frame);
+// Step 2, after step 1, for the placed view vertices [first, end): their screen inputs
+// and, for the models that take them, their colours. Ranges may run on any threads.
+void fill_vertex_inputs(const FrameContext& frame, uint32_t first, uint32_t end);
+// Step 3, once every vertex is filled: the face bins, on the worker pool; the inputs are
+// ready when it succeeds.
+void bin_frame_faces(FrameContext& frame);
 
 // True when a model's faces are binned (the band models 0 to 8 and the tile models 15 to
 // 19).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/worker_group.h"
+
 namespace {
 
 void add_offset(Float3* points, uint32_t n, float dx, float dy, float dz) {
@@ -14,12 +16,11 @@ void add_offset(Float3* points, uint32_t n, float dx, float dy, float dz) {
 
 }  // namespace
 
-void place_on_screen_share(FrameContext& frame, int k, int n) {
+void place_on_screen_range(FrameContext& frame, uint32_t first, uint32_t end) {
     MeshObject& object = frame.object;
     if (object.vertex_count == 0 || !object.view_vertices) return;
-    if (n < 1) n = 1;
-    const uint32_t first = static_cast<uint32_t>(uint64_t(object.vertex_count) * uint32_t(k) / uint32_t(n));
-    const uint32_t end = static_cast<uint32_t>(uint64_t(object.vertex_count) * uint32_t(k + 1) / uint32_t(n));
+    end = std::min(end, object.vertex_count);
+    if (first >= end) return;
     const uint32_t merged =
         object.merged_vertex_count < object.vertex_count ? object.merged_vertex_count : object.vertex_count;
     const uint32_t own = object.vertex_count - merged;
@@ -34,6 +35,13 @@ void place_on_screen_share(FrameContext& frame, int k, int n) {
         add_offset(object.view_vertices + from, end - from, float(cx + 2 * (px - 200)),
                    float(cy + 2 * (py - 200)), float(2 * (pz - 200)));
     }
+}
+
+void place_on_screen_share(FrameContext& frame, int k, int n) {
+    if (n < 1) n = 1;
+    uint32_t first, end;
+    share_range(frame.object.vertex_count, k, n, first, end);
+    place_on_screen_range(frame, first, end);
 }
 
 void place_on_screen(FrameContext& frame) { place_on_screen_share(frame, 0, 1); }

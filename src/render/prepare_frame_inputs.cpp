@@ -8,18 +8,15 @@
 
 namespace {
 
-// Elements [first, end) of `count` for share k of n.
-void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
-    first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
-    end = static_cast<uint32_t>(uint64_t(count) * uint32_t(k + 1) / uint32_t(n));
-}
-
 bool model_has_vertex_colours(DrawModel model) {
     return model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud ||
            model == DrawModel::GouraudTexture;
 }
 
-void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, uint32_t end) {
+}  // namespace
+
+void fill_vertex_inputs(const FrameContext& frame, uint32_t first, uint32_t end) {
+    FrameInputs& in = *frame.inputs;
     const MeshObject& object = frame.object;
     const Float3* vertices = object.view_vertices;
     const Float3* normals = object.view_vertex_normals;
@@ -44,6 +41,8 @@ void fill_vertices(const FrameContext& frame, FrameInputs& in, uint32_t first, u
         }
     }
 }
+
+namespace {
 
 // The bands of the raster pass, top to bottom, and for each row the first band that
 // reaches below it, so a face finds the bands its rows meet without testing them all.
@@ -97,25 +96,38 @@ bool model_bins_faces(DrawModel model) {
     return split == RasterSplit::Bands || split == RasterSplit::Tiles;
 }
 
-void prepare_frame_inputs(FrameContext& frame) {
-    if (!frame.inputs) return;
+bool size_frame_inputs(FrameContext& frame) {
+    if (!frame.inputs) return false;
     FrameInputs& in = *frame.inputs;
     in.ready = false;
+    in.sized = false;
     const MeshObject& object = frame.object;
     const DrawModel model = frame.settings.draw_model;
     if (!model_bins_faces(model) || object.face_count == 0 || object.vertex_count == 0 || !object.faces ||
         !object.view_vertices || !object.view_vertex_normals)
-        return;
-    if (frame.settings.culling && !object.view_face_normals) return;
-    const int workers = frame_workers(frame);
+        return false;
+    if (frame.settings.culling && !object.view_face_normals) return false;
     in.bands = raster_share_count(frame);
-    in.binners = workers;
+    in.binners = frame_workers(frame);
     in.has_colours = model_has_vertex_colours(model);
-    BandLayout layout;
     try {
         in.screen.resize(object.vertex_count);
         if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    in.sized = true;
+    return true;
+}
+
+void bin_frame_faces(FrameContext& frame) {
+    if (!frame.inputs || !frame.inputs->sized) return;
+    FrameInputs& in = *frame.inputs;
+    const DrawModel model = frame.settings.draw_model;
+    BandLayout layout;
+    std::vector<char> failed;
+    try {
         for (int b = 0; b < in.bands; ++b)
             layout.bands.push_back(
                 raster_band(model, b, in.bands, frame.buffers.width, frame.buffers.height));
@@ -129,21 +141,11 @@ void prepare_frame_inputs(FrameContext& frame) {
             while (b < in.bands && layout.bands[size_t(b)].ymax <= y) ++b;
             layout.first_below[size_t(y)] = uint16_t(b);
         }
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    const bool drop_empty = model_raster_split(model) == RasterSplit::Bands;
-    run_worker_group(workers, [&frame, &in, workers](int k) {
-        uint32_t first, end;
-        share_range(frame.object.vertex_count, k, workers, first, end);
-        fill_vertices(frame, in, first, end);
-    });
-    std::vector<char> failed;
-    try {
         failed.assign(size_t(in.binners), 0);
     } catch (const std::bad_alloc&) {
         return;
     }
+    const bool drop_empty = model_raster_split(model) == RasterSplit::Bands;
     run_worker_group(in.binners, [&](int s) {
         try {
             bin_faces(frame, in, s, layout, drop_empty);
@@ -154,4 +156,15 @@ void prepare_frame_inputs(FrameContext& frame) {
     for (char f : failed)
         if (f) return;
     in.ready = true;
+}
+
+void prepare_frame_inputs(FrameContext& frame) {
+    if (!size_frame_inputs(frame)) return;
+    const int workers = frame_workers(frame);
+    run_worker_group(workers, [&frame, workers](int k) {
+        uint32_t first, end;
+        share_range(frame.object.vertex_count, k, workers, first, end);
+        fill_vertex_inputs(frame, first, end);
+    });
+    bin_frame_faces(frame);
 }

@@ -137,18 +137,26 @@ void render_frame(FrameContext& frame) {
     }
     build_view_rotation(frame.view);
     const int workers = frame_workers(frame);
-    run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
-
-    if (model == DrawModel::ShadowSpotLight) {
-        draw_background(frame);
-        draw_shadows(frame);
+    if (model != DrawModel::ShadowSpotLight && frame.dragged_vertex_count == 0) {
+        // Nothing moves a vertex between the transform and the placement: one pass.
+        const bool vertex_inputs = size_frame_inputs(frame);
+        run_worker_group(workers, [&frame, workers, vertex_inputs](int k) {
+            vertex_pass_share(frame, k, workers, vertex_inputs);
+        });
+        if (vertex_inputs) bin_frame_faces(frame);
+    } else {
+        run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
+        if (model == DrawModel::ShadowSpotLight) {
+            draw_background(frame);
+            draw_shadows(frame);
+        }
+        apply_edit_drag(frame);
+        if (frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
+            run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });
+        else
+            place_on_screen(frame);
+        prepare_frame_inputs(frame);
     }
-    apply_edit_drag(frame);
-    if (frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
-        run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });
-    else
-        place_on_screen(frame);
-    prepare_frame_inputs(frame);
 
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {

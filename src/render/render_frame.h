@@ -1,6 +1,6 @@
 // One frame of the main view, from the clear to the overlays, and the steps it is
-// made of. Everything runs on the window thread except the transform pair and the raster
-// workers, which are joined before render_frame goes on.
+// made of. The per-vertex stages, the face binning and the raster pass run on the worker
+// pool, which is joined before render_frame goes on; the rest runs on the window thread.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +55,10 @@ constexpr int16_t BACKGROUND_DEPTH = 5500;
 constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 
 // The frame sequence: clear (or blur_frame), depth clear by the model's encoding, view
-// rotation, the transform pair, the model-0 background and shadows, screen placement,
-// then depth peeling (model 20) or the depth pre-pass (models 17 to 19) and the raster
+// rotation, the transform, the model-0 background and shadows, screen placement, the
+// frame's per-vertex inputs and face bins (the transform, placement and inputs in one
+// pass over the vertices when no shadow or editor drag comes between them), then depth
+// peeling (model 20) or the depth pre-pass (models 17 to 19) and the raster
 // pass, and last the overlays. Returns after every worker it started has finished. An
 // object without vertices or faces gives the clear, the model-0 background and the
 // overlays that do not depend on the object.
@@ -88,6 +90,10 @@ void build_view_rotation(ViewState& view);
 void transform_positions(FrameContext& frame);
 void transform_normals(FrameContext& frame);
 void transform_share(FrameContext& frame, int k, int n);
+// The two parts of transform_share: the control points (share 0) and the face normals of
+// share k of n; the positions and normals of the vertices [first, end).
+void transform_face_share(FrameContext& frame, int k, int n);
+void transform_vertices(FrameContext& frame, uint32_t first, uint32_t end);
 
 // Adds the drag vector edit_drag to x and y of the view vertices of the dragged element
 // (nothing when dragged_vertex_count is 0; an index past vertex_count is skipped).
@@ -98,6 +104,16 @@ void apply_edit_drag(FrameContext& frame);
 void place_on_screen(FrameContext& frame);
 // The vertices [k V / n, (k + 1) V / n) of place_on_screen: n shares together give its result.
 void place_on_screen_share(FrameContext& frame, int k, int n);
+// The vertices [first, end) of place_on_screen (end is cut at vertex_count).
+void place_on_screen_range(FrameContext& frame, uint32_t first, uint32_t end);
+
+// Share k of n of the frame's per-vertex stages in one pass, for frames that move no
+// vertex between them (no model-0 shadows, no editor drag): the transform
+// (transform_share), the screen placement (place_on_screen_share) and, with
+// `vertex_inputs`, the per-vertex inputs of the frame (fill_vertex_inputs, after
+// size_frame_inputs). It walks its vertices in short runs, each through all three stages
+// while it is still in the cache; every vertex gets the bits of the stages one by one.
+void vertex_pass_share(FrameContext& frame, int k, int n, bool vertex_inputs);
 
 // Motion blur, in place over the W x H frame: row 0 black; each byte of the W (H - 4)
 // pixels from row 1 on becomes avg(avg(P[p + W], P[p - W]), avg(P[p - 4], P[p + 4])) - 1

@@ -2,14 +2,9 @@
 // arrays into ranges gives the same bits as the whole-array calls.
 #include "mesh/vector_math.h"
 #include "render/render_frame.h"
+#include "shell/worker_group.h"
 
 namespace {
-
-// Elements [first, end) of `count` for share k of n.
-void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
-    first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
-    end = static_cast<uint32_t>(uint64_t(count) * uint32_t(k + 1) / uint32_t(n));
-}
 
 void zoomed_rotation(const FrameContext& frame, float zoomed[9]) {
     for (int i = 0; i < 9; ++i) zoomed[i] = frame.view.view_rotation[i] * frame.view.zoom;
@@ -74,17 +69,30 @@ void transform_normals(FrameContext& frame) {
     transform_normal_ranges(frame, 0, frame.object.vertex_count, 0, frame.object.face_count);
 }
 
-void transform_share(FrameContext& frame, int k, int n) {
+void transform_face_share(FrameContext& frame, int k, int n) {
     if (n < 1) n = 1;
     float zoomed[9];
     zoomed_rotation(frame, zoomed);
     if (k == 0) transform_control_points(frame, zoomed);
-    uint32_t v_first, v_end, f_first, f_end;
-    share_range(frame.object.vertex_count, k, n, v_first, v_end);
-    share_range(frame.object.face_count, k, n, f_first, f_end);
     // The view face normals are read only by culling and the face-normals overlay; a frame
     // with neither leaves them as they were.
-    if (!frame.settings.culling && frame.settings.normals != NormalsOverlay::Faces) f_end = f_first;
-    transform_vertex_range(frame, zoomed, v_first, v_end);
-    transform_normal_ranges(frame, v_first, v_end, f_first, f_end);
+    if (!frame.settings.culling && frame.settings.normals != NormalsOverlay::Faces) return;
+    uint32_t f_first, f_end;
+    share_range(frame.object.face_count, k, n, f_first, f_end);
+    transform_normal_ranges(frame, 0, 0, f_first, f_end);
+}
+
+void transform_vertices(FrameContext& frame, uint32_t first, uint32_t end) {
+    float zoomed[9];
+    zoomed_rotation(frame, zoomed);
+    transform_vertex_range(frame, zoomed, first, end);
+    transform_normal_ranges(frame, first, end, 0, 0);
+}
+
+void transform_share(FrameContext& frame, int k, int n) {
+    if (n < 1) n = 1;
+    transform_face_share(frame, k, n);
+    uint32_t v_first, v_end;
+    share_range(frame.object.vertex_count, k, n, v_first, v_end);
+    transform_vertices(frame, v_first, v_end);
 }

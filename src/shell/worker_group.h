@@ -5,6 +5,7 @@
 // job on the calling thread, and gives the same result as all its shares together.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 constexpr int ALL_PARTS = 100;
@@ -20,3 +21,10 @@ int worker_count();
 // shares one after the other on its own thread. A pool thread that can't be created
 // leaves its shares to the others; with none at all the caller does every share.
 void run_worker_group(int n, const std::function<void(int)>& job);
+
+// Elements [first, end) of `count` for share k of n: the shares together cover [0, count)
+// in order, each once.
+inline void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
+    first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
+    end = static_cast<uint32_t>(uint64_t(count) * uint32_t(k + 1) / uint32_t(n));
+}
