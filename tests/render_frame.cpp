@@ -269,7 +269,7 @@ TEST(VertexPass, SharesGiveTheBitsOfTheStagesOneByOne) {
                 ASSERT_EQ(fused_inputs.screen.size(), VERTICES);
                 EXPECT_TRUE(same(staged_inputs.screen, fused_inputs.screen, VERTICES));
                 if (model == 2) {
-                    EXPECT_TRUE(same(staged_inputs.colours, fused_inputs.colours, VERTICES));
+                    EXPECT_TRUE(same(staged_inputs.shaded, fused_inputs.shaded, VERTICES));
                 }
             }
         }
