@@ -558,6 +558,27 @@ TEST(BasicFillers, OneRowTrianglesDrawExactlyWhenTheirRowsMayDraw) {
     EXPECT_GT(skipped, 50);
 }
 
+// Models 0 and 2 also leave out faces of two rows that draw nothing: every placement of the
+// three points on rows 3 to 5 of six columns, some of them in the same place, draws a pixel
+// in the Gouraud filler exactly when gouraud_two_rows_may_draw says it may.
+TEST(BasicFillers, TwoRowGouraudTrianglesDrawExactlyWhenTheirRowsMayDraw) {
+    int drawn = 0, skipped = 0;
+    for (int i = 0; i < 18 * 18 * 18; ++i) {
+        ScreenPoint p[3];
+        for (int k = 0, code = i; k < 3; ++k, code /= 18)
+            p[k] = sp(int16_t(1 + code % 6), int16_t(3 + code / 6 % 3));
+        const int top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
+        if (bottom - top != 2 || !face_has_area(p)) continue;
+        const bool may = gouraud_two_rows_may_draw(p);
+        (may ? drawn : skipped) += 1;
+        Canvas c(8, 8);
+        draw(GOURAUD, c, p);
+        EXPECT_EQ(c.drawn_count() > 0, may) << "placement " << i;
+    }
+    EXPECT_GT(drawn, 500);
+    EXPECT_GT(skipped, 100);
+}
+
 TEST(BasicFillers, FarOffScreenVerticesDrawOnlyInsideTheView) {
     // Saturated coordinates: the fillers clip by rows and spans and write nothing outside.
     for (Kind kind : {FLAT, GOURAUD, TEXTURE}) {

@@ -34,7 +34,7 @@ struct FrameInputs {
     // Faces of binner share s for band b at bins[s * bands + b]; binner s took the faces
     // [s F / binners, (s + 1) F / binners), so share order is face order.
     // Band models also leave out faces that cover no pixel of any row (see
-    // triangle_draws_a_row).
+    // triangle_rows_may_draw, and gouraud_two_rows_may_draw for models 0 and 2).
     std::vector<FaceBin> bins;
 };
 

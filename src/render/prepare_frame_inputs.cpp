@@ -54,8 +54,11 @@ struct BandLayout {
 // Binner share s: the faces of its range that culling keeps, with valid indices and some
 // area, appended to the bin of every band their rows meet (the bands' own test,
 // triangle_rows_meet_band). For the band models a face whose rows draw nothing is left
-// out (triangle_rows_may_draw). Bins grow by doubling and keep their room.
-void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty) {
+// out (triangle_rows_may_draw), and for the Gouraud filler's models a face of two rows whose
+// rows draw nothing too (gouraud_two_rows_may_draw). Bins grow by doubling and keep their
+// room.
+void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty,
+               bool drop_empty_gouraud) {
     const MeshObject& object = frame.object;
     const bool cull = frame.settings.culling;
     const uint32_t vertex_count = object.vertex_count;
@@ -81,6 +84,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         if (top >= rows_end || bottom <= rows_begin) continue;
         if (!face_has_area(p)) continue;
         if (drop_empty && !triangle_rows_may_draw(p, top, bottom)) continue;
+        if (drop_empty_gouraud && bottom - top == 2 && !gouraud_two_rows_may_draw(p)) continue;
         for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
             FaceBin& bin = bins[b];
             if (bin.count == bin.faces.size()) bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
@@ -146,9 +150,10 @@ void bin_frame_faces(FrameContext& frame) {
         return;
     }
     const bool drop_empty = model_raster_split(model) == RasterSplit::Bands;
+    const bool drop_empty_gouraud = model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud;
     run_worker_group(in.binners, [&](int s) {
         try {
-            bin_faces(frame, in, s, layout, drop_empty);
+            bin_faces(frame, in, s, layout, drop_empty, drop_empty_gouraud);
         } catch (const std::bad_alloc&) {
             failed[size_t(s)] = 1;
         }

@@ -12,6 +12,7 @@
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
 #include "render/fillers.h"
+#include "render/fixed_point.h"
 #include "render/round_to_int.h"
 
 // round_to_int32 of a double: the nearest integer, ties to even; INT32_MIN without one.
@@ -59,6 +60,27 @@ inline bool triangle_rows_may_draw(const ScreenPoint p[3], int top, int bottom) 
     if (p[0].y == top && p[2].y == top) return p[0].x != p[2].x;
     if (p[1].y == top && p[2].y == top) return p[1].x != p[2].x;
     return false;
+}
+
+// The Gouraud filler's edge walker one row below p on the edge p -> q of two rows, as a
+// pixel column: x in 24.8 plus one slope step, (delta * 16384) >> 7, then its integer part.
+inline int32_t gouraud_column_one_row_down(const ScreenPoint& p, const ScreenPoint& q) {
+    return wrap_add(wrap_shl(p.x, 8), wrap_mul(delta16(p.x, q.x), 16384) >> 7) >> 8;
+}
+
+// Whether a triangle of two rows (bottom = top + 2) draws a span in fill_gouraud_triangle,
+// as its edge walkers tell: with its points sorted like the filler sorts them (a, b, c), the
+// top row holds the span from a to b only when b lies on it, and the second row runs between
+// the long edge's walker and b or the short edge's walker. A row whose two ends fall in one
+// column draws nothing, whatever the depths and colours.
+inline bool gouraud_two_rows_may_draw(const ScreenPoint p[3]) {
+    int o[3];
+    sort_points_by_y(p, o);
+    const ScreenPoint &a = p[o[0]], &b = p[o[1]], &c = p[o[2]];
+    const int32_t long_column = gouraud_column_one_row_down(a, c);
+    if (b.y == a.y) return a.x != b.x || long_column != gouraud_column_one_row_down(b, c);
+    if (b.y == a.y + 1) return long_column != b.x;
+    return long_column != gouraud_column_one_row_down(a, b);
 }
 
 // Normal coordinates of a unit view normal: column round(n.x 255 + 255) (u) and row
