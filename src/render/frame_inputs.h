@@ -36,7 +36,18 @@ struct FrameInputs {
     // Band models also leave out faces that cover no pixel of any row (see
     // triangle_rows_may_draw, and gouraud_two_rows_may_draw for models 0 and 2).
     std::vector<FaceBin> bins;
+    // The bands by decreasing number of binned faces: the raster pass hands the busiest
+    // out first, so the light ones fill in at the end and no worker is left drawing a
+    // heavy band while the others wait.
+    std::vector<int> band_order;
 };
+
+// The band the raster pass takes as its j-th share: band_order[j] when the inputs are
+// ready for `bands` bands, j otherwise.
+inline int band_in_draw_order(const FrameInputs* in, int bands, int j) {
+    if (!in || !in->ready || in->bands != bands || j < 0 || j >= int(in->band_order.size())) return j;
+    return in->band_order[size_t(j)];
+}
 
 // The faces of binner share s for band b, in face order.
 inline const uint32_t* bin_begin(const FrameInputs& in, int s, int b) {

@@ -118,6 +118,7 @@ bool size_frame_inputs(FrameContext& frame) {
         in.screen.resize(object.vertex_count);
         if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
+        in.band_order.resize(size_t(in.bands));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -131,6 +132,7 @@ void bin_frame_faces(FrameContext& frame) {
     const DrawModel model = frame.settings.draw_model;
     BandLayout layout;
     std::vector<char> failed;
+    std::vector<uint32_t> load;  // binned faces per band
     try {
         for (int b = 0; b < in.bands; ++b)
             layout.bands.push_back(
@@ -146,6 +148,7 @@ void bin_frame_faces(FrameContext& frame) {
             layout.first_below[size_t(y)] = uint16_t(b);
         }
         failed.assign(size_t(in.binners), 0);
+        load.assign(size_t(in.bands), 0);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -160,6 +163,11 @@ void bin_frame_faces(FrameContext& frame) {
     });
     for (char f : failed)
         if (f) return;
+    for (int s = 0; s < in.binners; ++s)
+        for (int b = 0; b < in.bands; ++b) load[size_t(b)] += in.bins[size_t(s) * in.bands + b].count;
+    for (int b = 0; b < in.bands; ++b) in.band_order[size_t(b)] = b;
+    std::stable_sort(in.band_order.begin(), in.band_order.end(),
+                     [&load](int x, int y) { return load[size_t(x)] > load[size_t(y)]; });
     in.ready = true;
 }
 

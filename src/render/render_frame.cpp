@@ -161,14 +161,16 @@ void render_frame(FrameContext& frame) {
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
     case RasterSplit::Bands:
-        run_worker_group(shares, [&frame, model, shares, share_clears](int k) {
+        run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
+            const int k = band_in_draw_order(frame.inputs, shares, j);
             if (share_clears) clear_share_rows(frame, model, k, shares);
             rasterize_faces(frame, k);
         });
         break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
-        run_worker_group(shares, [&frame, model, shares, share_clears](int k) {
+        run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
+            const int k = band_in_draw_order(frame.inputs, shares, j);
             if (share_clears) clear_share_rows(frame, model, k, shares);
             if (model_has_depth_prepass(model)) prepare_tile_depths(frame, model, k, shares);
             rasterize_faces(frame, k);
