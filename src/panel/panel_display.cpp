@@ -65,12 +65,17 @@ void draw_statistics_bitmap(const MeshObject& object, const ControlTable& contro
     }
 }
 
-void present_panel_window(App& app) {
+void copy_panel_window(App& app) {
     // The drag keeps the offset in 1 .. 200; the clamp keeps any other value from reading
     // past the last of the 450 rows.
     const int row = std::clamp(panel_row_offset(app.input), 0, MAX_PANEL_ROW_OFFSET);
-    app.backend->present(app.panel->panel, PANEL_WIDTH, 0, row, PANEL_WIDTH, PANEL_WINDOW_ROWS,
-                         panel_window_x(app.geometry), 0);
+    platform::blit(app.backend->client_image(), app.panel->panel, PANEL_WIDTH, 0, row, PANEL_WIDTH,
+                   PANEL_WINDOW_ROWS, panel_window_x(app.geometry), 0);
+}
+
+void present_panel_window(App& app) {
+    copy_panel_window(app);
+    app.backend->mark_changed();
 }
 
 void draw_panel(App& app) {
@@ -80,12 +85,17 @@ void draw_panel(App& app) {
     present_panel_window(app);
 }
 
-void draw_statistics(App& app) {
+void copy_statistics(App& app) {
     MeshObject shown = app.object;
     show_pipe_editor_counts(app, shown);
     draw_statistics_bitmap(shown, app.controls, app.panel->stats);
-    app.backend->present(app.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH, STATS_HEIGHT,
-                         stats_x(app.geometry), STATS_Y);
+    platform::blit(app.backend->client_image(), app.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH,
+                   STATS_HEIGHT, stats_x(app.geometry), STATS_Y);
+}
+
+void draw_statistics(App& app) {
+    copy_statistics(app);
+    app.backend->mark_changed();
 }
 
 std::string statistics_text(const App& app) {

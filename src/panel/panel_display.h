@@ -35,9 +35,14 @@ void draw_panel(App& app);
 // Copies 250 rows of the panel bitmap, from the panel row offset on, to (view_width, 0).
 // The offset is clamped to 0 .. 200 so that the copy stays inside the 450-row bitmap.
 void present_panel_window(App& app);
+// The copy of present_panel_window alone, without marking the client image for showing:
+// for a worker share, which must leave the marking to the window thread.
+void copy_panel_window(App& app);
 
 // draw_statistics_bitmap, then presents it at (view_width, 252), 400 x 140.
 void draw_statistics(App& app);
+// draw_statistics without marking the client image for showing (see copy_panel_window).
+void copy_statistics(App& app);
 
 // The statistics as text, one newline-terminated line each: "Unique edges: N",
 // "Faces: N", "Vertices: N", and while shown (as in the bitmap) "Collided edges: N" and

@@ -35,8 +35,9 @@ void connect_feedback(App& app) {
 }
 
 // The draw-model name at (10, 10), black on an opaque white background; all 36
-// characters are written so a shorter name leaves nothing of a longer one.
-void present_draw_model_name(App& app) {
+// characters are written so a shorter name leaves nothing of a longer one. Copied into
+// the client image without marking it (see present_turn).
+void copy_draw_model_name(App& app) {
     constexpr int w = NAME_CHARS * 8, h = 16;
     uint32_t pixels[w * h];
     char text[NAME_CHARS + 1];
@@ -44,7 +45,7 @@ void present_draw_model_name(App& app) {
     text[NAME_CHARS] = 0;
     for (uint32_t& p : pixels) p = 0xFFFFFF;
     platform::draw_text_on(0, 0, pixels, w, text, 0x000000, 0xFFFFFF);
-    app.backend->present(pixels, w, 0, 0, w, h, 10, 10);
+    platform::blit(app.backend->client_image(), pixels, w, 0, 0, w, h, 10, 10);
 }
 
 FrameContext frame_context(App& app) {
@@ -70,22 +71,36 @@ FrameContext frame_context(App& app) {
     return frame;
 }
 
-}  // namespace
-
-// The view is the largest copy of the turn: its rows are split over the workers, each
-// copying whole rows, so the client image gets the same bytes as from one copy.
-void present_view(App& app) {
+// The turn's copies into the client image, on the pool: the view's rows in shares of
+// whole rows, and in one more share, taken first, the statistics (when `statistics`), the
+// panel window, the scroll bar and the model name, in that order. The view and those
+// four lie in different parts of the image, so it gets the same bytes as from the copies
+// one after the other; the window thread marks it for showing once they are done.
+void present_turn(App& app, bool statistics) {
     platform::Backend& backend = *app.backend;
     const ScreenGeometry& g = app.geometry;
-    const int shares = worker_count();
-    run_worker_group(shares, [&](int k) {
-        const int first = static_cast<int>(int64_t(k) * g.view_height / shares);
-        const int end = static_cast<int>(int64_t(k + 1) * g.view_height / shares);
+    // More view shares than workers, so the panel's share does not leave one worker with
+    // a whole view share still to copy at the end.
+    const int view_shares = 2 * worker_count();
+    run_worker_group(view_shares + 1, [&](int share) {
+        if (share == 0) {
+            if (statistics) copy_statistics(app);
+            copy_panel_window(app);
+            platform::blit(backend.client_image(), app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0,
+                           SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT, scroll_bar_x(g), 0);
+            if (!app.status_note_shown) copy_draw_model_name(app);
+            return;
+        }
+        const int k = share - 1;
+        const int first = static_cast<int>(int64_t(k) * g.view_height / view_shares);
+        const int end = static_cast<int>(int64_t(k + 1) * g.view_height / view_shares);
         platform::blit(backend.client_image(), app.buffers.frame, g.view_width, 0, first, g.view_width,
                        end - first, VIEW_X, VIEW_Y + first);
     });
     backend.mark_changed();
 }
+
+}  // namespace
 
 bool start_up(App& app, int& exit_code) {
     exit_code = 0;
@@ -140,13 +155,13 @@ bool run_turn(App& app, int& exit_code) {
     const ScreenGeometry& g = app.geometry;
 
     app.render_settings = render_settings_from_controls(app.controls);
-    if (pipe_editor_active(app.controls)) {
+    const bool editing_pipe = pipe_editor_active(app.controls);
+    if (editing_pipe) {
         // The editor draws the curve in place of the object; the statistics stay as drawn.
         pipe_editor_frame(app);
     } else {
         FrameContext frame = frame_context(app);
         render_frame(frame);
-        draw_statistics(app);
     }
     // The markers of the frame just drawn, so the dragged one follows the mouse.
     if (is_on(app.controls, CTRL_EDIT_MESH))
@@ -154,11 +169,7 @@ bool run_turn(App& app, int& exit_code) {
                           app.buffers.item, g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
-    present_view(app);
-    present_panel_window(app);
-    backend.present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
-                    scroll_bar_x(g), 0);
-    if (!app.status_note_shown) present_draw_model_name(app);
+    present_turn(app, !editing_pipe);
     backend.show();
 
     if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle)
