@@ -289,6 +289,8 @@ TEST(RasterInputs, FourLaneConversionsMatchPlainTwins) {
     const float values[] = {0.0f,        -0.0f, 0.5f,   1.5f,     2.5f,      -0.5f,     -1.5f,
                             0.49999997f, 10.4f, -10.6f, 32767.4f, 32767.6f,  -32768.6f, 1e9f,
                             -1e9f,       3e9f,  -3e9f,  nan,      70000.25f, -70000.5f};
+    std::vector<uint32_t> light_map(MAP_TEXELS);
+    for (size_t i = 0; i < light_map.size(); ++i) light_map[i] = uint32_t(i) * 2654435761u;
     for (float x : values)
         for (float y : values) {
             const float z = x * 0.75f - y;
@@ -301,6 +303,14 @@ TEST(RasterInputs, FourLaneConversionsMatchPlainTwins) {
             TexelPair a = normal_coordinates(&n[0]), b = normal_coordinates_plain(n[0]);
             EXPECT_EQ(a.u, b.u);
             EXPECT_EQ(a.v, b.v);
+            // Coordinates inside the map, past its edges and saturated, each texel distinct.
+            for (float scale : {40000.0f, 300.0f, 1.0f}) {
+                alignas(16) Float3 m[2] = {{x / scale, y / scale, z}, {0, 0, 0}};
+                const int16_t depth = int16_t(int32_t(x) ^ int32_t(y));
+                const VertexColorDepth c = light_map_colour(light_map.data(), &m[0], depth),
+                                       d = light_map_colour_plain(light_map.data(), &m[0], depth);
+                EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0) << x << ", " << y << " / " << scale;
+            }
         }
     // Ties go to even; x and y saturate; the depth keeps the low 16 bits.
     VertexScreen s = vertex_screen_plain(Float3{2.5f, 40000.0f, 65537.0f});

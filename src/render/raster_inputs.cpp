@@ -34,6 +34,12 @@ TexelPair normal_coordinates_plain(const Float3& n) {
     return TexelPair{saturate16(round_to_int32(column)), saturate16(round_to_int32(row))};
 }
 
+VertexColorDepth light_map_colour_plain(const uint32_t* light_map, const Float3* normal, int16_t depth) {
+    uint32_t texel = light_map[map_index_of(normal_coordinates_plain(*normal))];
+    return VertexColorDepth{static_cast<int16_t>(texel & 0xFF), static_cast<int16_t>((texel >> 8) & 0xFF),
+                            static_cast<int16_t>((texel >> 16) & 0xFF), depth};
+}
+
 uint32_t face_colour_plain(const uint32_t* light_map, const Float3& na, const Float3& nb, const Float3& nc) {
     double mx = (double(na.x) + double(nb.x) + double(nc.x)) / 3.0;
     double my = (double(na.y) + double(nb.y) + double(nc.y)) / 3.0;

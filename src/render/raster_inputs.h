@@ -113,10 +113,23 @@ inline uint32_t map_index_of(const TexelPair& t) {
 
 // The LightMap colour of a vertex with its integer depth: blue, green, red from bytes
 // 0, 1, 2 of the texel at the normal coordinates of its view normal.
+VertexColorDepth light_map_colour_plain(const uint32_t* light_map, const Float3* normal, int16_t depth);
+
+// The same in one register: the saturated coordinates clamped as 16-bit lanes, the index
+// as u + 512 v in one multiply-add, the texel's bytes widened to 16 bits with the depth
+// put in the last lane.
 inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal, int16_t depth) {
-    uint32_t texel = light_map[map_index_of(normal_coordinates(normal))];
-    return VertexColorDepth{static_cast<int16_t>(texel & 0xFF), static_cast<int16_t>((texel >> 8) & 0xFF),
-                            static_cast<int16_t>((texel >> 16) & 0xFF), depth};
+    const __m128 f =
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&normal->x), _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
+    __m128i c = _mm_packs_epi32(_mm_cvtps_epi32(f), _mm_setzero_si128());
+    c = _mm_min_epi16(_mm_max_epi16(c, _mm_setzero_si128()), _mm_set1_epi16(511));
+    const uint32_t index =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_madd_epi16(c, _mm_setr_epi16(1, 512, 0, 0, 0, 0, 0, 0))));
+    const __m128i texel = _mm_cvtsi32_si128(static_cast<int32_t>(light_map[index] & 0xFFFFFFu));
+    const __m128i lanes = _mm_insert_epi16(_mm_unpacklo_epi8(texel, _mm_setzero_si128()), depth, 3);
+    VertexColorDepth out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), lanes);
+    return out;
 }
 
 // Face colour of models 1 and 10: the LightMap texel at the normal coordinates of the
