@@ -53,8 +53,9 @@ std::vector<BenchFace> make_sphere() {
         BenchVertex v;
         v.point = make_screen_point(int16_t(std::lround(W / 2 + x2 * scale)),
                                     int16_t(std::lround(H / 2 - y1 * scale)));
-        v.colour = VertexColorDepth{int16_t(std::lround(127 + 127 * x2)), int16_t(std::lround(127 + 127 * y1)),
-                                    int16_t(std::lround(127 - 127 * z2)), int16_t(std::lround(z2 * 16000))};
+        v.colour =
+            VertexColorDepth{int16_t(std::lround(127 + 127 * x2)), int16_t(std::lround(127 + 127 * y1)),
+                             int16_t(std::lround(127 - 127 * z2)), int16_t(std::lround(z2 * 16000))};
         vertices.push_back(v);
     };
     add(0, 1, 0);
@@ -122,10 +123,11 @@ int main(int argc, char** argv) {
                 start = Clock::now();
                 for (const BenchFace* f : bins[size_t(k)]) {
                     if (model == 1)
-                        fill_flat_triangle(f->points, f->depths, ymin, ymax, f->colour, frame.data(), depth.data(),
-                                           W);
+                        fill_flat_triangle(f->points, f->depths, ymin, ymax, f->colour, frame.data(),
+                                           depth.data(), W);
                     else
-                        fill_gouraud_triangle(f->points, f->colours, ymin, ymax, frame.data(), depth.data(), W);
+                        fill_gouraud_triangle(f->points, f->colours, ymin, ymax, frame.data(), depth.data(),
+                                              W);
                 }
                 draw += since(start);
             }
