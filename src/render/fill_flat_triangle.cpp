@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "render/depth_test_lanes.h"
 #include "render/fillers.h"
 #include "render/fixed_point.h"
 
@@ -65,36 +66,13 @@ void draw_pixels_plain(FlatSpan& s, int x, uint32_t colour, uint32_t* frame_row,
     }
 }
 
-// Stores four depths and the colour where `nearer` is set, keeping the others.
-inline void store_nearer(__m128i* zp, __m128i* fp, __m128i nearer, __m128i z, __m128i old_z, __m128i c) {
-    _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-    _mm_storeu_si128(fp,
-                     _mm_or_si128(_mm_and_si128(nearer, c), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
-}
-
 // Eight pixels from x, depths z (pixels 0..3) and z + z4 (4..7); only the lanes set in
 // live_lo / live_hi may draw when Masked.
 template <bool Masked>
 __attribute__((always_inline)) inline void draw_group8(__m128i* zp, __m128i* fp, __m128i z, __m128i z4,
                                                        __m128i c, __m128i live_lo, __m128i live_hi) {
-    const __m128i z_hi = _mm_add_epi32(z, z4);
-    const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
-    __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
-    __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
-    if (Masked) {
-        nearer_lo = _mm_and_si128(nearer_lo, live_lo);
-        nearer_hi = _mm_and_si128(nearer_hi, live_hi);
-    }
-    const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
-    if (!Masked && mask == 0xFFFF) {
-        _mm_storeu_si128(zp, z);
-        _mm_storeu_si128(zp + 1, z_hi);
-        _mm_storeu_si128(fp, c);
-        _mm_storeu_si128(fp + 1, c);
-    } else if (mask != 0) {
-        store_nearer(zp, fp, nearer_lo, z, old_lo, c);
-        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, c);
-    }
+    const DepthTest8 t = depth_test8<Masked>(zp, z, z4, live_lo, live_hi);
+    if (t.mask != 0) store_group8<Masked>(zp, fp, t, z, c, c);
 }
 
 // Four pixels a lane group, eight per step while eight remain; the last one to seven run

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "render/depth_test_lanes.h"
 #include "render/fillers.h"
 #include "render/fixed_point.h"
 
@@ -162,14 +163,6 @@ __attribute__((always_inline)) inline __m128i pack_pixels4(__m128i b, __m128i g,
     return _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
 }
 
-// Stores four pixels and depths where `nearer` is set, keeping the others.
-__attribute__((always_inline)) inline void store_nearer(__m128i* zp, __m128i* fp, __m128i nearer, __m128i z,
-                                                        __m128i old_z, __m128i pixels) {
-    _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(nearer, z), _mm_andnot_si128(nearer, old_z)));
-    _mm_storeu_si128(
-        fp, _mm_or_si128(_mm_and_si128(nearer, pixels), _mm_andnot_si128(nearer, _mm_loadu_si128(fp))));
-}
-
 // Eight pixels from x: depths z (pixels 0..3) and z + z4 (4..7), colours likewise. Only
 // the lanes set in live_lo / live_hi may draw when Masked.
 template <bool Masked>
@@ -177,27 +170,11 @@ __attribute__((always_inline)) inline void draw_group8(__m128i* zp, __m128i* fp,
                                                        __m128i g, __m128i r, __m128i z4, __m128i b4,
                                                        __m128i g4, __m128i r4, __m128i live_lo,
                                                        __m128i live_hi) {
-    const __m128i z_hi = _mm_add_epi32(z, z4);
-    const __m128i old_lo = _mm_loadu_si128(zp), old_hi = _mm_loadu_si128(zp + 1);
-    __m128i nearer_lo = _mm_cmpgt_epi32(old_lo, z);
-    __m128i nearer_hi = _mm_cmpgt_epi32(old_hi, z_hi);
-    if (Masked) {
-        nearer_lo = _mm_and_si128(nearer_lo, live_lo);
-        nearer_hi = _mm_and_si128(nearer_hi, live_hi);
-    }
-    const int mask = _mm_movemask_epi8(_mm_packs_epi32(nearer_lo, nearer_hi));
-    if (mask == 0) return;
+    const DepthTest8 t = depth_test8<Masked>(zp, z, z4, live_lo, live_hi);
+    if (t.mask == 0) return;
     __m128i lo, hi;
     pack_pixels8(b, _mm_add_epi32(b, b4), g, _mm_add_epi32(g, g4), r, _mm_add_epi32(r, r4), lo, hi);
-    if (!Masked && mask == 0xFFFF) {
-        _mm_storeu_si128(zp, z);
-        _mm_storeu_si128(zp + 1, z_hi);
-        _mm_storeu_si128(fp, lo);
-        _mm_storeu_si128(fp + 1, hi);
-    } else {
-        store_nearer(zp, fp, nearer_lo, z, old_lo, lo);
-        store_nearer(zp + 1, fp + 1, nearer_hi, z_hi, old_hi, hi);
-    }
+    store_group8<Masked>(zp, fp, t, z, lo, hi);
 }
 
 // Four-lane form: the lanes hold consecutive pixels, so every value equals the plain
