@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
+#include "mesh/float3_lanes.h"
 #include "render/frame_inputs.h"
 #include "render/rasterize_faces.h"
 #include "shell/worker_group.h"
@@ -11,6 +13,21 @@ namespace {
 bool model_has_vertex_colours(DrawModel model) {
     return model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud ||
            model == DrawModel::GouraudTexture;
+}
+
+// Calls shade(v, exact) for the vertices [first, end); exact is std::true_type for the last
+// one, whose arrays are then read with exact 12-byte loads (load_float3): the lane after
+// it is the first vertex of the next share, which another worker may be writing now.
+template <typename Shade>
+void each_vertex(uint32_t first, uint32_t end, Shade shade) {
+    if (first >= end) return;
+    for (uint32_t v = first; v + 1 < end; ++v) shade(v, std::false_type{});
+    shade(end - 1, std::true_type{});
+}
+
+template <bool Exact>
+inline __m128 lanes_of(const Float3& p) {
+    return Exact ? load_float3(p) : _mm_loadu_ps(&p.x);
 }
 
 }  // namespace
@@ -23,22 +40,25 @@ void fill_vertex_inputs(const FrameContext& frame, uint32_t first, uint32_t end)
     VertexScreen* screen = in.screen.data();
     GouraudVertex* shaded = in.shaded.data();
     if (!in.has_colours) {
-        for (uint32_t v = first; v < end; ++v) screen[v] = vertex_screen(vertices + v);
+        each_vertex(first, end, [&](uint32_t v, auto exact) {
+            screen[v] = vertex_screen(lanes_of<decltype(exact)::value>(vertices[v]));
+        });
     } else if (frame.settings.draw_model == DrawModel::ShadowSpotLight) {
         const LightRecord& light = frame.maps.light_table[0];
-        for (uint32_t v = first; v < end; ++v) {
-            const VertexScreen s = vertex_screen(vertices + v);
+        each_vertex(first, end, [&](uint32_t v, auto exact) {
+            const VertexScreen s = vertex_screen(lanes_of<decltype(exact)::value>(vertices[v]));
             screen[v] = s;
             shaded[v] = GouraudVertex{s.point, spot_light_colour(light, frame.view.spot_position, vertices[v],
                                                                  normals[v], s.depth)};
-        }
+        });
     } else {
         const uint32_t* light_map = frame.maps.light_map;
-        for (uint32_t v = first; v < end; ++v) {
-            const VertexScreen s = vertex_screen(vertices + v);
+        each_vertex(first, end, [&](uint32_t v, auto exact) {
+            constexpr bool E = decltype(exact)::value;
+            const VertexScreen s = vertex_screen(lanes_of<E>(vertices[v]));
             screen[v] = s;
-            shaded[v] = GouraudVertex{s.point, light_map_colour(light_map, normals + v, s.depth)};
-        }
+            shaded[v] = GouraudVertex{s.point, light_map_colour(light_map, lanes_of<E>(normals[v]), s.depth)};
+        });
     }
 }
 

@@ -30,9 +30,9 @@ struct VertexScreen {
 
 VertexScreen vertex_screen_plain(const Float3& v);
 
-// Four-lane form; reads 16 bytes at v (the view arrays carry slack after the last one).
-inline VertexScreen vertex_screen(const Float3* v) {
-    __m128i r = _mm_cvtps_epi32(_mm_loadu_ps(&v->x));  // x y z -
+// Four-lane form, from the lanes x y z - of a view vertex.
+inline VertexScreen vertex_screen(__m128 xyz) {
+    __m128i r = _mm_cvtps_epi32(xyz);
     // (y, x) saturated to 16 bits is the ScreenPoint word: y low, x high.
     __m128i yx = _mm_packs_epi32(_mm_shuffle_epi32(r, _MM_SHUFFLE(3, 2, 0, 1)), r);
     uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(yx));
@@ -42,6 +42,9 @@ inline VertexScreen vertex_screen(const Float3* v) {
     out.depth = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(r, _MM_SHUFFLE(2, 2, 2, 2))));
     return out;
 }
+
+// The same read as 16 bytes at v (the view arrays carry slack after the last one).
+inline VertexScreen vertex_screen(const Float3* v) { return vertex_screen(_mm_loadu_ps(&v->x)); }
 
 // A triangle whose points share one row or one column has no span of positive width, so
 // no filler draws it; skipping it before its inputs are made changes no pixel.
@@ -118,9 +121,8 @@ VertexColorDepth light_map_colour_plain(const uint32_t* light_map, const Float3*
 // The same in one register: the saturated coordinates clamped as 16-bit lanes, the index
 // as u + 512 v in one multiply-add, the texel's bytes widened to 16 bits with the depth
 // put in the last lane.
-inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal, int16_t depth) {
-    const __m128 f =
-        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&normal->x), _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
+inline VertexColorDepth light_map_colour(const uint32_t* light_map, __m128 normal, int16_t depth) {
+    const __m128 f = _mm_add_ps(_mm_mul_ps(normal, _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
     __m128i c = _mm_packs_epi32(_mm_cvtps_epi32(f), _mm_setzero_si128());
     c = _mm_min_epi16(_mm_max_epi16(c, _mm_setzero_si128()), _mm_set1_epi16(511));
     const uint32_t index =
@@ -130,6 +132,11 @@ inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3
     VertexColorDepth out;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), lanes);
     return out;
+}
+
+// The same with the normal read as 16 bytes at `normal`.
+inline VertexColorDepth light_map_colour(const uint32_t* light_map, const Float3* normal, int16_t depth) {
+    return light_map_colour(light_map, _mm_loadu_ps(&normal->x), depth);
 }
 
 // Face colour of models 1 and 10: the LightMap texel at the normal coordinates of the
