@@ -26,9 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (command.line <= previous || command.line > lines) std::abort();
         previous = command.line;
         if (command.x < -32768 || command.x > 32767 || command.y < -32768 || command.y > 32767) std::abort();
-        if (command.count < 0 || command.count > 0x7FFFFFFF) std::abort();
+        // Wheel notches go both ways (> 0 away from the user); every other count is a number
+        // of frames or nothing.
+        if (command.op == platform::ScriptOp::Wheel) {
+            if (command.count == 0 || command.count < -1000 || command.count > 1000) std::abort();
+        } else if (command.count < 0 || command.count > 0x7FFFFFFF) {
+            std::abort();
+        }
         if (command.op == platform::ScriptOp::Key && command.key == 0) std::abort();
-        if (command.op == platform::ScriptOp::Snapshot &&
+        if ((command.op == platform::ScriptOp::Snapshot || command.op == platform::ScriptOp::Save) &&
             (command.path.empty() || blank_at_either_end(command.path)))
             std::abort();
     }

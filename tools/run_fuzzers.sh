@@ -49,9 +49,9 @@ seed_from() {
 # The script fuzzer starts from scripts that use every command.
 seed_scripts() {
     local corpus="$1"
-    printf 'open %s\nkey Space\nframes 3\nkey F3\nkey F4\nsnapshot /dev/null\nstats\nquit\n' \
+    printf 'open %s\nkey Space\nframes 3\nkey F3\nkey F4\nsnapshot /dev/null\nstats\nsave /dev/null\nquit\n' \
         "$SOURCE_DIR/assets/torus.3ds" >"$corpus/commands.txt"
-    printf 'cancel\nclick 860 10\nldown 1 2\nlup -3 4\nrdown 5 6\nrup 7 8\nmove 32767 -32768\n' >"$corpus/mouse.txt"
+    printf 'cancel\nclick 860 10\nldown 1 2\nlup -3 4\nrdown 5 6\nrup 7 8\nmove 32767 -32768\nwheel 860 10 3\nwheel 1 2 -5\n' >"$corpus/mouse.txt"
     printf '# comment\r\n\r\nkey 0x1E\nkey Tab\nkey Esc\nkey Add\nkey Subtract\nkey F12\ntimed 2\n' >"$corpus/keys.txt"
 }
 
