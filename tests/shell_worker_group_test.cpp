@@ -17,7 +17,8 @@ TEST(WorkerGroup, EveryShareRunsOnceWithItsIndex) {
 
 TEST(WorkerGroup, EachJobIsCompleteWhenTheCallReturnsAndThePoolServesManyJobs) {
     // Many short jobs in a row: a share left running, or a job whose end is missed, shows
-    // as a wrong sum or a hang.
+    // as a wrong sum or a hang. The pool's job numbers wrap within the first few jobs of a
+    // run, so this also covers the wrap.
     std::vector<long> out(16, 0);
     for (int round = 0; round < 2000; ++round) {
         run_worker_group(16, [&](int k) { out[static_cast<size_t>(k)] += k + round; });

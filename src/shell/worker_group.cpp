@@ -8,8 +8,10 @@
 //
 // Shares are handed out through one atomic word holding the job's number and the next
 // share index, so a thread that read an earlier job and ran late can never take a share
-// of the next. A job ends when all of its shares are done, whichever threads ran them: a
-// thread that wakes late finds nothing left and does not hold the caller up.
+// of the next. Job numbers are 32 bits and wrap, so the pool serves any number of jobs (a
+// few thousand a second for days on end). A job ends when all of its shares are done,
+// whichever threads ran them: a thread that wakes late finds nothing left and does not
+// hold the caller up.
 #include "shell/worker_group.h"
 
 #include <emmintrin.h>
@@ -32,6 +34,15 @@ constexpr int MAX_WORKERS = 64;
 // How long a thread spins for the next job, or the caller for the end of its job, before
 // it sleeps: longer than the serial work between the jobs of one frame.
 constexpr std::chrono::microseconds SPIN_TIME{300};
+
+// The number before the first job's: 16 jobs short of the wrap, so every run crosses it
+// early and the tests that run many jobs cover it.
+constexpr uint32_t FIRST_JOB_NUMBER = 0xFFFFFFF0u;
+
+// The share word: job number << 32 | next share index.
+inline uint64_t share_word(uint32_t job_number) { return uint64_t(job_number) << 32; }
+inline uint32_t job_of(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+inline int share_index_of(uint64_t word) { return static_cast<int>(word & 0xFFFFFFFFu); }
 
 int processors_allowed_exactly() {
     cpu_set_t set;
@@ -104,14 +115,14 @@ public:
             return;
         }
         bool sleepers = false;
-        uint64_t number = 0;
+        uint32_t number = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             number = ++job_number_;
             job_ = &job;
             shares_ = n;
             done_shares_.store(0, std::memory_order_relaxed);
-            next_.store(number << 32, std::memory_order_release);
+            next_.store(share_word(number), std::memory_order_release);
             sleepers = sleepers_ > 0;
         }
         if (sleepers) wake_.notify_all();
@@ -137,14 +148,14 @@ public:
 private:
     // Takes shares of job `number` while any is left; returns at once once a later job
     // has replaced it.
-    void take_shares(const std::function<void(int)>& job, int n, uint64_t number) {
+    void take_shares(const std::function<void(int)>& job, int n, uint32_t number) {
         uint64_t word = next_.load(std::memory_order_acquire);
         for (;;) {
-            if ((word >> 32) != number || static_cast<int>(word & 0xFFFFFFFFu) >= n) return;
+            if (job_of(word) != number || share_index_of(word) >= n) return;
             if (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
                                              std::memory_order_acquire))
                 continue;
-            job(static_cast<int>(word & 0xFFFFFFFFu));
+            job(share_index_of(word));
             if (done_shares_.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (caller_waiting_) done_.notify_one();
@@ -155,10 +166,10 @@ private:
 
     void serve() {
         inside_job = true;
-        uint64_t seen = 0;
+        uint32_t seen = FIRST_JOB_NUMBER;
         for (;;) {
             spin_until(spin_, [&] {
-                return (next_.load(std::memory_order_acquire) >> 32) != seen ||
+                return job_of(next_.load(std::memory_order_acquire)) != seen ||
                        stopping_.load(std::memory_order_acquire);
             });
             std::unique_lock<std::mutex> lock(mutex_);
@@ -180,14 +191,14 @@ private:
     std::mutex job_mutex_;  // held by the caller for the whole of one job
     std::mutex mutex_;      // guards the fields below up to sleepers_
     std::condition_variable wake_, done_;
-    uint64_t job_number_ = 0;
+    uint32_t job_number_ = FIRST_JOB_NUMBER;
     const std::function<void(int)>* job_ = nullptr;
     int shares_ = 0;
     int sleepers_ = 0;             // pool threads asleep on wake_
     bool caller_waiting_ = false;  // the caller asleep on done_
     bool spin_ = false;
     std::atomic<bool> stopping_{false};
-    std::atomic<uint64_t> next_{0};  // job number << 32 | next share index
+    std::atomic<uint64_t> next_{share_word(FIRST_JOB_NUMBER)};  // the share word
     std::atomic<int> done_shares_{0};
     std::vector<std::thread> threads_;
 };
