@@ -118,10 +118,31 @@ TEST(EndToEndInput, CustomRotationFollowsTheLastDragOnly) {
     EXPECT_TRUE(same_region(s.images[0], s.images[2], 0, 30, VIEW_W, 30 + VIEW_H));
 }
 
+TEST(EndToEndInput, DragsThatStartOnThePanelSideNeverTurnTheView) {
+    // "rotary" at "cust"; then the scroll bar dragged 50 rows down, a press on "mot. blur"
+    // moved over the panel, and a press on the statistics moved into the view.
+    Shots s = run_with_shots(GOURAUD +
+                             "key F12\nkey F12\nkey F12\nframes 1\nSHOT\n"
+                             "ldown 1260 10\nmove 1260 60\nframes 1\nSHOT\nlup 1260 60\nframes 1\nSHOT\n"
+                             "ldown 890 31\nmove 990 131\nframes 1\nSHOT\nlup 990 131\n"
+                             "ldown 900 300\nmove 400 300\nframes 1\nSHOT\nlup 400 300\nframes 1\nSHOT\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 6u);
+    for (size_t i = 1; i < s.images.size(); ++i)
+        EXPECT_TRUE(same_region(s.images[0], s.images[i], 0, 30, VIEW_W, 30 + VIEW_H)) << "shot " << i;
+    // The scroll bar did scroll the panel.
+    EXPECT_FALSE(same_region(s.images[0], s.images[2], PANEL_X, 0, PANEL_X + 400, 250));
+}
+
 TEST(EndToEndInput, EscEndsTheProgramWithZero) {
     RunResult r = run_headless("key Esc\nstats\n", model());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.find("Faces:"), std::string::npos);
+    // Headless nobody is asked, also with changes that were never saved.
+    r = run_headless("key T\nkey Esc\nstats\n", model());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("Faces:"), std::string::npos);
+    EXPECT_EQ(r.out.find("message:"), std::string::npos) << r.out;
 }
 
 TEST(EndToEndInput, AFailedSaveIsAMessageLine) {

@@ -2,9 +2,12 @@
 // settings that shape it, "off " bringing the object back, and a saved tube read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "panel/control_table.h"
+#include "panel/panel_display.h"
 #include "test_support.h"
 
 namespace {
@@ -138,6 +141,36 @@ TEST(EndToEndLongPipe, EditorShowsTheCurveInPlaceOfTheObject) {
     // 22 B-spline spans, of 12 samples).
     EXPECT_NE(r.run.out.find("Faces: 3\nVertices: 96\n"), std::string::npos) << r.run.out;
     EXPECT_NE(r.run.out.find("Faces: 3\nVertices: 264\n"), std::string::npos) << r.run.out;
+}
+
+TEST(EndToEndLongPipe, DrawnStatisticsShowWhatStatsPrintsWhileTheEditorRuns) {
+    const EditorRun r =
+        run_editor("key P\nframes 2\nSHOT\nstats\n" + LP_BEZ_BSP + "frames 1\nSHOT\nstats\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    ASSERT_EQ(r.shots.size(), 2u);
+    // The statistics bitmap of the printed counts, as the window draws it at (848, 252).
+    size_t at = 0;
+    for (const Image& shot : r.shots) {
+        at = r.run.out.find("Unique edges: ", at);
+        ASSERT_NE(at, std::string::npos) << r.run.out;
+        MeshObject printed;
+        unsigned edges = 0, faces = 0, vertices = 0;
+        ASSERT_EQ(std::sscanf(r.run.out.c_str() + at, "Unique edges: %u\nFaces: %u\nVertices: %u", &edges, &faces,
+                              &vertices),
+                  3);
+        ++at;
+        EXPECT_EQ(faces, 3u);
+        printed.edge_count = edges;
+        printed.face_count = faces;
+        printed.vertex_count = vertices;
+        std::vector<uint32_t> expected(STATS_WIDTH * STATS_HEIGHT);
+        draw_statistics_bitmap(printed, make_control_table(), expected.data());
+        int differing = 0;
+        for (int y = 0; y < STATS_HEIGHT; ++y)
+            for (int x = 0; x < STATS_WIDTH; ++x)
+                differing += shot.at(848 + x, 252 + y) != expected[size_t(y) * STATS_WIDTH + x];
+        EXPECT_EQ(differing, 0) << "statistics of " << vertices << " vertices";
+    }
 }
 
 TEST(EndToEndLongPipe, DraggedControlPointMovesTheCurveAndSurvivesANewSegmentCount) {

@@ -145,6 +145,22 @@ not_black() {
         grep -v '^#' | grep -vci "#000000 "
 }
 
+# answer_question KEY: the key pressed in the program's question box.
+answer_question() {
+    local box
+    box=$(windows_titled "Ortavia SSE2" | grep -vx "$WINDOW")
+    [ -n "$box" ] || fail "no question box"
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key "$1"
+}
+# quit_without_saving: Esc with unsaved changes asks; Enter on the question quits.
+quit_without_saving() {
+    press Escape
+    wait_for "the question before quitting" two_windows
+    answer_question Return
+    finish_program
+}
+
 # The parts of the client image that do not move: the panel, its scroll bar and the
 # statistics, and the draw-model name.
 fixed_parts() {
@@ -368,9 +384,16 @@ xdotool mouseup 1
 xdotool mousemove --window "$WINDOW" 20 $((CLIENT_HEIGHT - 20))
 sleep 1
 wait_for "the dropped vertex to stay" marker_followed
+# The object now differs from the file: Esc asks first. Esc on the question cancels it
+# and the program goes on; Enter quits without saving.
 press Escape
-finish_program
-echo "ok: a vertex dragged with the mouse"
+wait_for "the question before quitting" two_windows
+answer_question Escape
+wait_for "the question to close" one_window
+sleep 0.5
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "cancelling the question ended the program"
+quit_without_saving
+echo "ok: a vertex dragged with the mouse, Esc asks before the change is lost"
 
 # --- Progress and cancel: four splits ("T", zoomed out with F4 so the whole torus is in
 # the area) make a million faces; "Rm ins fac" (K) on them runs for seconds and shows its
@@ -408,8 +431,7 @@ else
     wait_for "the pass to stop with the object unchanged" cancelled
     sleep 1
     cancelled || fail "the object changed after the cancelled pass"
-    press Escape
-    finish_program
+    quit_without_saving
     echo "ok: progress bar during a long pass, Esc cancels it"
 fi
 

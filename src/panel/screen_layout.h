@@ -54,10 +54,13 @@ inline LayoutPoint client_to_edit_view(int x, int y) { return {x, y - VIEW_Y}; }
 
 // ---- Panel and scroll bar ------------------------------------------------------------------
 
+// The columns from screen_width - 430 on, right of the view: the panel, its scroll bar,
+// the statistics and the placement editor.
+inline bool in_panel_column(const ScreenGeometry& g, int x) { return x - g.screen_width >= -PANEL_AREA_WIDTH; }
 // The panel region: x - screen_width >= -430 and y <= max_y (PANEL_PRESS_MAX_Y for a
 // press, PANEL_RELEASE_MAX_Y for a release).
 inline bool in_panel(const ScreenGeometry& g, int x, int y, int max_y) {
-    return x - g.screen_width >= -PANEL_AREA_WIDTH && y <= max_y;
+    return in_panel_column(g, x) && y <= max_y;
 }
 // The point of the panel bitmap under a client position, with the panel scrolled down by
 // row_offset rows.

@@ -11,12 +11,14 @@
 #include "panel/commands/load_raw_texture.h"
 #include "panel/commands/long_command.h"
 #include "panel/commands/placement_editor_command.h"
+#include "panel/commands/quit_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/save_object_as.h"
 #include "panel/commands/undo_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
+#include "panel/unsaved_changes.h"
 #include "render/line_drawing.h"
 #include "render/overlays.h"
 
@@ -52,15 +54,18 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
     }
     if (key == 'M' || key == 'N') {
         const char* name = key == 'M' ? "Merge object" : "Replace object";
+        const uint64_t file_before = app.object_file.generation;
         begin_undo_step(app, name);
         begin_long_command(app, name);
         replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
         if (!end_long_command(app)) end_undo_step(app);
+        // A file that replaced the object (and was not cancelled) is what was last opened.
+        if (key == 'N' && app.object_file.generation != file_before) mark_object_saved(app);
         resume_drag_step(app);
     } else if (key == 'X') {
         load_raw_texture(app);
     } else if (key == platform::VK_ESCAPE) {
-        app.backend->post_quit(0);
+        quit_command(app);
     }
 }
 
@@ -75,7 +80,9 @@ void left_button_down(App& app, const platform::Message& m) {
     const bool pipe_edit = option<CTRL_LONG_PIPE>(c) == LongPipeMode::Edit;
     bool to_panel = false;
     if (!pipe_edit) {
-        if (option<CTRL_ROTARY>(c) == Rotary::Custom) {
+        // A press on the panel side (its buttons, the scroll bar, the placement editor)
+        // drags what is there, never the view.
+        if (option<CTRL_ROTARY>(c) == Rotary::Custom && !in_panel_column(g, m.x)) {
             in.turn_origin_x = static_cast<uint16_t>(m.x);
             in.turn_origin_y = static_cast<uint16_t>(m.y);
         }

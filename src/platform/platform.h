@@ -123,6 +123,13 @@ public:
     }
     // Message box with a fixed text and an OK button; returns when dismissed.
     virtual void message_box(const char* text) = 0;
+    // Asks whether to quit although the object has changes that were not saved: true to
+    // quit, false to go on. The window asks with two buttons, "Quit without saving"
+    // (Enter) and "Cancel" (Esc); a backend that can't ask (headless) quits.
+    virtual bool confirm_quit_without_saving(const char* question) {
+        (void)question;
+        return true;
+    }
     // Called with every status-line text when it is shown (the headless backend prints it).
     virtual void status_shown(const char* text) { (void)text; }
     // Called when the progress bar of a long pass moves to a new percentage (the headless

@@ -134,6 +134,28 @@ public:
             std::fprintf(stderr, "%s\n", text);
     }
 
+    bool confirm_quit_without_saving(const char* question) override {
+        // Enter quits, Esc (so a second press of the key that asked) goes on.
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit without saving"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+        };
+        SDL_MessageBoxData box = {};
+        box.flags = SDL_MESSAGEBOX_WARNING;
+        box.window = view_.window;
+        box.title = title_.c_str();
+        box.message = question;
+        box.numbuttons = 2;
+        box.buttons = buttons;
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+            // Without a box nobody can answer: keep the work; closing the window still quits.
+            std::fprintf(stderr, "%s (no message box could be shown: not quitting)\n", question);
+            return false;
+        }
+        return chosen == 1;
+    }
+
     bool take_cancel_request() override {
         pump();
         for (auto it = queue_.begin(); it != queue_.end(); ++it)

@@ -66,4 +66,7 @@ struct App {
     // draw-model name) until the next key press or mouse click.
     bool status_note_shown = false;
     bool quit_posted = false;
+    // geometry_fingerprint of the object as it was last opened or saved: Esc asks before
+    // quitting while the object differs from it.
+    uint64_t saved_fingerprint = 0;
 };

@@ -12,6 +12,7 @@
 #include "panel/edit_drag.h"
 #include "panel/edit_selection.h"
 #include "panel/panel_display.h"
+#include "panel/unsaved_changes.h"
 #include "platform/draw_text.h"
 #include "panel/window_procedure.h"
 #include "render/draw_models.h"
@@ -72,11 +73,11 @@ FrameContext frame_context(App& app) {
 }
 
 // The turn's copies into the client image, on the pool: the view's rows in shares of
-// whole rows, and in one more share, taken first, the statistics (when `statistics`), the
-// panel window, the scroll bar and the model name, in that order. The view and those
+// whole rows, and in one more share, taken first, the statistics, the panel window, the
+// scroll bar and the model name, in that order. The view and those
 // four lie in different parts of the image, so it gets the same bytes as from the copies
 // one after the other; the window thread marks it for showing once they are done.
-void present_turn(App& app, bool statistics) {
+void present_turn(App& app) {
     platform::Backend& backend = *app.backend;
     const ScreenGeometry& g = app.geometry;
     // More view shares than workers, so the panel's share does not leave one worker with
@@ -84,7 +85,7 @@ void present_turn(App& app, bool statistics) {
     const int view_shares = 2 * worker_count();
     run_worker_group(view_shares + 1, [&](int share) {
         if (share == 0) {
-            if (statistics) copy_statistics(app);
+            copy_statistics(app);
             copy_panel_window(app);
             platform::blit(backend.client_image(), app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0,
                            SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT, scroll_bar_x(g), 0);
@@ -144,6 +145,7 @@ bool start_up(App& app, int& exit_code) {
     if (!load_first_object(app)) return false;
     build_object_from_file(app);
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    mark_object_saved(app);
     build_maps_at_startup(*app.maps);
     std::memset(app.panel->panel, 0, sizeof(app.panel->panel));
     draw_panel(app);
@@ -155,9 +157,9 @@ bool run_turn(App& app, int& exit_code) {
     const ScreenGeometry& g = app.geometry;
 
     app.render_settings = render_settings_from_controls(app.controls);
-    const bool editing_pipe = pipe_editor_active(app.controls);
-    if (editing_pipe) {
-        // The editor draws the curve in place of the object; the statistics stay as drawn.
+    if (pipe_editor_active(app.controls)) {
+        // The editor draws the curve in place of the object; the statistics then show the
+        // curve's counts, as `stats` prints them.
         pipe_editor_frame(app);
     } else {
         FrameContext frame = frame_context(app);
@@ -169,7 +171,7 @@ bool run_turn(App& app, int& exit_code) {
                           app.buffers.item, g.view_width, g.view_height);
     advance_rotation(app.view, app.render_settings);
 
-    present_turn(app, !editing_pipe);
+    present_turn(app);
     backend.show();
 
     if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "objfiles/objfiles.h"
+#include "panel/unsaved_changes.h"
 #include "shell/app.h"
 
 namespace {
@@ -62,6 +63,7 @@ void save_object(App& app) {
         report(app, "Save failed: " + reason);
         return;
     }
+    mark_object_saved(app);
     if (!with_3ds) app.feedback.message_box(TOO_LARGE_FOR_3DS);
     report(app, saved_text(with_3ds ? "object.asc and object.3ds" : "object.asc"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objfiles/mesh_files.h"
+#include "panel/unsaved_changes.h"
 #include "shell/app.h"
 
 namespace {
@@ -76,6 +77,7 @@ void save_object_as(App& app) {
         report(app, "Save failed: " + reason);
         return;
     }
+    mark_object_saved(app);
     const std::string head = std::string("Saved as ") + mesh_format_name(format) + ": ";
     report(app, head + shown_name(*path, STATUS_LINE_CHARS - head.size()));
 }

@@ -1,0 +1,8 @@
+#include "panel/unsaved_changes.h"
+
+#include "mesh/geometry_fingerprint.h"
+#include "shell/app.h"
+
+void mark_object_saved(App& app) { app.saved_fingerprint = geometry_fingerprint(app.object); }
+
+bool has_unsaved_changes(const App& app) { return geometry_fingerprint(app.object) != app.saved_fingerprint; }

@@ -1,0 +1,143 @@
+// Esc asks before quitting while the object differs from what was last opened or saved,
+// and quits at once otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mesh/prepare_object.h"
+#include "mesh_test_meshes.h"
+#include "panel/commands/quit_command.h"
+#include "panel/unsaved_changes.h"
+#include "panel/window_procedure.h"
+#include "shell/app.h"
+#include "shell/object_storage.h"
+#include "test_support.h"
+
+namespace {
+
+// Records the questions and quits; answers each question with `answer`.
+struct AskingBackend : platform::Backend {
+    bool answer = false;
+    int questions = 0;
+    int quits = 0;
+    std::optional<std::string> save_answer, open_answer;
+    void screen_size(int&, int&) override {}
+    bool create_window(const char*, int, int) override { return true; }
+    void destroy_window() override {}
+    void show() override {}
+    std::optional<std::string> open_file_dialog(const std::vector<platform::FileFilter>&,
+                                                std::string&) override {
+        std::optional<std::string> a = open_answer;
+        open_answer.reset();
+        return a;
+    }
+    std::optional<std::string> save_file_dialog(const std::vector<platform::FileFilter>&,
+                                                std::string&) override {
+        std::optional<std::string> a = save_answer;
+        save_answer.reset();
+        return a;
+    }
+    void message_box(const char*) override {}
+    bool confirm_quit_without_saving(const char* question) override {
+        EXPECT_STREQ(question, UNSAVED_CHANGES_QUESTION);
+        ++questions;
+        return answer;
+    }
+    bool peek_message() override { return false; }
+    platform::Message get_message() override { return {}; }
+    void post_quit(int) override { ++quits; }
+    void invalidate() override {}
+    void sleep_ms(int) override {}
+};
+
+struct QuitApp {
+    AskingBackend backend;
+    App app;
+    QuitApp() {
+        app.backend = &backend;
+        app.controls = make_control_table();
+        app.geometry = make_screen_geometry(1280, 1024);
+        app.view = make_view_state(app.geometry);
+        app.maps = std::make_unique<Maps>();
+        app.panel = std::make_unique<PanelBitmaps>();
+        const TestMesh mesh = make_torus(8, 8);
+        MeshObject& o = app.object;
+        o.vertex_count = uint32_t(mesh.vertices.size());
+        o.face_count = uint32_t(mesh.faces.size());
+        allocate_object_arrays(o, false, Feedback{});
+        std::copy(mesh.vertices.begin(), mesh.vertices.end(), o.vertices);
+        std::copy(mesh.faces.begin(), mesh.faces.end(), o.faces);
+        prepare_object(o, 0, false, Feedback{});
+        mark_object_saved(app);
+    }
+    ~QuitApp() { release_object_arrays(app.object, false); }
+    QuitApp(const QuitApp&) = delete;
+    QuitApp& operator=(const QuitApp&) = delete;
+
+    void key(uint32_t code, uint32_t modifiers = 0) {
+        platform::Message m;
+        m.kind = platform::MessageKind::KeyDown;
+        m.key = code;
+        m.modifiers = modifiers;
+        window_procedure(app, m);
+    }
+};
+
+}  // namespace
+
+TEST(QuitCommand, EscQuitsAtOnceWithNothingUnsaved) {
+    QuitApp q;
+    q.key(platform::VK_ESCAPE);
+    EXPECT_EQ(q.backend.questions, 0);
+    EXPECT_EQ(q.backend.quits, 1);
+}
+
+TEST(QuitCommand, EscAsksWhileTheObjectDiffersAndQuitsOnlyWhenTold) {
+    QuitApp q;
+    const float x = q.app.object.vertices[3].x;
+    q.app.object.vertices[3].x = x + 0.25f;
+    EXPECT_TRUE(has_unsaved_changes(q.app));
+    q.key(platform::VK_ESCAPE);
+    EXPECT_EQ(q.backend.questions, 1);
+    EXPECT_EQ(q.backend.quits, 0);  // "Cancel": the work stays
+    q.backend.answer = true;
+    q.key(platform::VK_ESCAPE);
+    EXPECT_EQ(q.backend.questions, 2);
+    EXPECT_EQ(q.backend.quits, 1);
+    // Back to the opened geometry, bit for bit: nothing is unsaved any more.
+    q.app.object.vertices[3].x = x;
+    q.key(platform::VK_ESCAPE);
+    EXPECT_EQ(q.backend.questions, 2);
+    EXPECT_EQ(q.backend.quits, 2);
+}
+
+TEST(QuitCommand, ACommandThatChangesTheObjectIsUnsavedUntilSavedOrUndone) {
+    QuitApp q;
+    q.key('T');  // "do triang."
+    EXPECT_TRUE(has_unsaved_changes(q.app));
+    q.key('Z', platform::MOD_CTRL);
+    EXPECT_FALSE(has_unsaved_changes(q.app));
+    q.key('T');
+    ASSERT_TRUE(has_unsaved_changes(q.app));
+    // A failed save (a name of no savable type) leaves it unsaved; a save clears it.
+    q.backend.save_answer = make_temp_dir() + "/saved.txt";
+    q.key('S', platform::MOD_CTRL);
+    EXPECT_TRUE(has_unsaved_changes(q.app));
+    q.backend.save_answer = make_temp_dir() + "/saved.stl";
+    q.key('S', platform::MOD_CTRL);
+    EXPECT_FALSE(has_unsaved_changes(q.app));
+    // A merge changes the object; a file that replaces it is what was last opened.
+    q.backend.open_answer = source_path("assets/torus.3ds");
+    q.key('M');
+    EXPECT_TRUE(has_unsaved_changes(q.app));
+    q.backend.open_answer = source_path("assets/torus.3ds");
+    q.key('N');
+    EXPECT_FALSE(has_unsaved_changes(q.app));
+    q.key(platform::VK_ESCAPE);
+    EXPECT_EQ(q.backend.questions, 0);
+    EXPECT_EQ(q.backend.quits, 1);
+}
