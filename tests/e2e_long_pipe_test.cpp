@@ -144,8 +144,7 @@ TEST(EndToEndLongPipe, EditorShowsTheCurveInPlaceOfTheObject) {
 }
 
 TEST(EndToEndLongPipe, DrawnStatisticsShowWhatStatsPrintsWhileTheEditorRuns) {
-    const EditorRun r =
-        run_editor("key P\nframes 2\nSHOT\nstats\n" + LP_BEZ_BSP + "frames 1\nSHOT\nstats\n");
+    const EditorRun r = run_editor("key P\nframes 2\nSHOT\nstats\n" + LP_BEZ_BSP + "frames 1\nSHOT\nstats\n");
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     ASSERT_EQ(r.shots.size(), 2u);
     // The statistics bitmap of the printed counts, as the window draws it at (848, 252).
@@ -155,8 +154,8 @@ TEST(EndToEndLongPipe, DrawnStatisticsShowWhatStatsPrintsWhileTheEditorRuns) {
         ASSERT_NE(at, std::string::npos) << r.run.out;
         MeshObject printed;
         unsigned edges = 0, faces = 0, vertices = 0;
-        ASSERT_EQ(std::sscanf(r.run.out.c_str() + at, "Unique edges: %u\nFaces: %u\nVertices: %u", &edges, &faces,
-                              &vertices),
+        ASSERT_EQ(std::sscanf(r.run.out.c_str() + at, "Unique edges: %u\nFaces: %u\nVertices: %u", &edges,
+                              &faces, &vertices),
                   3);
         ++at;
         EXPECT_EQ(faces, 3u);

@@ -35,7 +35,8 @@ struct Lanes {
     }
 
     uint64_t fold() const {
-        uint64_t h = rotate_left(v[0], 1) + rotate_left(v[1], 7) + rotate_left(v[2], 12) + rotate_left(v[3], 18);
+        uint64_t h =
+            rotate_left(v[0], 1) + rotate_left(v[1], 7) + rotate_left(v[2], 12) + rotate_left(v[3], 18);
         h ^= bytes;
         h ^= h >> 33;
         h *= PRIME_2;

@@ -56,7 +56,9 @@ inline LayoutPoint client_to_edit_view(int x, int y) { return {x, y - VIEW_Y}; }
 
 // The columns from screen_width - 430 on, right of the view: the panel, its scroll bar,
 // the statistics and the placement editor.
-inline bool in_panel_column(const ScreenGeometry& g, int x) { return x - g.screen_width >= -PANEL_AREA_WIDTH; }
+inline bool in_panel_column(const ScreenGeometry& g, int x) {
+    return x - g.screen_width >= -PANEL_AREA_WIDTH;
+}
 // The panel region: x - screen_width >= -430 and y <= max_y (PANEL_PRESS_MAX_Y for a
 // press, PANEL_RELEASE_MAX_Y for a release).
 inline bool in_panel(const ScreenGeometry& g, int x, int y, int max_y) {
