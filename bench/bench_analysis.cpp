@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "mesh/analysis.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "shell/object_storage.h"
 
 namespace {
 

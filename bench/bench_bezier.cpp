@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "mesh/object_storage.h"
 #include "shapes/bezier_surface.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "render/fillers.h"
-#include "shell/object_storage.h"
-#include "shell/pixel_buffers.h"
+#include "mesh/object_storage.h"
+#include "raster/fillers.h"
+#include "render/pixel_buffers.h"
 
 namespace {
 

@@ -29,21 +29,21 @@
 #include <memory>
 
 #include "maps/map_generators.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
 #include "panel/edit_selection.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
 #include "render/overlays.h"
+#include "render/pixel_buffers.h"
 #include "render/rasterize_faces.h"
 #include "render/render_frame.h"
-#include "shell/feedback.h"
-#include "shell/object_storage.h"
-#include "shell/pixel_buffers.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
+#include "services/feedback.h"
+#include "services/worker_group.h"
 #include "shell/render_settings_from_controls.h"
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
-#include "shell/worker_group.h"
 
 namespace {
 

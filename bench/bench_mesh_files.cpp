@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "objfiles/mesh_files.h"
 #include "platform/platform.h"
-#include "shell/object_storage.h"
 
 namespace {
 

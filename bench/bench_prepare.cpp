@@ -14,12 +14,12 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "mesh/build_edges.h"
 #include "mesh/normals.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "mesh/vector_math.h"
-#include "shell/object_storage.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

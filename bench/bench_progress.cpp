@@ -25,9 +25,9 @@
 
 #include "bench_torus.h"
 #include "mesh/analysis.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 
 #include "maps/maps.h"
 #include "mesh/normals.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "shell/object_storage.h"
 
 namespace {
 

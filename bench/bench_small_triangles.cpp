@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "maps/maps.h"
+#include "raster/fillers.h"
 #include "raster/integer_fillers.h"
-#include "render/fillers.h"
 
 namespace {
 

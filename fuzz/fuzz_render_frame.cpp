@@ -19,16 +19,16 @@
 
 #include "maps/map_generators.h"
 #include "maps/maps.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
 #include "render/frame_inputs.h"
+#include "render/pixel_buffers.h"
 #include "render/render_frame.h"
-#include "shell/feedback.h"
-#include "shell/object_storage.h"
-#include "shell/pixel_buffers.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
+#include "services/feedback.h"
 #include "shell/render_settings_from_controls.h"
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
 
 namespace {
 

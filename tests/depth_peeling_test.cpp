@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "raster/depth_peeling.h"
-#include "raster/depth_prepass.h"
 #include "raster_float_fixture.h"
-#include "shell/worker_group.h"
+#include "render/depth_peeling.h"
+#include "render/depth_prepass.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -1,21 +1,34 @@
-// The direction of the dependencies between the source folders: the commands on the
-// whole application sit in the panel; the folders of plain routines below it never reach
-// the application object, the start-up and frame loop, or the panel, not even through a
-// header of their own; the platform layer includes nothing but itself.
+// The direction of the dependencies between the source folders: every folder has a layer,
+// and a file includes only headers of its own folder or of a lower layer. The layers form
+// one chain from the platform at the bottom to the application at the top (the shell with
+// the application object, start-up, frame loop and undo, and the panel with the controls,
+// commands and editors), so no circle between folders can form below the application.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <queue>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
 
 namespace {
+
+// Bottom first. A folder of a layer may include its own layer and those before it.
+const std::vector<std::vector<std::string>> FOLDER_LAYERS = {
+    {"platform"},        // window and headless backends, files, memory, threads, the font
+    {"services"},        // worker pool, object blocks, feedback and progress
+    {"geometry"},        // mesh elements, vector and matrix routines
+    {"maps"},            // textures, lights, maps
+    {"raster"},          // every triangle and line filler, their setup, fixed-point helpers
+    {"mesh"},            // the mesh object and its passes
+    {"render"},          // the frame render and its data: view state, buffers, geometry
+    {"shapes"},          // generated objects
+    {"objfiles"},        // mesh and texture file readers and writers
+    {"panel", "shell"},  // the application
+};
 
 // Each source file ("mesh/build_edges.cpp") with the project headers it names in
 // #include "..." lines, as written (relative to src/).
@@ -38,80 +51,78 @@ IncludeGraph read_include_graph(const std::filesystem::path& src) {
     return graph;
 }
 
-std::string folder_of(const std::string& path) { return path.substr(0, path.find('/')); }
-
-bool in_lower_folder(const std::string& path) {
-    static const std::set<std::string> lower = {"mesh", "objfiles", "shapes", "render", "raster", "maps"};
-    return lower.count(folder_of(path)) != 0;
+// The folder of "render/b.h"; "" for a path without one.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-bool forbidden_below_panel(const std::string& header) {
-    return folder_of(header) == "panel" || header == "shell/app.h" || header == "shell/frame_loop.h" ||
-           header == "shell/run_program.h";
+// The layer of a folder, or -1 for a folder the order does not know.
+int layer_of(const std::string& folder) {
+    for (size_t i = 0; i < FOLDER_LAYERS.size(); ++i)
+        for (const std::string& f : FOLDER_LAYERS[i])
+            if (f == folder) return int(i);
+    return -1;
 }
 
-// Every broken rule as "file: a -> b -> c" (the chain of includes that reaches the
-// forbidden header).
+// Every include that breaks the order, as "file: header (why)". An include that points
+// down or stays in its folder is sound, so a chain of sound includes never climbs.
 std::vector<std::string> broken_include_rules(const IncludeGraph& graph) {
     std::vector<std::string> broken;
-    for (const auto& [file, direct] : graph) {
-        if (folder_of(file) == "platform") {
-            for (const std::string& header : direct)
-                if (folder_of(header) != "platform") broken.push_back(file + ": " + header);
+    for (const auto& [file, includes] : graph) {
+        const std::string from = folder_of(file);
+        const int from_layer = layer_of(from);
+        if (from_layer < 0) {
+            broken.push_back(file + ": folder \"" + from + "\" has no layer");
             continue;
         }
-        if (!in_lower_folder(file)) continue;
-        // Breadth first over the headers the file reaches, keeping how each was reached.
-        std::map<std::string, std::string> reached_from;
-        std::queue<std::string> todo;
-        for (const std::string& header : direct)
-            if (reached_from.emplace(header, "").second) todo.push(header);
-        while (!todo.empty()) {
-            const std::string header = todo.front();
-            todo.pop();
-            if (forbidden_below_panel(header)) {
-                std::string chain = header;
-                for (std::string at = reached_from[header]; !at.empty(); at = reached_from[at])
-                    chain = at + " -> " + chain;
-                broken.push_back(file + ": " + chain);
-                continue;
-            }
-            const auto next = graph.find(header);
-            if (next == graph.end()) continue;
-            for (const std::string& h : next->second)
-                if (reached_from.emplace(h, header).second) todo.push(h);
+        for (const std::string& header : includes) {
+            const std::string to = folder_of(header);
+            const int to_layer = layer_of(to);
+            if (to_layer < 0)
+                broken.push_back(file + ": " + header + " (folder \"" + to + "\" has no layer)");
+            else if (to_layer > from_layer)
+                broken.push_back(file + ": " + header + " (" + to + " is above " + from + ")");
         }
     }
     return broken;
 }
 
-TEST(IncludeRules, TheSourcesKeepTheDirectionOfDependencies) {
+TEST(IncludeRules, TheSourcesKeepTheOrderOfTheFolders) {
     const IncludeGraph graph = read_include_graph(source_path("src"));
     ASSERT_GT(graph.size(), 100u) << "the sources were not found";
     for (const std::string& b : broken_include_rules(graph)) ADD_FAILURE() << b;
 }
 
-TEST(IncludeRules, ABrokenRuleIsFoundDirectlyAndThroughHeaders) {
+TEST(IncludeRules, EverySourceFolderHasALayer) {
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("src"))) {
+        if (!entry.is_directory()) continue;
+        EXPECT_GE(layer_of(entry.path().filename().string()), 0) << entry.path();
+    }
+}
+
+TEST(IncludeRules, AnIncludeUpwardsOrOutsideTheOrderIsFound) {
     const IncludeGraph graph = {
-        {"mesh/a.cpp", {"mesh/a.h", "shell/object_storage.h"}},
-        {"mesh/a.h", {"shell/feedback.h"}},
-        {"shell/object_storage.h", {"shell/feedback.h"}},
-        {"render/b.cpp", {"render/b.h"}},
-        {"render/b.h", {"shell/view_state.h"}},
-        {"shell/view_state.h", {"panel/control_table.h"}},  // reached through a shell header
-        {"shapes/c.cpp", {"shell/app.h"}},
-        {"maps/d.cpp", {"shell/frame_loop.h", "shell/run_program.h"}},
-        {"platform/e.cpp", {"platform/platform.h", "render/line_drawing.h"}},
-        {"panel/f.cpp", {"shell/app.h", "render/b.h"}},  // the panel may include anything
+        {"mesh/a.cpp", {"mesh/a.h", "services/feedback.h", "raster/fillers.h", "geometry/vector_math.h"}},
+        {"raster/b.h", {"mesh/mesh_object.h", "render/view_state.h"}},  // the rasterizer sits below both
+        {"render/c.h", {"shell/app.h"}},
+        {"maps/d.cpp", {"shell/frame_loop.h", "panel/control_table.h"}},
+        {"platform/e.cpp", {"platform/platform.h", "services/worker_group.h"}},
+        {"panel/f.cpp", {"shell/app.h", "render/c.h"}},  // the application may include anything
         {"shell/g.cpp", {"panel/control_table.h"}},
+        {"services/h.cpp", {"platform/platform.h", "extras/x.h", "loose.h"}},
+        {"extras/i.cpp", {"mesh/a.h"}},
     };
     const std::vector<std::string> expected = {
-        "maps/d.cpp: shell/frame_loop.h",
-        "maps/d.cpp: shell/run_program.h",
-        "platform/e.cpp: render/line_drawing.h",
-        "render/b.cpp: render/b.h -> shell/view_state.h -> panel/control_table.h",
-        "render/b.h: shell/view_state.h -> panel/control_table.h",
-        "shapes/c.cpp: shell/app.h",
+        "extras/i.cpp: folder \"extras\" has no layer",
+        "maps/d.cpp: shell/frame_loop.h (shell is above maps)",
+        "maps/d.cpp: panel/control_table.h (panel is above maps)",
+        "platform/e.cpp: services/worker_group.h (services is above platform)",
+        "raster/b.h: mesh/mesh_object.h (mesh is above raster)",
+        "raster/b.h: render/view_state.h (render is above raster)",
+        "render/c.h: shell/app.h (shell is above render)",
+        "services/h.cpp: extras/x.h (folder \"extras\" has no layer)",
+        "services/h.cpp: loose.h (folder \"\" has no layer)",
     };
     EXPECT_EQ(broken_include_rules(graph), expected);
 }

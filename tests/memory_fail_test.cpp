@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "maps/maps.h"
+#include "mesh/object_storage.h"
 #include "objfiles/objfiles.h"
 #include "panel/panel_display.h"
 #include "platform/platform.h"
+#include "render/pixel_buffers.h"
 #include "shell/app.h"
 #include "shell/frame_loop.h"
-#include "shell/object_storage.h"
-#include "shell/pixel_buffers.h"
 #include "test_support.h"
 
 namespace {

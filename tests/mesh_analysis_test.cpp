@@ -14,7 +14,7 @@
 #include "mesh/prepare_object.h"
 #include "mesh_test_meshes.h"
 #include "platform/platform.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

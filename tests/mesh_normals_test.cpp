@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "mesh/normals.h"
-#include "mesh/vector_math.h"
 #include "mesh_test_meshes.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

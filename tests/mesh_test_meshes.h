@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
+#include "services/feedback.h"
 
 // A MeshObject whose arrays come from allocate_object_arrays and are released at the end.
 struct TestObject {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "mesh/object_storage.h"
 #include "objfiles/objfiles.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/long_command.h"
 #include "platform/platform.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 #include "test_support.h"
 
 namespace {

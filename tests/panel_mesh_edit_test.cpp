@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "panel/edit_selection.h"
 #include "panel/panel_bitmaps.h"
 #include "panel/placement_editor.h"

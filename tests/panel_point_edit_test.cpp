@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "mesh/vector_math.h"
-#include "panel/edit_selection.h"
+#include "geometry/vector_math.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "panel/edit_selection.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh_test_meshes.h"
 #include "panel/commands/quit_command.h"
 #include "panel/unsaved_changes.h"
 #include "panel/window_procedure.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 #include "test_support.h"
 
 namespace {

@@ -11,15 +11,15 @@
 
 #include "maps/maps.h"
 #include "mesh/analysis.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
 #include "panel/commands/long_command.h"
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/undo_commands.h"
+#include "services/reporting_fan_out.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
-#include "shell/reporting_fan_out.h"
 #include "test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
+#include "raster/fillers.h"
 #include "raster/float_fillers.h"
-#include "render/fillers.h"
 
 constexpr float TEST_Z_CLEAR = 6000.1f;
 

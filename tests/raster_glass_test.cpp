@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "raster/depth_prepass.h"
 #include "raster/float_fillers.h"
 #include "raster_float_fixture.h"
+#include "render/depth_prepass.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/pixel_buffers.h"
+#include "render/pixel_buffers.h"
 
 namespace raster_fixture {
 

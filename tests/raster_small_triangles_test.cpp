@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "maps/maps.h"
+#include "raster/fillers.h"
 #include "raster/integer_fillers.h"
-#include "raster_random_inputs.h"
 #include "raster_integer_fixture.h"
-#include "render/fillers.h"
+#include "raster_random_inputs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "maps/maps.h"
 #include "raster/integer_fillers.h"
 #include "raster_integer_fixture.h"
-#include "shell/pixel_buffers.h"
+#include "render/pixel_buffers.h"
 
 namespace {
 

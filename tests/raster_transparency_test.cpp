@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "raster/depth_prepass.h"
 #include "raster/float_fillers.h"
 #include "raster_float_fixture.h"
+#include "render/depth_prepass.h"
 
 namespace {
 

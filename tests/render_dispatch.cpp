@@ -16,7 +16,7 @@
 #include "render/raster_inputs.h"
 #include "render/rasterize_faces.h"
 #include "render_fixture.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "render/fillers.h"
+#include "raster/fillers.h"
 #include "render/raster_inputs.h"
 #include "render_fixture.h"
 

@@ -9,12 +9,12 @@
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
+#include "render/pixel_buffers.h"
 #include "render/render_frame.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
+#include "services/feedback.h"
 #include "shell/render_settings_from_controls.h"
-#include "shell/feedback.h"
-#include "shell/pixel_buffers.h"
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
 
 // Integer-depth target of the fillers: frame cleared to 0, depth to Z_CLEAR_FIXED.
 struct Canvas {

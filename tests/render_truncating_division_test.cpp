@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/truncating_division.h"
+#include "raster/truncating_division.h"
 
 namespace {
 

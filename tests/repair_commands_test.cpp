@@ -12,12 +12,12 @@
 
 #include "maps/maps.h"
 #include "mesh/build_edges.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "panel/commands/repair_commands.h"
 #include "mesh_test_meshes.h"
+#include "panel/commands/repair_commands.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "mesh/mesh_object.h"
-#include "mesh/vector_math.h"
-#include "render/fillers.h"
-#include "shell/view_state.h"
+#include "raster/fillers.h"
+#include "render/view_state.h"
 
 struct ReferenceMesh {
     std::vector<Float3> vertices;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "maps/maps.h"
 #include "mesh/build_edges.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
 #include "mesh_test_meshes.h"
 #include "repair_reference.h"
 

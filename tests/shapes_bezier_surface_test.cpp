@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "mesh_test_meshes.h"
 #include "shapes/bezier_surface.h"
 #include "shapes/builtin_shapes.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "shapes/long_pipe.h"
 
 namespace {

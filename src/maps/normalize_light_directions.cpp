@@ -1,6 +1,6 @@
 // Unit-length directions for both light tables, before any map is built from them.
+#include "geometry/vector_math.h"
 #include "maps/map_generators.h"
-#include "mesh/vector_math.h"
 
 void normalize_light_direction(LightRecord& light) {
     Float3 v{light.direction[0], light.direction[1], light.direction[2]};

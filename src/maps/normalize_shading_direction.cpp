@@ -1,7 +1,7 @@
 // The shading table's directions are scaled with the reciprocal-square-root estimate, as
 // the per-pixel shaders that read them expect; the estimate is the deterministic one.
+#include "geometry/vector_math.h"
 #include "maps/map_generators.h"
-#include "mesh/vector_math.h"
 
 void normalize_shading_direction(LightShadingRecord& record) {
     float* d = record.direction;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 // A face whose normal has |N . dir| below this with the unit edge direction is not tested.
 constexpr float PARALLEL_LIMIT = 0.00001f;

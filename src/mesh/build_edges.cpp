@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 // Rebuilds object.edges from object.faces: the sides (a, b), (b, c), (c, a) of every face,
 // each oriented so that lo <= hi (a side naming one vertex twice gives lo == hi), sorted by

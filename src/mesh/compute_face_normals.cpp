@@ -1,9 +1,9 @@
 // Unit face normals along (b - a) x (c - b).
 #include <emmintrin.h>
 
-#include "mesh/float3_lanes.h"
+#include "geometry/float3_lanes.h"
+#include "geometry/vector_math.h"
 #include "mesh/normals.h"
-#include "mesh/vector_math.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // its terms in array order, so the bits are those of the per-vertex scan.
 #include <emmintrin.h>
 
-#include "mesh/float3_lanes.h"
+#include "geometry/float3_lanes.h"
+#include "geometry/vector_math.h"
 #include "mesh/normals.h"
-#include "mesh/vector_math.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Displacement: every vertex moves along its normal by the brightness of its texel.
 #include <algorithm>
 
+#include "geometry/vector_math.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "mesh/mesh_object.h"
 #include "mesh/work_block.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 struct FaceBoxNode {
     float lo[3], hi[3];

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "mesh/analysis.h"
+#include "mesh/object_storage.h"
 #include "mesh/work_block.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/vector_math.h"
 #include "mesh/analysis.h"
 #include "mesh/face_box_tree.h"
 #include "mesh/normals.h"
-#include "mesh/vector_math.h"
+#include "mesh/object_storage.h"
 #include "mesh/work_block.h"
-#include "shell/object_storage.h"
-#include "shell/reporting_fan_out.h"
-#include "shell/worker_group.h"
+#include "services/reporting_fan_out.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The current object: one triangle mesh in flat arrays with element counts.
 //
-// Every array is a block from shell/object_storage (zero-filled, page-aligned) with slack
+// Every array is a block from services/object_blocks (zero-filled, page-aligned) with slack
 // after its last element, so vector code may load 16 bytes at the last Float3 or Face.
 // A missing block (after "Memory fail.") is nullptr and its count is treated as 0 by the
 // storage code; passes never write into a missing array.
@@ -8,25 +8,7 @@
 
 #include <cstdint>
 
-struct Float3 {
-    float x, y, z;
-};
-static_assert(sizeof(Float3) == 12, "Float3 is three packed floats");
-
-struct Face {
-    uint32_t a, b, c;  // winding a, b, c; normal along (b - a) x (c - b)
-};
-static_assert(sizeof(Face) == 12, "Face is three packed u32 indices");
-
-struct Edge {
-    uint32_t lo, hi;  // lo <= hi; equal only for the side of a degenerate face
-};
-static_assert(sizeof(Edge) == 8, "Edge is two packed u32 indices");
-
-struct TexCoord {
-    int16_t u, v;  // texels of TextureMap: u the column, v the row
-};
-static_assert(sizeof(TexCoord) == 4, "TexCoord is two packed i16");
+#include "geometry/mesh_elements.h"
 
 struct MeshObject {
     uint32_t vertex_count = 0;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 struct PartRange {
     uint32_t begin;  // first item

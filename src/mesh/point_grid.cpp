@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
 
 namespace {
 

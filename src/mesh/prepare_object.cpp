@@ -1,10 +1,10 @@
 // Object preparation: fit, normals, texture coordinates, edge table.
 #include "mesh/prepare_object.h"
 
+#include "geometry/vector_math.h"
 #include "mesh/build_edges.h"
 #include "mesh/normals.h"
-#include "mesh/vector_math.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 // Counts at or above this run the normal passes on four workers; below it one call on the
 // calling thread. The Bezier surface build passes 100.

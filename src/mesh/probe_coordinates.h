@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "render/fillers.h"
+#include "raster/fillers.h"
 
 // The turn is the one of transform_points, (x m0 + y m3) + z m6 and so on, bit for bit.
 // Four vertices at a time in four lanes.

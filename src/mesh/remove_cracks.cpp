@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "mesh/point_grid.h"
+#include "geometry/vector_math.h"
 #include "mesh/normals.h"
+#include "mesh/point_grid.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
-#include "shell/reporting_fan_out.h"
-#include "shell/worker_group.h"
+#include "services/reporting_fan_out.h"
+#include "services/worker_group.h"
 
 namespace {
 

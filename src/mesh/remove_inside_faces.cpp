@@ -24,14 +24,13 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "mesh/probe_coordinates.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
 #include "mesh/work_block.h"
-#include "render/fillers.h"
-#include "shell/view_state.h"
-#include "shell/reporting_fan_out.h"
-#include "shell/worker_group.h"
+#include "raster/fillers.h"
+#include "services/reporting_fan_out.h"
+#include "services/worker_group.h"
 
 namespace {
 

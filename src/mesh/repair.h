@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 // The tolerance of the careful mode on each axis of the vertex normals.
 constexpr float NORMAL_TOLERANCE = 0.00006f;

@@ -7,12 +7,12 @@
 // finds the same first entry.
 #include <algorithm>
 
+#include "geometry/vector_math.h"
 #include "mesh/normals.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
 #include "mesh/work_block.h"
-#include "shell/reporting_fan_out.h"
-#include "shell/worker_group.h"
+#include "services/reporting_fan_out.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/feedback.h"
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
+#include "services/feedback.h"
 
 template <typename T>
 class WorkBlock {

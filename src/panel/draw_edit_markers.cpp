@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "mesh/object_storage.h"
 #include "panel/edit_selection.h"
-#include "render/round_to_int.h"
-#include "shell/object_storage.h"
+#include "raster/round_to_int.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Selecting a marked element by the item buffer, and writing a dragged point back.
 #include <cstddef>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "panel/edit_selection.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // last frame's view transform.
 #include <cstddef>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "panel/edit_selection.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "panel/control_table.h"
 #include "panel/panel_bitmaps.h"
 #include "panel/screen_layout.h"
-#include "shell/screen_geometry.h"
+#include "render/screen_geometry.h"
 
 struct App;
 

@@ -4,14 +4,14 @@
 
 #include <cstddef>
 
+#include "mesh/object_storage.h"
+#include "panel/commands/long_pipe_editor.h"
 #include "panel/edit_drag.h"
 #include "panel/edit_selection.h"
-#include "render/round_to_int.h"
-#include "panel/commands/long_pipe_editor.h"
+#include "raster/round_to_int.h"
 #include "render/line_drawing.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/view_state.h"
+#include "render/view_state.h"
 
 constexpr uint32_t PLACEMENT_BACKGROUND = 0xFF1F1F1F;  // dark grey, tag 0xFF
 

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "shell/screen_geometry.h"
+#include "render/screen_geometry.h"
 
 constexpr int TOP_STRIP_HEIGHT = 30;
 constexpr int VIEW_X = 0, VIEW_Y = 30;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "raster/integer_fillers.h"
 #include "raster/raster_arithmetic.h"
 

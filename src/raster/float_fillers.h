@@ -24,9 +24,9 @@
 
 #include <cstdint>
 
+#include "geometry/mesh_elements.h"
 #include "maps/maps.h"
-#include "mesh/mesh_object.h"
-#include "render/fillers.h"
+#include "raster/fillers.h"
 
 // Rows [ymin, ymax) and columns [xmin, xmax) that one call may draw.
 struct Quadrant {

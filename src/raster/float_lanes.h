@@ -24,9 +24,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mesh/float3_lanes.h"
-#include "mesh/mesh_object.h"
-#include "render/round_to_int.h"
+#include "geometry/float3_lanes.h"
+#include "geometry/mesh_elements.h"
+#include "raster/round_to_int.h"
 
 constexpr uint32_t RSQRT_SEED_MAGIC = 0x5F375A86;
 

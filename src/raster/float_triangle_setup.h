@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "mesh/mesh_object.h"
+#include "geometry/mesh_elements.h"
+#include "raster/fillers.h"
 #include "raster/float_fillers.h"
 #include "raster/float_lanes.h"
 #include "raster/pixel_group.h"
-#include "render/fillers.h"
 
 // One vertex of a float-family triangle.
 template <class V>

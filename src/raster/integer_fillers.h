@@ -7,7 +7,7 @@
 //  11 "Textured Line - Env. Mapping"         draw_textured_line with EnvironmentMap
 //  12 "Textured Line"                        draw_textured_line with TextureMap
 //
-// The triangle fillers follow the conventions of the basic fillers (render/fillers.h):
+// The triangle fillers follow the conventions of the basic fillers (raster/fillers.h):
 // stable bubble sort by y, skipped only when its rows miss the band, long walker a->c and
 // short walker a->b restarted at b, rows y_a <= y < y_c, spans left <= x < right clipped to
 // [0, W) with steps from the unclipped width, depth test "new < stored" (signed 32-bit).
@@ -22,14 +22,14 @@
 // numbers; x and depth as signed.
 //
 // Reciprocal estimates: the slopes that the design computes with the processor's fast
-// reciprocal use approx_reciprocal (mesh/vector_math.h), a deterministic value within the
+// reciprocal use approx_reciprocal (geometry/vector_math.h), a deterministic value within the
 // estimate's error, so a frame has the same bits on every machine.
 #pragma once
 
 #include <cstdint>
 
-#include "mesh/mesh_object.h"
-#include "render/fillers.h"
+#include "geometry/mesh_elements.h"
+#include "raster/fillers.h"
 
 // The map position of a vertex from its view normal n, as the normal coordinates of the
 // raster pass: m1 = round(255 n.x + 255) in `u` (the low 16 bits, the EnvironmentMap

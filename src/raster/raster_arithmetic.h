@@ -1,12 +1,12 @@
 // Rounding and texel helpers of the raster fillers; the modulo-2^32 arithmetic of their
-// walkers and steps is the basic fillers' (render/fixed_point.h).
+// walkers and steps is the basic fillers' (raster/fixed_point.h).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "render/fixed_point.h"
-#include "render/round_to_int.h"
+#include "raster/fixed_point.h"
+#include "raster/round_to_int.h"
 
 constexpr uint32_t MAP_INDEX_MASK = 0x3FFFF;  // index mod 262144 of a 512 x 512 map
 

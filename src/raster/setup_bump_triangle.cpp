@@ -1,8 +1,8 @@
 #include <emmintrin.h>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "raster/bump_setup.h"
-#include "render/truncating_division.h"
+#include "raster/truncating_division.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/fillers.h"
 #include "raster/raster_arithmetic.h"
-#include "render/fillers.h"
 
 // The three edges of a sorted triangle with N fixed-point quantities each (index 0 is x).
 // top and middle are vertices a and b already shifted to fixed point.

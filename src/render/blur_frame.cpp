@@ -4,8 +4,8 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include "mesh/object_storage.h"
 #include "render/render_frame.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The control net and its handles.
-#include "render/line_drawing.h"
+#include "mesh/object_storage.h"
 #include "render/control_net_overlay.h"
+#include "render/line_drawing.h"
 #include "render/raster_inputs.h"
-#include "shell/object_storage.h"
 
 namespace {
 

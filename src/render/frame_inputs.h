@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/depth_peeling.h"
+#include "render/depth_peeling.h"
 #include "render/draw_models.h"
 #include "render/raster_inputs.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "render/round_to_int.h"
-#include "shell/pixel_buffers.h"
+#include "raster/round_to_int.h"
+#include "render/pixel_buffers.h"
 
 constexpr float NORMAL_LENGTH = 30.0f;  // pixels; the view normals carry no zoom
 constexpr uint32_t OVERLAY_GREEN = 0x00FF00;

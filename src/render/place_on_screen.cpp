@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

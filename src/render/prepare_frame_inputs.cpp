@@ -3,10 +3,10 @@
 #include <new>
 #include <type_traits>
 
-#include "mesh/float3_lanes.h"
+#include "geometry/float3_lanes.h"
 #include "render/frame_inputs.h"
 #include "render/rasterize_faces.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 
 namespace {
 

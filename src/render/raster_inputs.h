@@ -11,9 +11,9 @@
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
-#include "render/fillers.h"
-#include "render/fixed_point.h"
-#include "render/round_to_int.h"
+#include "raster/fillers.h"
+#include "raster/fixed_point.h"
+#include "raster/round_to_int.h"
 
 // round_to_int32 of a double: the nearest integer, ties to even; INT32_MIN without one.
 // One conversion instruction; the plain twin gets there without it.

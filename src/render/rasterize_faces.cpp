@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "render/line_drawing.h"
 #include "raster/float_fillers.h"
 #include "raster/integer_fillers.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
+#include "render/line_drawing.h"
 #include "render/raster_inputs.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

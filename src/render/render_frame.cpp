@@ -1,13 +1,13 @@
 // The frame sequence of the main view.
 #include "render/render_frame.h"
 
+#include "mesh/object_storage.h"
+#include "render/depth_peeling.h"
+#include "render/depth_prepass.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
-#include "raster/depth_peeling.h"
-#include "raster/depth_prepass.h"
 #include "render/rasterize_faces.h"
-#include "shell/object_storage.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

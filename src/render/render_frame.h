@@ -7,12 +7,12 @@
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
-#include "render/fillers.h"
+#include "raster/fillers.h"
+#include "render/pixel_buffers.h"
 #include "render/render_settings.h"
-#include "shell/feedback.h"
-#include "shell/pixel_buffers.h"
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
+#include "services/feedback.h"
 
 struct FrameInputs;
 
@@ -126,9 +126,3 @@ void blur_frame_plain(uint32_t* frame, int width, int height);
 // BACKGROUND_DEPTH over rows [0, H)) and one shadow per face on it.
 void draw_background(FrameContext& frame);
 void draw_shadows(FrameContext& frame);
-
-// Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
-// pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is
-// marked, so it darkens once per frame.
-void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
-                          int width, int height);

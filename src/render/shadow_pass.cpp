@@ -2,10 +2,10 @@
 // shadow of every face on it, cast from spot_position onto the plane shadow_direction.
 #include <algorithm>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
+#include "mesh/object_storage.h"
 #include "render/raster_inputs.h"
 #include "render/render_frame.h"
-#include "shell/object_storage.h"
 
 namespace {
 

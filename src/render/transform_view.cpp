@@ -1,8 +1,8 @@
 // The per-frame transform. Every element is transformed on its own, so any split of the
 // arrays into ranges gives the same bits as the whole-array calls.
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "render/render_frame.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

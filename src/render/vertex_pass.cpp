@@ -6,7 +6,7 @@
 
 #include "render/frame_inputs.h"
 #include "render/render_frame.h"
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The view angles: the rotation matrix of a frame and the advance after it.
 #include <cmath>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "render/render_frame.h"
 
 void build_view_rotation(ViewState& view) {

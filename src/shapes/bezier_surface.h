@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mesh/mesh_object.h"
+#include "services/feedback.h"
 #include "shapes/bezier_patch_tables.h"
-#include "shell/feedback.h"
 
 constexpr int BEZIER_GRID = 8;                       // nu = nv: samples - 1 per patch side
 constexpr uint32_t PATCH_VERTICES = 81;              // (8 + 1) x (8 + 1)

@@ -1,10 +1,10 @@
 // The Bezier surface build: gather the patch points, tessellate every patch, weld the
 // seams, prepare the derived arrays.
+#include "geometry/vector_math.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
-#include "mesh/vector_math.h"
 #include "shapes/bezier_surface.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // four parameters at a time.
 #include <emmintrin.h>
 
-#include "mesh/float3_lanes.h"
-#include "mesh/vector_math.h"
+#include "geometry/float3_lanes.h"
+#include "geometry/vector_math.h"
 #include "shapes/long_pipe.h"
 
 namespace {

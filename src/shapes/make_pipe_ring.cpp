@@ -1,7 +1,7 @@
 // The long pipe's starting curve: its control points on the unit circle.
 #include <cmath>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "shapes/long_pipe.h"
 
 uint32_t pipe_curve_segment_count(uint32_t segments, PipeCurveType type) {

@@ -2,7 +2,7 @@
 // the plane across the curve's direction, joined ring to ring by quads of two triangles.
 #include <cmath>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 #include "shapes/long_pipe.h"
 
 namespace {

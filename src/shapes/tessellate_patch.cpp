@@ -2,8 +2,8 @@
 // Bernstein form): the four row sums weighted by u, then their sum weighted by v.
 #include <emmintrin.h>
 
-#include "mesh/float3_lanes.h"
-#include "mesh/vector_math.h"
+#include "geometry/float3_lanes.h"
+#include "geometry/vector_math.h"
 #include "shapes/bezier_surface.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "maps/map_generators.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/long_pipe_editor.h"
@@ -13,13 +14,12 @@
 #include "panel/edit_selection.h"
 #include "panel/panel_display.h"
 #include "panel/unsaved_changes.h"
-#include "platform/draw_text.h"
 #include "panel/window_procedure.h"
+#include "platform/draw_text.h"
 #include "render/draw_models.h"
 #include "render/render_frame.h"
-#include "shell/object_storage.h"
+#include "services/worker_group.h"
 #include "shell/render_settings_from_controls.h"
-#include "shell/worker_group.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "panel/commands/analysis_commands.h"
 
 #include "mesh/analysis.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

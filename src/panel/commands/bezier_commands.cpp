@@ -1,11 +1,11 @@
 // The Bezier surface commands and the control-point drag.
 #include "panel/commands/bezier_commands.h"
 
+#include "mesh/object_storage.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/panel_display.h"
 #include "shapes/bezier_surface.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
+#include "geometry/vector_math.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "mesh/vector_math.h"
 #include "objfiles/mesh_files.h"
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/long_command.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/edit_drag.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The long-pipe commands (segment count, "edit", "calc") and the curve's view transform and sampling.
+#include "geometry/vector_math.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "mesh/vector_math.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/release_analysis_results.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 PipeCurveType pipe_curve_type(const ControlTable& controls) {
     return option<CTRL_LP_BEZ_BSP>(controls) == PipeCurveKind::BSpline ? PipeCurveType::BSpline

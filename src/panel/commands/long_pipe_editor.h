@@ -7,9 +7,9 @@
 
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
 #include "shapes/long_pipe.h"
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
 
 struct App;
 

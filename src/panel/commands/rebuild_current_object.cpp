@@ -1,11 +1,11 @@
 // The "cur object" command: a built-in shape or the kept file in the current object.
 #include "panel/commands/rebuild_current_object.h"
 
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/load_object_file.h"
 #include "shapes/builtin_shapes.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // and the controls that show them go off with them.
 #include "panel/commands/release_analysis_results.h"
 
+#include "mesh/object_storage.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 void release_analysis_results(App& app) {
     ControlTable& controls = app.controls;

@@ -5,11 +5,11 @@
 #include <new>
 
 #include "mesh/normals.h"
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
+#include "services/worker_group.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
-#include "shell/worker_group.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/edit_selection.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
-#include "shell/object_storage.h"
 
 namespace {
 

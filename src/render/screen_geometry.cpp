@@ -1,4 +1,4 @@
-#include "shell/screen_geometry.h"
+#include "render/screen_geometry.h"
 
 ScreenGeometry make_screen_geometry(int screen_width, int screen_height) {
     ScreenGeometry g;

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 
 namespace {
 

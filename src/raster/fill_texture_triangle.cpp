@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "render/fillers.h"
-#include "render/fixed_point.h"
+#include "raster/fillers.h"
+#include "raster/fixed_point.h"
 
 namespace {
 

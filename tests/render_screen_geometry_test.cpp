@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/screen_geometry.h"
-#include "shell/view_state.h"
+#include "render/screen_geometry.h"
+#include "render/view_state.h"
 
 struct GeometryCase {
     int screen_w, screen_h;

@@ -1,5 +1,5 @@
 // Draw model 20: depth-peeling transparency over per-pixel fragment lists.
-#include "raster/depth_peeling.h"
+#include "render/depth_peeling.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "raster/depth_prepass.h"
+#include "mesh/object_storage.h"
 #include "raster/float_triangle_setup.h"
 #include "raster/pixel_lighting.h"
-#include "shell/object_storage.h"
-#include "shell/worker_group.h"
+#include "render/depth_prepass.h"
+#include "services/worker_group.h"
 
 namespace {
 

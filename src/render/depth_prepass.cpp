@@ -1,6 +1,6 @@
 // Depth-only pre-passes of draw models 17, 18 and 19. They walk the same setup as the lit
 // fillers, so the depths they keep have the bits the fillers compute for the same pixel.
-#include "raster/depth_prepass.h"
+#include "render/depth_prepass.h"
 
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"

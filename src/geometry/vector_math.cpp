@@ -2,7 +2,7 @@
 //
 // The four-lane forms do lane by lane the same float operations, in the same order, as
 // their scalar twins (no fused multiply-add on SSE2/SSE3), so both give the same bits.
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 
 #include <emmintrin.h>
 #ifdef POLYVU_SSE3
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "mesh/float3_lanes.h"
+#include "geometry/float3_lanes.h"
 
 Float3 vec_sub(const Float3& p, const Float3& q) { return {q.x - p.x, q.y - p.y, q.z - p.z}; }
 

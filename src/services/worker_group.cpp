@@ -12,7 +12,7 @@
 // few thousand a second for days on end). A job ends when all of its shares are done,
 // whichever threads ran them: a thread that wakes late finds nothing left and does not
 // hold the caller up.
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 #include <emmintrin.h>
 #include <sched.h>

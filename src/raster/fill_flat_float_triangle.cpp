@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "render/fillers.h"
-#include "render/fixed_point.h"
+#include "raster/fillers.h"
+#include "raster/fixed_point.h"
 
 // The per-row and per-edge steps are inlined: the inside-face probe draws hundreds of
 // millions of triangles of one to three rows, where the calls cost more than the pixels.

@@ -1,5 +1,5 @@
 // The window thread draws the progress of a fan-out while the pool works.
-#include "shell/reporting_fan_out.h"
+#include "services/reporting_fan_out.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 void run_worker_group_reporting(int n, const std::function<void(int)>& job, const Feedback& feedback) {
     if (!feedback.progress) {

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "mesh/mesh_object.h"
+#include "geometry/mesh_elements.h"
 
 // A screen position: x in the high 16 bits, y in the low 16 bits, both signed.
 struct ScreenPoint {
@@ -83,6 +83,12 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
 // win the depth test, is written unmarked (whether any did win is not part of it).
 bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
                               int height, uint32_t* frame, float* zbuffer);
+
+// Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
+// pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is
+// marked, so it darkens once per frame.
+void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
+                          int width, int height);
 
 // Span routines: one row y between the two x positions, attributes at those two ends.
 // Depths and texel coordinates are in the fixed-point form of their filler; Gouraud

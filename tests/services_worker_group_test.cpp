@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/worker_group.h"
+#include "services/worker_group.h"
 
 TEST(WorkerGroup, EveryShareRunsOnceWithItsIndex) {
     for (int n : {1, 2, 3, 4, 7, 8, 33}) {

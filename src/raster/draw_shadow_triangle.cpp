@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "render/fixed_point.h"
-#include "render/render_frame.h"
+#include "raster/fillers.h"
+#include "raster/fixed_point.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "render/depth_test_lanes.h"
-#include "render/fillers.h"
-#include "render/fixed_point.h"
+#include "raster/depth_test_lanes.h"
+#include "raster/fillers.h"
+#include "raster/fixed_point.h"
 
 namespace {
 

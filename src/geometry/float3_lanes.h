@@ -7,7 +7,7 @@
 
 #include <emmintrin.h>
 
-#include "mesh/mesh_object.h"
+#include "geometry/mesh_elements.h"
 
 inline __m128 load_float3(const Float3& p) {
     // movq: an unaligned 8-byte load (a Float3 is only 4-byte aligned).

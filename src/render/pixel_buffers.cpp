@@ -1,12 +1,13 @@
-#include "shell/pixel_buffers.h"
+#include "render/pixel_buffers.h"
 
 #include "maps/maps.h"
-#include "platform/platform.h"
+#include "services/object_blocks.h"
 
 namespace {
+// The caller checks pixel_buffers_complete and says what failed, so no message here.
 template <typename T>
 T* commit(size_t bytes) {
-    return static_cast<T*>(platform::obtain_block(bytes));
+    return static_cast<T*>(obtain_object_block(bytes, Feedback{}));
 }
 }  // namespace
 
@@ -33,13 +34,13 @@ bool pixel_buffers_complete(const PixelBuffers& b) {
 }
 
 void release_pixel_buffers(PixelBuffers& b) {
-    platform::release_block(b.handle_map);
-    platform::release_block(b.layer_count);
-    platform::release_block(b.aux_depth);
-    platform::release_block(b.zbuffer);
-    platform::release_block(b.item);
-    platform::release_block(b.shadow_mask);
-    platform::release_block(b.curve_points);
-    platform::release_block(b.frame);
+    release_object_block(b.handle_map);
+    release_object_block(b.layer_count);
+    release_object_block(b.aux_depth);
+    release_object_block(b.zbuffer);
+    release_object_block(b.item);
+    release_object_block(b.shadow_mask);
+    release_object_block(b.curve_points);
+    release_object_block(b.frame);
     b = PixelBuffers{};
 }

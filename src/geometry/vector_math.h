@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "mesh/mesh_object.h"
+#include "geometry/mesh_elements.h"
 
 Float3 vec_sub(const Float3& p, const Float3& q);  // q - p
 Float3 cross(const Float3& a, const Float3& b);
@@ -30,6 +30,8 @@ void scale_matrix(float m[9], float s);
 // Adjugate over the determinant. A singular matrix (det 0 or not finite) gives all zeros
 // instead of infinities. out may be m.
 void invert_matrix3(const float m[9], float out[9]);
+// The unit of the view's angles: a turn is 256 steps.
+constexpr float ANGLE_STEP = 0.024543691f;  // 2 pi / 256 (0x3CC90FDA)
 void rotation_matrix(float s1, float c1, float s2, float c2, float s3, float c3, float m[9]);
 
 // Centres the points on their bounding-box centre and scales the largest half extent to 1

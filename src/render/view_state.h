@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-#include "shell/screen_geometry.h"
-
-constexpr float ANGLE_STEP = 0.024543691f;  // 2 pi / 256 (0x3CC90FDA)
+#include "geometry/vector_math.h"
+#include "render/screen_geometry.h"
 
 struct ViewState {
     uint32_t angle_y = 0, angle_x = 0, angle_z = 0;  // 0 .. 255, units of ANGLE_STEP

@@ -1,16 +1,9 @@
-// The object's arrays as a set of blocks, and the fill routine of every buffer clear.
+// The object's arrays as a set of blocks.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
-
-// Obtains one zero-filled, page-aligned block; shows "Memory fail." and returns nullptr
-// when it can't.
-void* obtain_object_block(uint64_t bytes, const Feedback& feedback);
-void release_object_block(void* block);
+#include "services/feedback.h"
+#include "services/object_blocks.h"
 
 // derived_only false: obtains every array for the current counts, geometry first (the
 // caller released the previous ones). derived_only true: releases the derived arrays and
@@ -25,6 +18,3 @@ void release_chunk_ids(MeshObject& object);
 void release_collided_edge_bits(MeshObject& object);
 // True when every array the counts need is present.
 bool object_arrays_complete(const MeshObject& object);
-
-// Writes value into the n 32-bit words at destination (16-byte aligned).
-void fill_dwords(void* destination, size_t n, uint32_t value);

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
+#include "raster/fillers.h"
 #include "raster/float_fillers.h"
-#include "render/fillers.h"
 
 // A placed view vertex on the screen: x and y rounded to nearest (ties to even) and
 // saturated to 16 bits, the very points the raster pass hands to the fillers.

@@ -1,6 +1,6 @@
-#include "shell/view_state.h"
+#include "render/view_state.h"
 
-#include "mesh/vector_math.h"
+#include "geometry/vector_math.h"
 
 ViewState make_view_state(const ScreenGeometry& g) {
     ViewState v;

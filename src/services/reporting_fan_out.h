@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 // run_worker_group(n, job), with feedback.progress_tick() on the calling thread meanwhile
 // and once at the end. Without a progress channel (or without a helper thread) it is

@@ -1,21 +1,7 @@
 // The object's arrays are obtained and released as a set, sized from the counts at the
 // moment of the call. A block that can't be obtained is reported, and the object is then
 // left empty with no blocks at all, so no pass ever writes into a missing array.
-#include "shell/object_storage.h"
-
-#include <emmintrin.h>
-
-#include <cstdint>
-
-#include "platform/platform.h"
-
-void* obtain_object_block(uint64_t bytes, const Feedback& feedback) {
-    void* block = bytes > SIZE_MAX ? nullptr : platform::obtain_block(static_cast<size_t>(bytes));
-    if (!block) feedback.message_box("Memory fail.");
-    return block;
-}
-
-void release_object_block(void* block) { platform::release_block(block); }
+#include "mesh/object_storage.h"
 
 namespace {
 
@@ -92,21 +78,4 @@ bool object_arrays_complete(const MeshObject& object) {
     return object.vertices && object.faces && object.edges && object.face_normals &&
            object.view_face_normals && object.vertex_normals && object.view_vertex_normals &&
            object.view_vertices && object.tex_coords;
-}
-
-void fill_dwords(void* destination, size_t n, uint32_t value) {
-    uint32_t* words = static_cast<uint32_t*>(destination);
-    const size_t head = n % 16;
-    for (size_t i = 0; i < head; ++i) words[i] = value;
-    // The rest in blocks of 16 words; the head keeps the stores on the 16-byte
-    // alignment of the destination only when head is a multiple of 4, so use unaligned
-    // stores (same speed on current processors).
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    for (size_t i = head; i < n; i += 16) {
-        __m128i* p = reinterpret_cast<__m128i*>(words + i);
-        _mm_storeu_si128(p, v);
-        _mm_storeu_si128(p + 1, v);
-        _mm_storeu_si128(p + 2, v);
-        _mm_storeu_si128(p + 3, v);
-    }
 }

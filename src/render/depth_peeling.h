@@ -20,9 +20,9 @@
 
 #include "maps/maps.h"
 #include "mesh/mesh_object.h"
+#include "raster/fillers.h"
 #include "raster/float_fillers.h"
-#include "render/fillers.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 constexpr uint32_t FRAGMENT_EMPTY_BITS = 0x476A601A;  // 60000.1f, an empty slot
 constexpr float FRAGMENT_EMPTY = 60000.1f;
