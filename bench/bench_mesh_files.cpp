@@ -8,6 +8,13 @@
 // Output, one line per figure:
 //   mesh_file format=FORMAT faces=F vertices=V step=STEP seconds=S bytes=B
 // FORMAT is stl, ply or obj; STEP is load, parse or save.
+//
+// Then glTF files of many small parts, whose reading must stay linear in their number:
+// one mesh of 80,000 one-triangle primitives, and 80,000 nodes naming one one-triangle
+// mesh (parse only):
+//   mesh_file format=gltf-primitives faces=F vertices=V step=parse seconds=S bytes=B
+//   mesh_file format=gltf-instances faces=F vertices=V step=parse seconds=S bytes=B
+// The argument "gltf" runs these alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,9 +76,54 @@ void fill_and_prepare(MeshObject& object, const MeshData& mesh) {
     prepare_object(object, 0, false, Feedback{});
 }
 
+// A glTF document whose one buffer (embedded) holds the triangle (0, 0, 0), (1, 0, 0),
+// (0, 1, 0), with `parts` one-triangle primitives in one mesh, or `parts` nodes that each
+// name that mesh of one primitive.
+std::string many_parts_gltf(uint32_t parts, bool as_instances) {
+    // The 36 bytes of the three corners, base64.
+    const std::string triangle = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
+    std::string primitives, nodes, roots;
+    const uint32_t primitive_count = as_instances ? 1 : parts, node_count = as_instances ? parts : 1;
+    for (uint32_t i = 0; i < primitive_count; ++i)
+        primitives += std::string(i ? "," : "") + R"({"attributes": {"POSITION": 0}})";
+    for (uint32_t i = 0; i < node_count; ++i) {
+        nodes +=
+            std::string(i ? "," : "") + R"({"mesh": 0, "translation": [)" + std::to_string(i) + ", 0, 0]}";
+        roots += std::string(i ? "," : "") + std::to_string(i);
+    }
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [)" + roots +
+           R"(]}], "nodes": [)" + nodes + R"(], "meshes": [{"primitives": [)" + primitives +
+           R"(]}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+           "min": [0, 0, 0], "max": [1, 1, 0]}], "bufferViews": [{"buffer": 0, "byteLength": 36}],
+           "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" +
+           triangle + "\"}]}";
+}
+
+void bench_many_parts_gltf() {
+    constexpr uint32_t PARTS = 80000;
+    for (const bool as_instances : {false, true}) {
+        const std::string text = many_parts_gltf(PARTS, as_instances);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        size_t faces = 0, vertices = 0;
+        const double parse = best_of(3, [&] {
+            const MeshReadResult r = read_gltf(bytes, text.size(), "");
+            if (!r.ok || r.mesh.faces.size() != PARTS) std::abort();
+            faces = r.mesh.faces.size();
+            vertices = r.mesh.vertices.size();
+        });
+        std::printf("mesh_file format=%s faces=%zu vertices=%zu step=parse seconds=%.6f bytes=%zu\n",
+                    as_instances ? "gltf-instances" : "gltf-primitives", faces, vertices, parse, text.size());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "gltf") == 0) {
+        bench_many_parts_gltf();
+        return 0;
+    }
     const struct { uint32_t rings, segments; } sizes[] = {{50, 100}, {250, 200}, {1000, 500}};
     const std::string dir = "/tmp/polyvu_bench_mesh_files_" + std::to_string(getpid());
     if (!platform::write_whole_file(dir + ".probe", "", 0)) {
@@ -131,5 +183,6 @@ int main() {
             std::fflush(stdout);
         }
     }
+    bench_many_parts_gltf();
     return 0;
 }

@@ -1,7 +1,10 @@
 // End-to-end: the interchange formats saved with `save PATH` (Ctrl+S in the window) and
 // opened again.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -149,4 +152,35 @@ TEST(EndToEndMeshFiles, SaveWritesTheFormatOfTheNameAndSaysWhatHappened) {
     struct stat info;
     EXPECT_EQ(stat((dir + "/torus.3ds").c_str(), &info), -1);
     EXPECT_TRUE(stat((dir + "/old.stl").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+// Saves under a file-size limit (ulimit -f, 4 KiB here) ended the program with SIGXFSZ
+// (exit 153) and left a temporary behind. Each now fails with its reason, the old files
+// stay as they were, nothing else is left in the folder, and the program goes on to the
+// end of its script.
+TEST(EndToEndMeshFiles, SavesBeyondTheFileSizeLimitFailAndTheProgramGoesOn) {
+    const std::string dir = make_temp_dir();
+    for (const char* name : {"object.asc", "object.3ds", "t.stl"}) write_text(dir + "/" + name, "old");
+    const RunResult r = run_headless("key F8\nsave t.stl\nstats\n", model(), dir, "ulimit -f 4;");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> messages = lines_after(r.out, "message: ");
+    ASSERT_EQ(messages.size(), 2u) << r.out;
+    EXPECT_EQ(
+        messages[0],
+        "Save failed, object.asc and object.3ds kept: object.asc: the file size limit of this program was "
+        "reached (File too large)");
+    EXPECT_EQ(
+        messages[1],
+        "Save failed, the old file kept: t.stl: the file size limit of this program was reached (File too "
+        "large)");
+    EXPECT_EQ(lines_after(r.out, "Faces: "), std::vector<std::string>{"4096"});
+    for (const char* name : {"object.asc", "object.3ds", "t.stl"})
+        EXPECT_EQ(platform::read_whole_file(dir + "/" + name), (std::vector<uint8_t>{'o', 'l', 'd'})) << name;
+    std::vector<std::string> names;
+    DIR* folder = opendir(dir.c_str());
+    while (dirent* e = readdir(folder))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"object.3ds", "object.asc", "t.stl"}));
 }

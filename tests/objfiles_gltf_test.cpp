@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "mesh_file_fixtures.h"
+#include "objfiles/gltf_json_scan.h"
 #include "test_support.h"
 
 namespace {
@@ -152,4 +153,39 @@ TEST(GltfReader, InstancingFarBeyondTheFilesDataIsRefused) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("repeated far more often"), std::string::npos) << r.error;
     EXPECT_TRUE(r.mesh.vertices.empty());
+}
+
+// The parser recurses once per level: 20,000 nested arrays ran the stack out (SIGSEGV).
+// Such a file is refused before parsing, as JSON and inside a binary container; a depth
+// at the limit still parses.
+TEST(GltfReader, JsonNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
+    auto nested = [](uint32_t levels) {
+        return R"({"asset": {"version": "2.0"}, "extras": )" + std::string(levels, '[') +
+               std::string(levels, ']') + "}";
+    };
+    for (const Bytes& file : {text_bytes(nested(20000)), glb(nested(20000), {})}) {
+        const MeshReadResult r = read_gltf(file.data(), file.size(), "");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("nests more than 512 levels"), std::string::npos) << r.error;
+    }
+    // The root object and the extras' arrays: 512 levels in all.
+    const Bytes at_limit = text_bytes(nested(GLTF_JSON_DEPTH_LIMIT - 1));
+    const MeshReadResult r = read_gltf(at_limit.data(), at_limit.size(), "");
+    EXPECT_EQ(r.error.find("nests"), std::string::npos) << r.error;
+}
+
+TEST(GltfJsonScan, DepthAndTheBuffersUriAndLength) {
+    const std::string json =
+        R"({"buffers": [{"byteLength": 44, "uri": "a\"b\u00e9\/c.bin"}, {"uri": "x", "byteLength": 1.5}],
+        "extras": {"buffers": [{"uri": "not this one"}]}, "s": "[[[[{{{{"})";
+    const GltfJsonScan scan =
+        scan_gltf_json(reinterpret_cast<const uint8_t*>(json.data()), json.size(), GLTF_JSON_DEPTH_LIMIT);
+    EXPECT_FALSE(scan.too_deep);
+    EXPECT_EQ(scan.depth, 4u);
+    ASSERT_EQ(scan.buffers.size(), 2u);
+    EXPECT_EQ(scan.buffers[0].uri, "a\"b\xC3\xA9/c.bin");
+    EXPECT_TRUE(scan.buffers[0].has_byte_length);
+    EXPECT_EQ(scan.buffers[0].byte_length, 44u);
+    EXPECT_EQ(scan.buffers[1].uri, "x");
+    EXPECT_FALSE(scan.buffers[1].has_byte_length);
 }

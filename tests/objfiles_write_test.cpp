@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,8 +171,8 @@ std::vector<std::string> folder_names() {
 
 // Child process: saves with files limited to `bytes`; exits 0 when exactly one message
 // named object.asc as too large.
+// The save itself keeps SIGXFSZ from ending the process.
 void save_under_file_size_limit(const MeshObject& object, size_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit;
     limit.rlim_cur = limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -182,7 +181,7 @@ void save_under_file_size_limit(const MeshObject& object, size_t bytes) {
     bool named = false;
     app.feedback.message = [&](const char* m) {
         ++messages;
-        named = std::strstr(m, "object.asc: File too large") != nullptr;
+        named = std::strstr(m, "object.asc: the file size limit of this program was reached") != nullptr;
     };
     app.object = object;
     save_object(app);

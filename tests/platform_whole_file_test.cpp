@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,4 +74,32 @@ TEST(WholeFile, WritingTogetherReplacesAllOrNone) {
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(platform::read_whole_file(elsewhere), std::vector<uint8_t>(old_b, old_b + 5));
+}
+
+// Under a file-size limit (ulimit -f) a write past it used to end the process with
+// SIGXFSZ, leaving its temporary behind. It now fails as a full disk does: the reason
+// says which limit, the old file keeps its bytes, no temporary stays, and the process goes
+// on. In a child process, so the limit binds it alone.
+int write_under_file_size_limit(const std::string& path) {
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    const std::vector<uint8_t> big(100000, 'x');
+    std::string reason;
+    if (platform::write_files_together({{path, big.data(), big.size()}}, reason)) return 4;
+    return reason == path + ": the file size limit of this program was reached (File too large)" ? 0 : 5;
+}
+
+TEST(WholeFile, WriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/object.asc";
+    const char old[] = "old bytes";
+    ASSERT_TRUE(platform::write_whole_file(path, old, sizeof old));
+    EXPECT_EXIT(_exit(write_under_file_size_limit(path)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(platform::read_whole_file(path), std::vector<uint8_t>(old, old + sizeof old));
+    DIR* d = opendir(dir.c_str());
+    int entries = 0;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') ++entries;
+    closedir(d);
+    EXPECT_EQ(entries, 1);  // no object.asc.part-... left
 }

@@ -196,5 +196,10 @@ int main(int argc, char** argv) {
         write(out + "/gltf/" + base + ".glb",
               glb(gltf_document(m, R"({"byteLength": )" + std::to_string(buffer.size()) + "}"), buffer));
     }
+    // Arrays nested past the reader's depth limit, inside the extras of a valid document:
+    // the reader must refuse it without parsing (the parser would run the stack out).
+    const std::string deep(600, '['), shallow(600, ']');
+    const std::string nested = R"({"asset": {"version": "2.0"}, "extras": )" + deep + shallow + "}";
+    write(out + "/gltf/deep_nesting.gltf", nested);
     return all_written ? 0 : 1;
 }

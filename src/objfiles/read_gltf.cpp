@@ -3,11 +3,13 @@
 // its bounds checked against its buffer, are ours.
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
 
+#include "objfiles/gltf_json_scan.h"
 #include "objfiles/mesh_files.h"
 #include "platform/platform.h"
 
@@ -230,6 +232,14 @@ uint32_t index_at(const ElementView& view, size_t i) {
 
 // ---- The scene walk --------------------------------------------------------------------
 
+// Room for `extra` more elements, growing by at least half the capacity: a file of many
+// small primitives would otherwise reallocate for each and read in quadratic time.
+template <typename T>
+void reserve_more(std::vector<T>& v, size_t extra) {
+    const size_t wanted = v.size() + extra;
+    if (wanted > v.capacity()) v.reserve(std::max(wanted, v.capacity() + v.capacity() / 2));
+}
+
 struct Walk {
     const tinygltf::Model& model;
     MeshReadResult& result;
@@ -261,7 +271,7 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
     walk.budget_bytes -= bytes;
 
     const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-    mesh.vertices.reserve(mesh.vertices.size() + positions.count);
+    reserve_more(mesh.vertices, positions.count);
     for (size_t i = 0; i < positions.count; ++i) {
         const uint8_t* p = positions.first + i * positions.stride;
         const size_t c = component_bytes(positions.component_type);
@@ -278,7 +288,7 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
     auto corner = [&](size_t k) -> uint32_t {
         return indexed ? index_at(indices, k) : static_cast<uint32_t>(k);
     };
-    mesh.faces.reserve(mesh.faces.size() + triangles);
+    reserve_more(mesh.faces, triangles);
     for (size_t j = 0; j < triangles; ++j) {
         uint32_t a, b, c;
         if (mode == TINYGLTF_MODE_TRIANGLES) {
@@ -337,6 +347,18 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
         return result;
     }
     try {
+        // The parser recurses once per nesting level: a file nested deeper than any real one
+        // is refused before it can run the stack out.
+        size_t json_offset = 0, json_length = size;
+        const bool is_glb = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+        if (!is_glb || glb_json_chunk(data, size, json_offset, json_length)) {
+            const GltfJsonScan scan = scan_gltf_json(data + json_offset, json_length, GLTF_JSON_DEPTH_LIMIT);
+            if (scan.too_deep) {
+                result.error = "Not a glTF file: its JSON nests more than " +
+                               std::to_string(GLTF_JSON_DEPTH_LIMIT) + " levels deep.";
+                return result;
+            }
+        }
         FolderAccess access;
         access.base_dir = base_dir;
         while (access.base_dir.size() > 1 && access.base_dir.back() == '/') access.base_dir.pop_back();
@@ -347,9 +369,8 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
         loader.SetImageLoader(ignore_image, nullptr);
         tinygltf::Model model;
         std::string error, warning;
-        const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
         const bool loaded =
-            binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, static_cast<unsigned>(size),
+            is_glb ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, static_cast<unsigned>(size),
                                                  base_dir)
                    : loader.LoadASCIIFromString(&model, &error, &warning, reinterpret_cast<const char*>(data),
                                                 static_cast<unsigned>(size), base_dir);

@@ -198,6 +198,11 @@ struct FileToWrite {
 };
 bool write_files_together(const std::vector<FileToWrite>& files, std::string& reason);
 
+// A write beyond the process's file-size limit (ulimit -f) would end the program with
+// SIGXFSZ; with the signal ignored it fails with EFBIG, and the write reports it. Every
+// file writer calls this first (once per process has effect).
+void ignore_file_size_signal();
+
 // Zero-filled, page-aligned memory blocks; nullptr on failure. release_block(nullptr) is
 // a no-op.
 void* obtain_block(size_t bytes);

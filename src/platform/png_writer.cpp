@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,7 @@ bool write_png_rgb(const std::string& path, const ClientImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return false;
+    ignore_file_size_signal();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     std::vector<png_byte> row(size_t(image.width) * 3);

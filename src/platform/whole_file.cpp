@@ -5,18 +5,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <mutex>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace platform {
 
+void ignore_file_size_signal() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
 namespace {
+
+// The cause of a failed write, for the message. A write past the process's file-size
+// limit (EFBIG) fails as a full disk does, and says which limit it met.
+std::string failure_text(int error) {
+    if (error == EFBIG) return "the file size limit of this program was reached (File too large)";
+    return std::strerror(error);
+}
 
 bool write_all(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -109,6 +125,7 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, con
 
 bool write_files_together(const std::vector<FileToWrite>& files, std::string& reason) {
     reason.clear();
+    ignore_file_size_signal();
     struct Pending {
         std::string temp;
         bool existed = false;
@@ -116,7 +133,7 @@ bool write_files_together(const std::vector<FileToWrite>& files, std::string& re
     };
     std::vector<Pending> pending(files.size());
     auto fail = [&](const std::string& path, int error) {
-        reason = path + ": " + std::strerror(error);
+        reason = path + ": " + failure_text(error);
         for (Pending& p : pending)
             if (!p.temp.empty()) ::unlink(p.temp.c_str());
         return false;
