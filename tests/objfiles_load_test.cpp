@@ -13,7 +13,7 @@
 #include "mesh/object_storage.h"
 #include "objfiles/objfiles.h"
 #include "panel/commands/load_object_file.h"
-#include "panel/commands/long_command.h"
+#include "panel/commands/command_scope.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 #include "test_support.h"
@@ -330,9 +330,9 @@ TEST(LoadObjectFile, ProgressOfABigFileRisesToTheEndOfEachStage) {
     rec.attach(f.app);
     const std::string big = f.write("big.stl", big_binary_stl(200000));
     f.backend.answers.push_back(big);
-    begin_long_command(f.app, "Replace object");
+    CommandScope scope(f.app, "Replace object", nullptr);
     ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
-    EXPECT_FALSE(end_long_command(f.app));
+    EXPECT_FALSE(scope.close());
     EXPECT_EQ(f.app.object.face_count, 200000u);
     // Each stage starts at 0, never goes back and ends at its total.
     ASSERT_GE(rec.shown.size(), 4u) << "the read takes several chunks";
@@ -365,10 +365,13 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
         ProgressRecorder rec;
         rec.attach(f.app);
         f.backend.answers.push_back(big);
-        begin_long_command(f.app, "Replace object");
-        ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
-        const int redraws = int(rec.shown.size());
-        end_long_command(f.app);
+        int redraws = 0;
+        {
+            CommandScope scope(f.app, "Replace object", nullptr);
+            ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
+            redraws = int(rec.shown.size());
+            scope.close();
+        }
         // Back to the small object for each stop.
         f.backend.answers.push_back(f.dir + "/small.3ds");
         ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
@@ -382,9 +385,9 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
             rec.shown.clear();
             rec.stop_at = at;
             f.backend.answers.push_back(big);
-            begin_long_command(f.app, "Load");
+            CommandScope scope(f.app, "Load", nullptr);
             EXPECT_FALSE(load_object_file(f.app, mode).loaded) << "stopped at redraw " << at;
-            EXPECT_TRUE(end_long_command(f.app));
+            EXPECT_TRUE(scope.close());
             EXPECT_EQ(f.app.object.vertex_count, vertices.size());
             EXPECT_EQ(f.app.object.face_count, 1u);
             EXPECT_EQ(std::memcmp(f.app.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()),

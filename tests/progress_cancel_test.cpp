@@ -15,7 +15,7 @@
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
-#include "panel/commands/long_command.h"
+#include "panel/commands/command_scope.h"
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/undo_commands.h"
 #include "services/reporting_fan_out.h"
@@ -235,14 +235,18 @@ TEST(ProgressCancel, AStoppedAnalysisPassLeavesTheStepOfADragUnderWay) {
     CancelApp c(make_torus(12, 6));
     // The press of a drag opened its step; Esc stops an analysis pass run meanwhile.
     begin_undo_step(c.app, "Move vertex");
-    begin_long_command(c.app, "Ma Coll Ed");
-    c.app.progress.cancel = true;
-    EXPECT_TRUE(end_long_command(c.app, false));
+    {
+        CommandScope scope(c.app, "Ma Coll Ed", nullptr);
+        c.app.progress.cancel = true;
+        EXPECT_TRUE(scope.close());
+    }
     EXPECT_TRUE(c.app.undo.has_pending) << "the drag's release is still recorded";
     // A command that opened the step itself drops it.
-    begin_long_command(c.app, "Rm red ver");
-    c.app.progress.cancel = true;
-    EXPECT_TRUE(end_long_command(c.app));
+    {
+        CommandScope scope(c.app, "Rm red ver", "Rm red ver");
+        c.app.progress.cancel = true;
+        EXPECT_TRUE(scope.close());
+    }
     EXPECT_FALSE(c.app.undo.has_pending);
 }
 

@@ -7,13 +7,10 @@
 #include <cstdlib>
 
 #include "panel/commands/bezier_commands.h"
-#include "panel/commands/load_object_file.h"
-#include "panel/commands/load_raw_texture.h"
-#include "panel/commands/long_command.h"
+#include "panel/commands/command_table.h"
 #include "panel/commands/placement_editor_command.h"
 #include "panel/commands/quit_command.h"
 #include "panel/commands/run_pending_command.h"
-#include "panel/commands/save_object_as.h"
 #include "panel/commands/undo_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
@@ -35,12 +32,9 @@ uint32_t lane_sub(uint32_t a, uint32_t b) {
 
 int16_t clamp16(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo : (v > hi ? hi : v)); }
 
+// Undo and redo first (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), then the key commands (which need
+// their modifiers held), then the controls' keys.
 void key_down(App& app, uint32_t key, uint32_t modifiers) {
-    // Ctrl+S saves as; it does not also step "speed" (S).
-    if (key == 'S' && (modifiers & platform::MOD_CTRL)) {
-        save_object_as(app);
-        return;
-    }
     if ((modifiers & platform::MOD_CTRL) && (key == 'Z' || key == 'Y')) {
         if (key == 'Z' && !(modifiers & platform::MOD_SHIFT))
             undo_command(app);
@@ -48,23 +42,15 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
             redo_command(app);
         return;
     }
+    if (const CommandRow* command = find_key_command(key, modifiers)) {
+        app.input.pending_command = command->id;
+        return;
+    }
     if (ControlRecord* control = find_control_by_key(app.controls, key)) {
         app.input.pending_command = step_control(*control);
         draw_panel(app);
     }
-    if (key == 'M' || key == 'N') {
-        const char* name = key == 'M' ? "Merge object" : "Replace object";
-        const uint64_t file_before = app.object_file.generation;
-        begin_undo_step(app, name);
-        begin_long_command(app, name);
-        replace_or_merge_object(app, key == 'M' ? LoadMode::Merge : LoadMode::Replace);
-        if (!end_long_command(app)) end_undo_step(app);
-        // A file that replaced the object (and was not cancelled) is what was last opened.
-        if (key == 'N' && app.object_file.generation != file_before) mark_object_saved(app);
-        resume_drag_step(app);
-    } else if (key == 'X') {
-        load_raw_texture(app);
-    } else if (key == platform::VK_ESCAPE) {
+    if (key == platform::VK_ESCAPE) {
         quit_command(app);
     }
 }

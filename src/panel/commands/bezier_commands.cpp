@@ -2,7 +2,7 @@
 #include "panel/commands/bezier_commands.h"
 
 #include "mesh/object_storage.h"
-#include "panel/commands/release_analysis_results.h"
+#include "panel/commands/rebuild_current_object.h"
 #include "panel/panel_display.h"
 #include "shapes/bezier_surface.h"
 #include "shell/app.h"
@@ -46,7 +46,10 @@ void leave_bezier_surface(App& app) {
 }
 
 void bezier_surface_command(App& app) {
-    release_analysis_results(app);
+    if (!is_on(app.controls, CTRL_BEZIER_SR)) {
+        rebuild_current_object(app);
+        return;
+    }
     BezierBuild build;
     build.full = true;
     build.set = app.controls.value(CTRL_BEZIER_SR);

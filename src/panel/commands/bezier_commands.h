@@ -6,8 +6,8 @@
 
 struct App;
 
-// "bezier sr." on a set, after its value changed: the analysis results go, then the full
-// build of the set's surface ("off " is the rebuild of the "cur object" object).
+// "bezier sr." after its value changed: the full build of the chosen set's surface, or for
+// "off " the rebuild of the "cur object" object.
 void bezier_surface_command(App& app);
 
 // Ends a control-point drag without writing the point back; run when "bezier sr."

@@ -9,9 +9,9 @@
 #include "mesh/prepare_object.h"
 #include "objfiles/mesh_files.h"
 #include "panel/commands/bezier_commands.h"
-#include "panel/commands/long_command.h"
-#include "panel/commands/release_analysis_results.h"
+#include "panel/commands/command_scope.h"
 #include "panel/edit_drag.h"
+#include "panel/unsaved_changes.h"
 #include "shell/app.h"
 
 namespace {
@@ -104,14 +104,8 @@ bool load_first_object(App& app) {
         app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
     if (!path) return false;
     // Esc during the start-up load ends the program as a cancelled dialog does.
-    begin_long_command(app, "Open object");
-    struct EndLoad {
-        App& app;
-        ~EndLoad() {
-            app.progress.cancel = false;
-            app.progress.total = 0;
-        }
-    } end_load{app};
+    // Left without close(): a stop ends the program quietly.
+    const CommandScope scope(app, "Open object", nullptr);
     std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.feedback);
     if (app.feedback.cancelled()) return false;
     if (!bytes) {
@@ -122,7 +116,7 @@ bool load_first_object(App& app) {
     ObjectFile kept;
     kept.folder = folder_of(*path);
     if (is_legacy(format)) {
-        // As it always was at start-up: 3DS by its first two bytes, anything else ASC.
+        // At start-up: 3DS by its first two bytes, anything else ASC.
         format = starts_with_main_chunk(*bytes) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
     } else {
         // A file of the other formats is read now, so one that is not a mesh is said to
@@ -256,5 +250,14 @@ void replace_or_merge_object(App& app, LoadMode mode) {
     if (mode == LoadMode::Replace) leave_bezier_surface(app);
     app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-    release_analysis_results(app);
 }
+
+void replace_object_command(App& app) {
+    const uint64_t file_before = app.object_file.generation;
+    replace_or_merge_object(app, LoadMode::Replace);
+    // A file that replaced the object is what was last opened (unless Esc stopped the load
+    // at its end: the scope then puts the old object back).
+    if (app.object_file.generation != file_before && !app.feedback.cancelled()) mark_object_saved(app);
+}
+
+void merge_object_command(App& app) { replace_or_merge_object(app, LoadMode::Merge); }

@@ -53,6 +53,9 @@ enum class LoadMode { Replace, Merge };
 LoadResult load_object_file(App& app, LoadMode mode);
 
 // The whole key command: load_object_file and, when it loaded, merged_vertex_count (the
-// file's vertices after a merge, 0 after a replace), preparation with a new edge table,
-// and the chunk and collided-edge results released with their controls switched off.
+// file's vertices after a merge, 0 after a replace) and preparation with a new edge
+// table. (The command table drops the analysis results when the mesh changed.)
 void replace_or_merge_object(App& app, LoadMode mode);
+// Keys N and M.
+void replace_object_command(App& app);
+void merge_object_command(App& app);

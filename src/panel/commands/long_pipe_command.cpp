@@ -3,7 +3,8 @@
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/long_pipe_editor.h"
-#include "panel/commands/release_analysis_results.h"
+#include "panel/commands/bezier_commands.h"
+#include "panel/commands/rebuild_current_object.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
 
@@ -83,16 +84,16 @@ void build_long_pipe(App& app) {
         object.vertex_count = counts.vertex_count;
     }
     prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-    release_analysis_results(app);
 }
 
 void long_pipe_command(App& app) {
+    leave_bezier_surface(app);
     switch (option<CTRL_LONG_PIPE>(app.controls)) {
     case LongPipeMode::Edit:
         fit_to_unit_box(3 * app.pipe.curve.pipe_segments + 1, app.pipe.curve.pipe_control_points);
         break;
     case LongPipeMode::Calc: build_long_pipe(app); break;
-    case LongPipeMode::Off: break;
+    case LongPipeMode::Off: rebuild_current_object(app); break;
     }
 }
 

@@ -32,7 +32,7 @@ PipeCurveType pipe_curve_type(const ControlTable& controls);
 // True while "Long pipe" is "edit".
 bool pipe_editor_active(const ControlTable& controls);
 
-// n from "Lp segs cn" and a new ring of control points (P0 kept): start-up and command 28.
+// n from "Lp segs cn" and a new ring of control points (P0 kept): start-up and "Lp segs cn".
 void set_pipe_segments_from_control(App& app);
 
 // pipe_view_points = P0 .. P3n times (zoom view_rotation) plus (view_centre x, y, 0), for
@@ -42,8 +42,8 @@ void transform_pipe_points(PipeCurve& curve, const ViewState& view, const Screen
 // settings and records them.
 void sample_pipe_curve(App& app);
 
-// Command 27 for "edit" and "calc" ("off " is the rebuild of the "cur object" object):
-// "edit" fits P0 .. P3n into the unit box, "calc" builds the tube.
+// "Long pipe" after its value changed: the Bezier surface is left; "edit" fits P0 .. P3n
+// into the unit box, "calc" builds the tube, "off " rebuilds the "cur object" object.
 void long_pipe_command(App& app);
 // The "calc" sequence: the object's arrays taken anew for PIPE_CAPACITY, the tube swept
 // along CurvePoints, the object prepared with a new edge table. CurvePoints that do not

@@ -3,6 +3,7 @@
 
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
+#include "panel/commands/bezier_commands.h"
 #include "panel/commands/load_object_file.h"
 #include "shapes/builtin_shapes.h"
 #include "shell/app.h"
@@ -26,6 +27,7 @@ void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
 
 void rebuild_current_object(App& app) {
     MeshObject& object = app.object;
+    object.merged_vertex_count = 0;
     switch (option<CTRL_CUR_OBJECT>(app.controls)) {
     case CurObject::Heart:
         make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
@@ -41,4 +43,9 @@ void rebuild_current_object(App& app) {
         break;
     }
     prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+}
+
+void cur_object_command(App& app) {
+    leave_bezier_surface(app);
+    rebuild_current_object(app);
 }

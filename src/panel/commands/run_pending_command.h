@@ -1,7 +1,8 @@
-// The commands of the controls, run after the window message that chose them.
+// The commands of the controls and keys, run after the window message that chose them.
 #pragma once
 
 struct App;
 
-// Runs the command of app.input.pending_command and sets it to 0.
+// Runs the command of app.input.pending_command by its row of the command table, inside
+// one CommandScope, and sets it to 0.
 void run_pending_command(App& app);

@@ -95,22 +95,6 @@ void report(App& app, const std::string& text) {
 
 }  // namespace
 
-const char* undo_step_name(uint16_t control_id) {
-    switch (control_id) {
-    case CTRL_DO_DISPL: return "do displ.";
-    case CTRL_DO_TRIANG: return "do triang.";
-    case CTRL_CUR_OBJECT: return "cur object";
-    case CTRL_BEZIER_SR: return "bezier sr.";
-    case CTRL_RM_UNU_VER: return "Rm unu ver";
-    case CTRL_LONG_PIPE: return "Long pipe";
-    case CTRL_LP_SEGS_CN: return "Lp segs cn";
-    case CTRL_RM_RED_VER: return "Rm red ver";
-    case CTRL_RM_INS_FAC: return "Rm ins fac";
-    case CTRL_SM_INS_EDG: return "Sm ins edg";
-    default: return nullptr;
-    }
-}
-
 void begin_undo_step(App& app, const char* name, uint16_t stepped) {
     end_undo_step(app);
     UndoHistory& h = app.undo;
@@ -148,6 +132,13 @@ void end_undo_step(App& app) {
     UndoStep step = std::move(h.pending);
     h.pending = UndoStep{};
     if (!unchanged_since(app, step.state)) push_undo_step(h, std::move(step));
+}
+
+bool object_replaced_since_step(const App& app) {
+    const UndoHistory& h = app.undo;
+    if (!h.has_pending || !h.pending.state.file) return true;
+    return h.pending.state.file->generation != app.object_file.generation ||
+           !same_geometry(app.object, h.pending.state);
 }
 
 void cancel_undo_step(App& app) {

@@ -8,10 +8,6 @@
 
 struct App;
 
-// The name of the undo step of a control's command ("Rm red ver"), or nullptr for a
-// command that never changes the object.
-const char* undo_step_name(uint16_t control_id);
-
 // Takes the snapshot of the object before a change named `name`. A step still pending is
 // ended first. `stepped` is the control the input has just stepped to choose the command
 // (0 for none): the snapshot keeps the value it had before.
@@ -26,6 +22,10 @@ void resume_drag_step(App& app);
 // Keeps the pending snapshot as an undo step if the object differs from it now (the redo
 // steps then go); otherwise drops it. Does nothing without a pending snapshot.
 void end_undo_step(App& app);
+
+// False when the object's vertices and faces are bit for bit those of the pending step's
+// snapshot and its kept file is the snapshot's; true otherwise, or when no step is pending.
+bool object_replaced_since_step(const App& app);
 
 // Ends the pending step without keeping it: when the object differs from its snapshot,
 // the snapshot is restored (a command stopped half-way leaves nothing of its work).
