@@ -31,7 +31,8 @@ void tex_mapping(App& app) { compute_tex_coords(app.object, app.controls.value(C
 void random_lights(App& app) { random_lights_command(*app.maps); }
 void draw_model(App& app) {
     clear_top_strip(app);
-    if (static_cast<DrawModel>(app.controls.value(CTRL_DR_MODEL)) == DrawModel::Flat) make_light_map(*app.maps);
+    if (static_cast<DrawModel>(app.controls.value(CTRL_DR_MODEL)) == DrawModel::Flat)
+        make_light_map(*app.maps);
 }
 void bumps(App& app) { make_bump_map(*app.maps, app.controls.value(CTRL_BUMPS)); }
 void texture(App& app) {
@@ -50,7 +51,8 @@ void pipe_quality(App& app) {
 }
 
 constexpr Reshape NONE = Reshape::None, MESH = Reshape::Mesh;
-constexpr DropsAnalysis NO = DropsAnalysis::No, ALWAYS = DropsAnalysis::Always, CHANGED = DropsAnalysis::WhenChanged;
+constexpr DropsAnalysis NO = DropsAnalysis::No, ALWAYS = DropsAnalysis::Always,
+                        CHANGED = DropsAnalysis::WhenChanged;
 
 // Columns: id, name, run, undo name, reshape, drops analysis, reports progress, key, modifiers.
 constexpr CommandRow ROWS[] = {
@@ -74,7 +76,8 @@ constexpr CommandRow ROWS[] = {
     {CTRL_SET_T_AREA, "set t.area", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_SET_T_COL, "set t. col", transparent_colour, nullptr, NONE, NO, false, 0, 0},
     {CTRL_DSP_FACTOR, "dsp factor", displacement_factor, nullptr, NONE, NO, false, 0, 0},
-    {CTRL_BEZIER_SR, "bezier sr.", bezier_surface_command, "bezier sr.", Reshape::Surface, ALWAYS, false, 0, 0},
+    {CTRL_BEZIER_SR, "bezier sr.", bezier_surface_command, "bezier sr.", Reshape::Surface, ALWAYS, false, 0,
+     0},
     {CTRL_SET_AP_TOL, "set ap tol", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_B_DER_EDIT, "b.der.edit", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_TD_WH_POS, "t&d wh|pos", nullptr, nullptr, NONE, NO, false, 0, 0},
@@ -87,7 +90,8 @@ constexpr CommandRow ROWS[] = {
     {CTRL_LP_BEZ_BSP, "Lp Bez/Bsp", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_LP_QUALITY, "Lp quality", pipe_quality, nullptr, NONE, NO, false, 0, 0},
     {CTRL_NEXTM_EDIT, "NextM edit", show_placement_editor, nullptr, NONE, NO, false, 0, 0},
-    {CTRL_RM_RED_VER, "Rm red ver", remove_redundant_vertices_command, "Rm red ver", MESH, ALWAYS, true, 0, 0},
+    {CTRL_RM_RED_VER, "Rm red ver", remove_redundant_vertices_command, "Rm red ver", MESH, ALWAYS, true, 0,
+     0},
     {CTRL_DRAW_NORM, "Draw norm.", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_NORM_CARE, "Norm. care", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_RM_INS_FAC, "Rm ins fac", remove_inside_faces_command, "Rm ins fac", MESH, ALWAYS, true, 0, 0},
@@ -96,7 +100,8 @@ constexpr CommandRow ROWS[] = {
     // Moves vertices only: faces and edges keep their numbers, so the results stay.
     {CTRL_SM_INS_EDG, "Sm ins edg", smooth_inside_edges_command, "Sm ins edg", MESH, NO, true, 0, 0},
 
-    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N', 0},
+    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N',
+     0},
     {CMD_MERGE_OBJECT, "Merge object", merge_object_command, "Merge object", MESH, CHANGED, true, 'M', 0},
     // Ctrl+S does not also step "speed" (S): key commands are looked up first.
     {CMD_SAVE_OBJECT_AS, "Save as", save_object_as, nullptr, NONE, NO, false, 'S', platform::MOD_CTRL},
@@ -108,7 +113,8 @@ static_assert(ROW_COUNT == CONTROL_COUNT + (KEY_COMMAND_END - FIRST_KEY_COMMAND)
 
 constexpr bool rows_in_id_order() {
     for (size_t i = 0; i < ROW_COUNT; ++i) {
-        const uint16_t want = i < CONTROL_COUNT ? uint16_t(i + 1) : uint16_t(FIRST_KEY_COMMAND + i - CONTROL_COUNT);
+        const uint16_t want =
+            i < CONTROL_COUNT ? uint16_t(i + 1) : uint16_t(FIRST_KEY_COMMAND + i - CONTROL_COUNT);
         if (ROWS[i].id != want) return false;
     }
     return true;
@@ -122,7 +128,8 @@ size_t command_row_count() { return ROW_COUNT; }
 
 const CommandRow* find_command(uint16_t id) {
     if (id >= 1 && id <= CONTROL_COUNT) return &ROWS[id - 1];
-    if (id >= FIRST_KEY_COMMAND && id < KEY_COMMAND_END) return &ROWS[CONTROL_COUNT + (id - FIRST_KEY_COMMAND)];
+    if (id >= FIRST_KEY_COMMAND && id < KEY_COMMAND_END)
+        return &ROWS[CONTROL_COUNT + (id - FIRST_KEY_COMMAND)];
     return nullptr;
 }
 
