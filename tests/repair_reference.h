@@ -101,12 +101,14 @@ inline void reference_remove_redundant(ReferenceMesh& mesh, float t, bool carefu
     mesh.vertices = positions;
 }
 
-// Every vertex and then every face scanned for every edge; appended faces follow.
+// Every vertex and then every face scanned for every edge, the appended faces numbered on
+// after the others and scanned with them.
 inline void reference_remove_cracks(ReferenceMesh& mesh, const std::vector<Edge>& edges,
                                     const std::vector<Float3>& face_normals) {
     const float eps = 0.00005f;
     const std::vector<Float3>& v = mesh.vertices;
-    std::vector<Face> appended;
+    std::vector<Float3> reference = face_normals;
+    reference.resize(mesh.faces.size());
     auto normal_of = [&](const Face& f) {
         Float3 n = cross(vec_sub(v[f.a], v[f.b]), vec_sub(v[f.b], v[f.c]));
         normalize(n);
@@ -134,12 +136,13 @@ inline void reference_remove_cracks(ReferenceMesh& mesh, const std::vector<Edge>
         if (face.b != lo && face.b != hi) o = face.b;
         if (face.a != lo && face.a != hi) o = face.a;
         Face first{uint32_t(w), o, lo}, second{uint32_t(w), o, hi};
+        const Float3 normal = reference[found];
         for (Face* f : {&first, &second})
-            if (!(dot(normal_of(*f), face_normals[found]) > 0.0)) std::swap(f->a, f->b);
+            if (!(dot(normal_of(*f), normal) > 0.0)) std::swap(f->a, f->b);
         face = first;
-        appended.push_back(second);
+        mesh.faces.push_back(second);
+        reference.push_back(normal);
     }
-    mesh.faces.insert(mesh.faces.end(), appended.begin(), appended.end());
 }
 
 struct ReferenceView {

@@ -14,6 +14,7 @@
 #include "mesh/normals.h"
 #include "mesh/point_grid.h"
 #include "mesh/repair.h"
+#include "mesh/work_block.h"
 #include "services/reporting_fan_out.h"
 #include "services/worker_group.h"
 
@@ -102,7 +103,7 @@ void orient(const Float3* v, Face& f, const Float3& reference) {
 
 }  // namespace
 
-void remove_cracks(MeshObject& object, const Feedback& feedback) {
+uint32_t remove_cracks(MeshObject& object, const Feedback& feedback) {
     feedback.status("Remove cracks ..");
     const uint32_t vertex_count = object.vertex_count;
     const uint32_t face_count = object.face_count;
@@ -110,7 +111,7 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     if (!object.vertices || !object.faces || !object.edges || !object.face_normals || face_count == 0 ||
         edge_count == 0) {
         feedback.clear();
-        return;
+        return 0;
     }
     const Float3* v = object.vertices;
     const Edge* edges = object.edges;
@@ -121,12 +122,12 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     WorkBlock<uint32_t> midpoint_vertex(edge_count, feedback);
     if (!grid || !midpoint_vertex) {
         feedback.clear();
-        return;
+        return 0;
     }
     for (uint32_t w = vertex_count; w-- > 0;) {
         if (is_finite_point(v[w]) && !grid.insert(w, v[w])) {
             feedback.clear();
-            return;
+            return 0;
         }
     }
     feedback.progress_begin(edge_count);
@@ -153,20 +154,20 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     // Stopped by the user: nothing is changed yet.
     if (feedback.cancelled()) {
         feedback.clear();
-        return;
+        return 0;
     }
     uint32_t candidates = 0;
     for (uint32_t k = 0; k < edge_count; ++k) candidates += midpoint_vertex[k] != GRID_NONE;
     if (candidates == 0) {
         feedback.clear();
-        return;
+        return 0;
     }
 
     // The lists of the faces around the ends of those edges, from one pass over the faces.
     WorkBlock<uint32_t> slot_of(vertex_count, feedback);
     if (!slot_of) {
         feedback.clear();
-        return;
+        return 0;
     }
     for (uint32_t i = 0; i < vertex_count; ++i) slot_of[i] = GRID_NONE;
     uint32_t lists = 0;
@@ -178,7 +179,7 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     WorkBlock<uint32_t> list_start(uint64_t(lists) + 1, feedback);
     if (!list_start) {
         feedback.clear();
-        return;
+        return 0;
     }
     const Face* faces = object.faces;
     auto for_each_listed_corner = [&](auto&& visit) {
@@ -204,20 +205,22 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
     WorkBlock<uint32_t> list_faces(listed, feedback);
     WorkBlock<uint32_t> fill(lists, feedback);
     // The new face block is obtained before the first split, with room for one appended
-    // face per candidate edge, so that a split never has to be undone for want of memory;
-    // the appended faces are collected in its tail.
+    // face per candidate edge, so that a split never has to be undone for want of memory.
+    // The pass works in it: the faces first, then the appended ones, numbered on from
+    // face_count, so that an appended face is found (and split again) like any other.
     Face* result =
         static_cast<Face*>(obtain_object_block(12 * (uint64_t(face_count) + candidates + 100), feedback));
-    if (!list_faces || !fill || !result) {
+    WorkBlock<Float3> appended_reference(candidates, feedback);
+    if (!list_faces || !fill || !result || !appended_reference) {
         release_object_block(result);
         feedback.clear();
-        return;
+        return 0;
     }
     for (uint32_t s = 0; s < lists; ++s) fill[s] = list_start[s];
     for_each_listed_corner([&](uint32_t s, uint32_t f) { list_faces[fill[s]++] = f; });
-    FaceIndex index{object.faces, slot_of.data(), list_start.data(), list_faces.data(),
+    std::copy(object.faces, object.faces + face_count, result);
+    FaceIndex index{result, slot_of.data(), list_start.data(), list_faces.data(),
                     std::vector<std::vector<uint32_t>>(lists)};
-    Face* appended = result + face_count;
 
     uint32_t appended_count = 0;
     for (uint32_t k = 0; k < edge_count; ++k) {
@@ -227,21 +230,24 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
         const uint32_t f = index.lowest_face(lo, hi);
         if (f == GRID_NONE) continue;
 
-        Face& face = object.faces[f];
+        Face& face = result[f];
         const uint32_t o = (face.a != lo && face.a != hi)   ? face.a
                            : (face.b != lo && face.b != hi) ? face.b
                                                             : face.c;
-        const Float3 reference = object.face_normals[f];
+        // Both halves turn the way the face they came from turned at the start.
+        const Float3 reference = f < face_count ? object.face_normals[f] : appended_reference[f - face_count];
         face = Face{w, o, lo};
         Face added{w, o, hi};
         orient(v, face, reference);
         orient(v, added, reference);
-        appended[appended_count++] = added;
+        const uint32_t added_at = face_count + appended_count;
+        result[added_at] = added;
+        appended_reference[appended_count++] = reference;
         index.add_rewritten(f);
+        index.add_rewritten(added_at);
     }
 
     if (appended_count > 0) {
-        std::copy(object.faces, object.faces + face_count, result);
         release_object_block(object.faces);
         object.faces = result;
         object.face_count = face_count + appended_count;
@@ -249,4 +255,5 @@ void remove_cracks(MeshObject& object, const Feedback& feedback) {
         release_object_block(result);
     }
     feedback.clear();
+    return appended_count;
 }

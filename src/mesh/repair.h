@@ -66,15 +66,18 @@ uint32_t remove_degenerate_faces(Face* faces, uint32_t face_count);
 // CRACK_EPSILON) and the lowest-numbered face with exactly two corners equal to lo or hi;
 // with both, that face becomes (w, o, lo) in place and (w, o, hi) is appended (o its
 // first corner that is neither lo nor hi), each with its first two corners swapped when
-// its normal does not point along the face's entry of face_normals. Appended faces follow
+// its normal does not point along the face_normals entry of the face it came from.
+// Appended faces are numbered on from face_count and are searched like the others, so a
+// face beside two or three split faces is split at every one of their midpoints and no
+// T-junction is left (on a closed mesh the result is closed again). Appended faces follow
 // the existing ones in a new block with room for face_count + (edges with a midpoint
 // vertex) + 100 faces, obtained before the first split so that a split never has to be
 // undone; with nothing appended the old block stays. Faces naming a vertex at or beyond
 // vertex_count are never split. The midpoint vertices are found on four workers.
 // Needs edges and face_normals of a preparation of the current faces; without them, or
 // without faces, nothing changes. Edges naming a vertex at or beyond vertex_count are
-// skipped. Shows "Remove cracks ..".
-void remove_cracks(MeshObject& object, const Feedback& feedback);
+// skipped. Returns the number of splits (faces appended). Shows "Remove cracks ..".
+uint32_t remove_cracks(MeshObject& object, const Feedback& feedback);
 
 // What subdivide_faces reads of the last frame.
 struct TriangulationView {
