@@ -9,6 +9,11 @@
 // tenth face degenerate), subdivide_faces (the whole view), cracks (after a subdivision of
 // half the view of a torus of 0.4 times the faces, so that the cracked input is about the
 // size class), displace_vertices, or do_triang (the whole command sequence, half view).
+// Then, once: inside_faces_nested (a geodesic sphere of 1,003,520 faces holding one of
+// 200,000 faces at half its radius; the pass must leave 1,003,520) and inside_faces_uv (a
+// UV sphere of 100 rings by 1000 segments, 198,000 faces, all of which must stay); their
+// lines add kept=K, the faces left. Workers: POLYVU_WORKERS or the processors the process
+// may run on (`taskset -c 0,1` for two cores).
 // An optional argument runs only the passes whose name contains it.
 #include <algorithm>
 #include <chrono>
@@ -26,6 +31,8 @@
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
+#include "services/worker_group.h"
+#include "../tests/sphere_meshes.h"
 
 namespace {
 
@@ -211,6 +218,36 @@ int main(int argc, char** argv) {
                 best_of(
                     runs, [&] { load(object, torus, true); }, [&] { triangulate(object, view_over(0.0f)); }));
         }
+        release_object_arrays(object, false);
+    }
+
+    struct Sphere {
+        const char* pass;
+        Mesh mesh;
+    };
+    std::vector<Sphere> spheres;
+    if (wanted("inside_faces_nested")) {
+        Mesh nested = make_geodesic_sphere_mesh<Mesh>(224, 1.0f);
+        const Mesh inner = make_geodesic_sphere_mesh<Mesh>(100, 0.5f);
+        const uint32_t base = uint32_t(nested.vertices.size());
+        nested.vertices.insert(nested.vertices.end(), inner.vertices.begin(), inner.vertices.end());
+        for (const Face& f : inner.faces) nested.faces.push_back({f.a + base, f.b + base, f.c + base});
+        spheres.push_back({"inside_faces_nested", std::move(nested)});
+    }
+    if (wanted("inside_faces_uv"))
+        spheres.push_back({"inside_faces_uv", make_uv_sphere_mesh<Mesh>(100, 1000)});
+    for (const Sphere& sphere : spheres) {
+        MeshObject object;
+        uint32_t kept = 0;
+        const double seconds = best_of(
+            1, [&] { load(object, sphere.mesh, false); },
+            [&] {
+                remove_inside_faces(object, quiet, worker_count());
+                kept = object.face_count;
+            });
+        std::printf("repair pass=%s faces=%zu vertices=%zu seconds=%.6f kept=%u\n", sphere.pass,
+                    sphere.mesh.faces.size(), sphere.mesh.vertices.size(), seconds, kept);
+        std::fflush(stdout);
         release_object_arrays(object, false);
     }
     return 0;

@@ -72,10 +72,10 @@ TEST(RemoveInsideFaces, AnOpenSurfaceOfLargeFacesKeepsThemAll) {
     EXPECT_EQ(o.object.face_count, 4u);
 }
 
-TEST(RemoveInsideFaces, AFaceThatNeverCoversAReadablePixelIsKept) {
+TEST(RemoveInsideFaces, AFaceTooSmallForThePixelsStaysOutsideTheCubeAndGoesInsideIt) {
     // Under two pixels across from every direction: each of its spans is shorter than four
     // pixels, so the filler only ever writes it with bits 24 to 31 set and the probe never
-    // sees it. Nothing says it is hidden: it stays, outside the cube and inside it alike.
+    // sees it. The rays decide: outside the cube they escape, inside they meet the cube.
     for (float at : {0.8f, 0.1f}) {
         TestMesh mesh;
         add_cube(mesh, 0.5f);
@@ -86,7 +86,44 @@ TEST(RemoveInsideFaces, AFaceThatNeverCoversAReadablePixelIsKept) {
         mesh.faces.push_back({t, t + 1, t + 2});
         TestObject o(mesh.vertices, mesh.faces);
         ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
-        EXPECT_TRUE(same_faces(faces_of(o.object), mesh.faces)) << at;
+        EXPECT_EQ(o.object.face_count, at > 0.5f ? 13u : 12u) << at;
+    }
+}
+
+TEST(RemoveInsideFaces, EveryFaceOfAClosedConvexObjectStays) {
+    // Slivers at the poles of a UV sphere lose every pixel they share with their
+    // neighbours; a fine geodesic sphere has faces smaller than the pixels.
+    struct Case {
+        const char* name;
+        TestMesh mesh;
+    };
+    const Case cases[] = {
+        {"UV sphere of 30 rings by 1000 segments", make_uv_sphere(30, 1000)},
+        {"geodesic sphere of 20 * 40^2 faces", make_geodesic_sphere(40)},
+    };
+    for (const Case& c : cases) {
+        TestObject o(c.mesh.vertices, c.mesh.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+        EXPECT_EQ(o.object.face_count, c.mesh.faces.size()) << c.name;
+    }
+}
+
+TEST(RemoveInsideFaces, AFineSphereInsideAnotherGoesWhateverTheSizeOfItsFaces) {
+    // Inner faces of about 1.7 and 15 square pixels: too small for the probe, and large
+    // enough for it.
+    struct Case {
+        uint32_t n;
+        float r;
+    };
+    for (const Case c : {Case{30, 0.1f}, Case{10, 0.3f}}) {
+        TestMesh mesh = make_geodesic_sphere(20);
+        const TestMesh inner = make_geodesic_sphere(c.n, c.r);
+        const uint32_t base = uint32_t(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), inner.vertices.begin(), inner.vertices.end());
+        for (const Face& f : inner.faces) mesh.faces.push_back({f.a + base, f.b + base, f.c + base});
+        TestObject o(mesh.vertices, mesh.faces);
+        ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
+        EXPECT_TRUE(same_faces(faces_of(o.object), make_geodesic_sphere(20).faces)) << c.n;
     }
 }
 
@@ -163,6 +200,8 @@ TEST(RemoveInsideFaces, EqualsTheProbeDrawnInFullOnHiddenAndFineMeshes) {
 
     m = scaled(m, 0.6f);  // fewer pixels to draw; the grid's cells stay near a pixel
     const std::vector<Face> expected = reference_inside_faces(ReferenceMesh{m.vertices, m.faces});
+    EXPECT_GT(reference_probe_unseen_count(ReferenceMesh{m.vertices, m.faces}), 100u)
+        << "the rays decide many faces";
     EXPECT_LT(expected.size(), m.faces.size());
     EXPECT_GT(expected.size(), 12u + 60u);
     for (int workers : {1, 4}) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "geometry/vector_math.h"
+#include "mesh/face_escapes.h"
 #include "mesh/mesh_object.h"
 #include "raster/fillers.h"
 #include "render/view_state.h"
@@ -197,17 +199,73 @@ inline void reference_subdivide(ReferenceMesh& mesh, const std::vector<Edge>& ed
     mesh.faces = kept;
 }
 
+// The probe's view directions in object space (towards the viewer), each once.
+inline std::vector<std::array<double, 3>> reference_probe_directions() {
+    std::vector<std::array<double, 3>> directions;
+    for (int d = 0; d < 729; ++d) {
+        const int steps[3] = {d / 81, d / 9 % 9, d % 9};
+        float s[3], c[3];
+        for (int i = 0; i < 3; ++i) {
+            const double angle = double(steps[i] * 32) * double(ANGLE_STEP);
+            s[i] = float(std::sin(angle));
+            c[i] = float(std::cos(angle));
+        }
+        float m[9];
+        rotation_matrix(s[0], c[0], s[1], c[1], s[2], c[2], m);
+        std::array<double, 3> v = {-double(m[2]), -double(m[5]), -double(m[8])};
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= length;
+        bool listed = false;
+        for (const auto& w : directions)
+            listed =
+                listed || std::fabs(w[0] - v[0]) + std::fabs(w[1] - v[1]) + std::fabs(w[2] - v[2]) < 1e-6;
+        if (!listed) directions.push_back(v);
+    }
+    return directions;
+}
+
+// A face escapes when, for one of the directions not within 0.1 (|d . n|) of its plane
+// (all of them when it has no area), the ray from its centroid meets no other face: every
+// face tried, no tree.
+inline bool reference_face_escapes(const ReferenceMesh& mesh, uint32_t f,
+                                   const std::vector<std::array<double, 3>>& directions) {
+    const std::vector<Float3>& v = mesh.vertices;
+    const Face& face = mesh.faces[f];
+    double largest = 0;
+    for (const Float3& p : v)
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            largest =
+                std::max({largest, std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(p.z))});
+    const double reach = 4.0 * largest + 1.0, touch = 1e-9 * (largest + 1.0);
+    const Float3 a = v[face.a], b = v[face.b], c = v[face.c];
+    const double origin[3] = {(double(a.x) + b.x + c.x) / 3.0, (double(a.y) + b.y + c.y) / 3.0,
+                              (double(a.z) + b.z + c.z) / 3.0};
+    const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double w[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (const auto& d : directions) {
+        if (length > 0 && std::fabs(d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) / length < 0.1) continue;
+        bool blocked = false;
+        for (uint32_t g = 0; g < mesh.faces.size() && !blocked; ++g) {
+            const Face& other = mesh.faces[g];
+            if (g == f || other.a >= v.size() || other.b >= v.size() || other.c >= v.size()) continue;
+            blocked = ray_meets_triangle(origin, d.data(), touch, reach, v[other.a], v[other.b], v[other.c]);
+        }
+        if (!blocked) return true;
+    }
+    return false;
+}
+
 // The inside-face probe drawn in full: every direction, every face, the whole buffer
-// cleared and read. Kept: the faces whose number is left in some direction, and the faces
-// that never had a span with a group of four pixels (nothing says they are hidden);
-// faces naming a missing vertex are never drawn and go.
-inline std::vector<Face> reference_inside_faces(const ReferenceMesh& mesh) {
+// cleared and read. seen[f]: the face's number is left in some direction.
+inline std::vector<uint8_t> reference_probe_seen(const ReferenceMesh& mesh) {
     const int side = 1000;
     const uint32_t face_count = uint32_t(mesh.faces.size()), vertex_count = uint32_t(mesh.vertices.size());
     std::vector<uint32_t> numbers(size_t(side) * side);
     std::vector<float> depths(size_t(side) * side);
     std::vector<Float3> turned(mesh.vertices.size());
-    std::vector<uint8_t> seen(face_count), covered(face_count);
+    std::vector<uint8_t> seen(face_count);
     auto to_int16 = [](float v) -> int16_t {
         const float r = std::nearbyint(v);
         if (!(r > -32768.0f)) return -32768;
@@ -239,17 +297,36 @@ inline std::vector<Face> reference_inside_faces(const ReferenceMesh& mesh) {
                     make_screen_point(to_int16(490.0f * p.x + 500.0f), to_int16(490.0f * p.y + 500.0f));
                 z[i] = 490.0f * p.z + 500.0f;
             }
-            if (fill_flat_float_triangle(points, z, f, side, side, numbers.data(), depths.data()))
-                covered[f] = 1;
+            fill_flat_float_triangle(points, z, f, side, side, numbers.data(), depths.data());
         }
         for (uint32_t n : numbers)
             if (n < face_count) seen[n] = 1;
     }
+    return seen;
+}
+
+inline size_t reference_probe_unseen_count(const ReferenceMesh& mesh) {
+    const std::vector<uint8_t> seen = reference_probe_seen(mesh);
+    return size_t(std::count(seen.begin(), seen.end(), uint8_t(0)));
+}
+
+// Kept: the faces the probe drawn in full shows, and of the others those that escape (on
+// finite corners; a face with a corner that is not finite stays). Faces naming a missing
+// vertex go.
+inline std::vector<Face> reference_inside_faces(const ReferenceMesh& mesh) {
+    const std::vector<uint8_t> seen = reference_probe_seen(mesh);
+    const std::vector<std::array<double, 3>> directions = reference_probe_directions();
+    const uint32_t vertex_count = uint32_t(mesh.vertices.size());
+    auto finite = [](const Float3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
     std::vector<Face> kept;
-    for (uint32_t f = 0; f < face_count; ++f) {
+    for (uint32_t f = 0; f < mesh.faces.size(); ++f) {
         const Face& face = mesh.faces[f];
-        const bool valid = face.a < vertex_count && face.b < vertex_count && face.c < vertex_count;
-        if (seen[f] || (!covered[f] && valid)) kept.push_back(face);
+        if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
+        const bool judged =
+            finite(mesh.vertices[face.a]) && finite(mesh.vertices[face.b]) && finite(mesh.vertices[face.c]);
+        if (seen[f] || !judged || reference_face_escapes(mesh, f, directions)) kept.push_back(face);
     }
     return kept;
 }

@@ -1,6 +1,11 @@
 // Inside-face removal by visibility probing: the object is drawn into a face-number
-// buffer from 729 directions, and a face that covers pixels but never keeps one is
-// dropped.
+// buffer from 729 directions, and a face that keeps a pixel in one of them stays. The
+// pixels can't judge the faces that never keep one: a face smaller than the pixels, a
+// sliver that loses every pixel it shares with its neighbours, or a face hidden indeed.
+// Those are decided by escape rays along the same directions from their centroids
+// (mesh/face_escapes.h): a face stays when one of its rays meets no other face, whatever
+// its size. A face visible only through a gap narrower than a pixel still goes unless a
+// ray from its centroid passes through the gap.
 //
 // The directions are independent, so each worker draws its own share of them into its
 // own buffers. A face's "seen" flag is shared by the workers (set and read with relaxed
@@ -19,12 +24,16 @@
 // already. The result is the one of drawing everything, for any split of the directions
 // over workers and any order in which they run.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "geometry/vector_math.h"
+#include "mesh/face_box_tree.h"
+#include "mesh/face_escapes.h"
+#include "mesh/point_grid.h"
 #include "mesh/probe_coordinates.h"
 #include "mesh/repair.h"
 #include "mesh/work_block.h"
@@ -59,6 +68,32 @@ void direction_matrix(int d, float m[9]) {
     rotation_matrix(s[0], c[0], s[1], c[1], s[2], c[2], m);
 }
 
+// The directions towards the viewer of the probe's rotations, in object space: depth is
+// p . (m2, m5, m8) and nearer is smaller. Many rotations share a direction (they differ in
+// the turn about it); each direction is listed once.
+void probe_view_directions(EscapeRays& rays) {
+    rays.direction_count = 0;
+    for (int d = 0; d < DIRECTION_COUNT; ++d) {
+        float m[9];
+        direction_matrix(d, m);
+        double v[3] = {-double(m[2]), -double(m[5]), -double(m[8])};
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= length;
+        bool listed = false;
+        for (int k = 0; k < rays.direction_count && !listed; ++k)
+            listed = std::fabs(rays.directions[k][0] - v[0]) + std::fabs(rays.directions[k][1] - v[1]) +
+                         std::fabs(rays.directions[k][2] - v[2]) <
+                     1e-6;
+        if (listed) continue;
+        if (rays.direction_count == ESCAPE_MAX_DIRECTIONS) return;
+        std::copy(v, v + 3, rays.directions[rays.direction_count++]);
+    }
+}
+
+// Progress units of the ray phase, besides one per direction of the probe.
+constexpr uint64_t RAY_PROGRESS_UNITS = DIRECTION_COUNT;
+constexpr uint32_t RAY_CHUNK = 256;  // faces a worker takes at a time
+
 struct ProbeWork {
     WorkBlock<uint32_t> numbers;
     WorkBlock<float> depths;
@@ -66,7 +101,6 @@ struct ProbeWork {
     WorkBlock<float> depths_of;     // and buffer depth
     WorkBlock<uint32_t> boxes;      // per face, this direction: corner box in tiles
     WorkBlock<uint8_t> holds;       // and whether it can hold a group of four pixels
-    WorkBlock<uint8_t> covered;     // the face had a pixel where its number would be readable
     WorkBlock<uint8_t> tiles;       // this direction: tiles that undecided faces reach
     ProbeWork(uint32_t vertex_count, uint32_t face_count, const Feedback& feedback)
         : numbers(0, feedback, BUFFER_BYTES),
@@ -75,10 +109,9 @@ struct ProbeWork {
           depths_of(vertex_count, feedback, 16),
           boxes(face_count, feedback),
           holds(face_count, feedback),
-          covered(face_count, feedback, 64),
           tiles(uint64_t(TILES) * TILES, feedback) {}
     explicit operator bool() const {
-        return numbers && depths && points && depths_of && boxes && holds && covered && tiles;
+        return numbers && depths && points && depths_of && boxes && holds && tiles;
     }
 };
 
@@ -168,9 +201,8 @@ void probe_direction(const MeshObject& object, bool sound, int d, ProbeWork& wor
         // All three corners on one row: the filler walks no row and draws nothing.
         if (corners[0].y == corners[1].y && corners[1].y == corners[2].y) continue;
         const float corner_depths[3] = {vertex_depths[face.a], vertex_depths[face.b], vertex_depths[face.c]};
-        if (fill_flat_float_triangle(corners, corner_depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE,
-                                     numbers, depths))
-            work.covered[f] = 1;
+        fill_flat_float_triangle(corners, corner_depths, f, INSIDE_BUFFER_SIDE, INSIDE_BUFFER_SIDE, numbers,
+                                 depths);
     }
     // Entries of the last pixels of a row carry bits 24 to 31 and so are not below
     // face_count: they flag nothing. A flag already set is not written again, so the
@@ -213,7 +245,7 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
     bool sound = true;
     for (uint32_t f = 0; f < object.face_count; ++f)
         sound = sound && !names_missing_vertex(object.faces[f], object.vertex_count);
-    feedback.progress_begin(DIRECTION_COUNT);
+    feedback.progress_begin(DIRECTION_COUNT + RAY_PROGRESS_UNITS);
     auto job = [&](int k) {
         for (int d = k; d < DIRECTION_COUNT; d += workers) {
             probe_direction(shape, sound, d, *work[k], seen);
@@ -231,16 +263,59 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
         return false;
     }
 
-    // A face is inside when the probe saw where it lies (it covered a pixel that could
-    // show its number) and never showed it. A face the probe never saw at all (smaller
-    // than its pixels, or only in the marked last pixels of rows) has no evidence against
-    // it and stays. A face naming a missing vertex is never drawn and goes.
+    // The faces the probe never showed are decided by rays. A face with a corner that is
+    // not finite can't be judged from anywhere and stays; a face naming a missing vertex
+    // is never drawn and goes.
     uint8_t* flags = seen;
-    uint8_t* covered = work[0]->covered.data();
-    for (int k = 1; k < workers; ++k)
-        for (uint32_t f = 0; f < object.face_count; ++f) covered[f] |= work[k]->covered[f];
-    for (uint32_t f = 0; f < object.face_count; ++f)
-        flags[f] |= !covered[f] && !names_missing_vertex(object.faces[f], object.vertex_count);
+    std::vector<uint32_t> undecided;
+    for (uint32_t f = 0; f < object.face_count; ++f) {
+        if (flags[f]) continue;
+        const Face& face = object.faces[f];
+        if (names_missing_vertex(face, object.vertex_count)) continue;
+        if (!is_finite_point(object.vertices[face.a]) || !is_finite_point(object.vertices[face.b]) ||
+            !is_finite_point(object.vertices[face.c]))
+            flags[f] = 1;
+        else
+            undecided.push_back(f);
+    }
+    if (!undecided.empty()) {
+        FaceBoxTree tree(object.face_count, feedback);
+        if (!tree.ready() || !build_face_box_tree(object, tree)) {
+            feedback.clear();
+            return false;
+        }
+        EscapeRays rays;
+        rays.object = &object;
+        rays.tree = &tree;
+        probe_view_directions(rays);
+        set_escape_reach(rays);
+        const uint32_t chunks = uint32_t((undecided.size() + RAY_CHUNK - 1) / RAY_CHUNK);
+        std::atomic<uint32_t> next_chunk{0};
+        auto ray_job = [&](int) {
+            EscapeCache cache;
+            for (uint32_t k; (k = next_chunk.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+                const size_t end = std::min(undecided.size(), size_t(k + 1) * RAY_CHUNK);
+                for (size_t i = size_t(k) * RAY_CHUNK; i < end; ++i)
+                    if (face_escapes(rays, undecided[i], cache)) flags[undecided[i]] = 1;
+                // Each chunk reports its share of the ray phase's units; together they
+                // make all of them.
+                const uint64_t units = (uint64_t(k) + 1) * RAY_PROGRESS_UNITS / chunks -
+                                       uint64_t(k) * RAY_PROGRESS_UNITS / chunks;
+                if (!feedback.progress_step(units)) break;
+            }
+        };
+        if (workers == 1) {
+            ray_job(0);
+        } else {
+            run_worker_group_reporting(workers, ray_job, feedback);
+        }
+        if (feedback.cancelled()) {
+            feedback.clear();
+            return false;
+        }
+    } else {
+        feedback.progress_step(RAY_PROGRESS_UNITS);
+    }
     uint32_t kept = 0;
     for (uint32_t f = 0; f < object.face_count; ++f) kept += flags[f];
     Face* faces = static_cast<Face*>(obtain_object_block(12ull * kept + 1024, feedback));
