@@ -76,7 +76,8 @@ constexpr CommandRow ROWS[] = {
     {CTRL_SET_T_AREA, "set t.area", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_SET_T_COL, "set t. col", transparent_colour, nullptr, NONE, NO, false, 0, 0},
     {CTRL_DSP_FACTOR, "dsp factor", displacement_factor, nullptr, NONE, NO, false, 0, 0},
-    {CTRL_BEZIER_SR, "bezier sr.", bezier_surface_command, "bezier sr.", Reshape::Surface, ALWAYS, false, 0,
+    // The patches are welded into one mesh, a pass that reports progress.
+    {CTRL_BEZIER_SR, "bezier sr.", bezier_surface_command, "bezier sr.", Reshape::Surface, ALWAYS, true, 0,
      0},
     {CTRL_SET_AP_TOL, "set ap tol", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_B_DER_EDIT, "b.der.edit", nullptr, nullptr, NONE, NO, false, 0, 0},
