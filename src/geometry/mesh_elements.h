@@ -23,3 +23,12 @@ struct TexCoord {
     int16_t u, v;  // texels of TextureMap: u the column, v the row
 };
 static_assert(sizeof(TexCoord) == 4, "TexCoord is two packed i16");
+
+// How the object's positions map back to the units of the file (or generator) it came
+// from, before the fits to the unit box: file position = held position * scale + offset,
+// in double. Every fit of the vertices composes its inverse in here, so a report can give
+// lengths, areas and volumes in the file's units.
+struct FileUnits {
+    double scale = 1.0;
+    double offset[3] = {0.0, 0.0, 0.0};
+};

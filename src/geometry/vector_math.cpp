@@ -178,6 +178,21 @@ UnitBoxFit plan_fit(const Float3& mn, const Float3& mx) {
     return fit;
 }
 
+// The inverse of the fit: p * scale + offset.
+FileUnits way_back(const UnitBoxFit& fit) {
+    FileUnits back;
+    switch (fit.mode) {
+    case FitMode::CentreOnly: back.scale = 1.0; break;
+    case FitMode::Scale: back.scale = 1.0 / double(fit.scale); break;
+    case FitMode::ScaleInDouble: back.scale = 1.0 / fit.scale_d; break;
+    }
+    const bool in_double = fit.mode == FitMode::ScaleInDouble;
+    back.offset[0] = in_double ? fit.centre_d[0] : fit.centre.x;
+    back.offset[1] = in_double ? fit.centre_d[1] : fit.centre.y;
+    back.offset[2] = in_double ? fit.centre_d[2] : fit.centre.z;
+    return back;
+}
+
 void fit_in_double(uint32_t n, Float3* points, const UnitBoxFit& fit) {
     for (uint32_t i = 0; i < n; ++i) {
         Float3& p = points[i];
@@ -188,8 +203,8 @@ void fit_in_double(uint32_t n, Float3* points, const UnitBoxFit& fit) {
 
 }  // namespace
 
-void fit_to_unit_box(uint32_t n, Float3* points) {
-    if (n == 0 || !points) return;
+FileUnits fit_to_unit_box(uint32_t n, Float3* points) {
+    if (n == 0 || !points) return FileUnits{};
     // minps/maxps return their second operand unless the first is strictly smaller/larger:
     // the same choice as the scalar "if (p < min) min = p".
     __m128 mn = load_float3(points[0]);
@@ -205,7 +220,7 @@ void fit_to_unit_box(uint32_t n, Float3* points) {
     UnitBoxFit fit = plan_fit(lo, hi);
     if (fit.mode == FitMode::ScaleInDouble) {
         fit_in_double(n, points, fit);
-        return;
+        return way_back(fit);
     }
     __m128 centre = load_float3(fit.centre);
     for (uint32_t i = 0; i < n; ++i) {
@@ -213,10 +228,11 @@ void fit_to_unit_box(uint32_t n, Float3* points) {
         if (fit.mode == FitMode::Scale) p = _mm_mul_ps(p, _mm_set1_ps(fit.scale));
         store_float3(points[i], p);
     }
+    return way_back(fit);
 }
 
-void fit_to_unit_box_plain(uint32_t n, Float3* points) {
-    if (n == 0 || !points) return;
+FileUnits fit_to_unit_box_plain(uint32_t n, Float3* points) {
+    if (n == 0 || !points) return FileUnits{};
     Float3 lo = points[0], hi = points[0];
     for (uint32_t i = 1; i < n; ++i) {
         const Float3& p = points[i];
@@ -230,11 +246,19 @@ void fit_to_unit_box_plain(uint32_t n, Float3* points) {
     UnitBoxFit fit = plan_fit(lo, hi);
     if (fit.mode == FitMode::ScaleInDouble) {
         fit_in_double(n, points, fit);
-        return;
+        return way_back(fit);
     }
     for (uint32_t i = 0; i < n; ++i) {
         Float3& p = points[i];
         p = {p.x - fit.centre.x, p.y - fit.centre.y, p.z - fit.centre.z};
         if (fit.mode == FitMode::Scale) p = {p.x * fit.scale, p.y * fit.scale, p.z * fit.scale};
     }
+    return way_back(fit);
+}
+
+FileUnits compose_file_units(const FileUnits& outer, const FileUnits& fit) {
+    FileUnits units;
+    units.scale = fit.scale * outer.scale;
+    for (int k = 0; k < 3; ++k) units.offset[k] = fit.offset[k] * outer.scale + outer.offset[k];
+    return units;
 }

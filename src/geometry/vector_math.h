@@ -38,10 +38,16 @@ void rotation_matrix(float s1, float c1, float s2, float c2, float s3, float c3,
 // (with the reciprocal estimate). Fewer than two distinct points: the points are centred
 // and left unscaled, so they stay finite. A half extent too large or too small for a float
 // reciprocal (coordinates near the float limits) is scaled in double precision instead.
-// n = 0 does nothing.
-void fit_to_unit_box(uint32_t n, Float3* points);
+// n = 0 does nothing. Returns the way back: a point p after the fit was at
+// p * scale + offset before it (up to the float rounding of the fit itself); identity when
+// nothing was scaled or moved.
+FileUnits fit_to_unit_box(uint32_t n, Float3* points);
 // The scalar twin of fit_to_unit_box; same bits.
-void fit_to_unit_box_plain(uint32_t n, Float3* points);
+FileUnits fit_to_unit_box_plain(uint32_t n, Float3* points);
+
+// The units of `outer` seen through a later fit whose way back is `fit`: file =
+// (p * fit.scale + fit.offset) * outer.scale + outer.offset.
+FileUnits compose_file_units(const FileUnits& outer, const FileUnits& fit);
 
 // The processor's reciprocal and reciprocal-square-root estimates are not the same on
 // every processor; these give a deterministic value within their relative error

@@ -28,6 +28,10 @@ struct MeshObject {
     // The last merged_vertex_count vertices belong to an object merged into the first.
     uint32_t merged_vertex_count = 0;
 
+    // The way back to the file's units. After a merge they are the first object's: the
+    // merged part was fitted to the unit box on its own and its file's units are gone.
+    FileUnits file_units;
+
     // Analysis results; present only while their controls are on. They describe the mesh
     // as it was when they were computed: chunk_ids holds chunk_ids_count entries (the
     // face_count of that moment) and collided_edge_bits collided_edge_bits_count bits

@@ -33,6 +33,7 @@ void prepare_derived_arrays(MeshObject& object, uint8_t tex_mapping, bool keep_e
 
 void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges, const Feedback& feedback,
                     uint32_t thread_threshold) {
-    fit_to_unit_box(object.vertex_count, object.vertices);
+    object.file_units =
+        compose_file_units(object.file_units, fit_to_unit_box(object.vertex_count, object.vertices));
     prepare_derived_arrays(object, tex_mapping, keep_edges, feedback, thread_threshold);
 }

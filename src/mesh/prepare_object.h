@@ -10,7 +10,8 @@
 // calling thread. The Bezier surface build passes 100.
 constexpr uint32_t PREPARE_THREAD_THRESHOLD = 200;
 
-// Fits the vertices into the unit box, then prepare_derived_arrays. Runs on the window
+// Fits the vertices into the unit box (the fit's way back composed into file_units), then
+// prepare_derived_arrays. Runs on the window
 // thread and returns when every step, workers included, has finished.
 void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges, const Feedback& feedback,
                     uint32_t thread_threshold = PREPARE_THREAD_THRESHOLD);

@@ -63,6 +63,8 @@ bool build_bezier_surface(MeshObject& object, BezierModel& model, const BezierBu
     BezierPatchSet* set = chosen_set(model);
     if (!set) return false;
     object.merged_vertex_count = 0;
+    object.file_units =
+        FileUnits{};  // the patches' own units (the control points are fitted, not the surface)
     const bool room = build.full
                           ? obtain_surface_blocks(object, BEZIER_BLOCK_VERTICES, BEZIER_BLOCK_FACES, feedback)
                           : obtain_surface_blocks(object, PATCH_VERTICES * set->patch_count,

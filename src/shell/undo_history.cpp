@@ -17,6 +17,7 @@ void copy_geometry(const MeshObject& object, ObjectSnapshot& snapshot) {
     snapshot.vertex_count = present ? object.vertex_count : 0;
     snapshot.face_count = present ? object.face_count : 0;
     snapshot.merged_vertex_count = object.merged_vertex_count;
+    snapshot.file_units = object.file_units;
     // new T[n] leaves the memory as it comes: the copy is the only pass over it.
     snapshot.vertices.reset(snapshot.vertex_count ? new Float3[snapshot.vertex_count] : nullptr);
     snapshot.faces.reset(snapshot.face_count ? new Face[snapshot.face_count] : nullptr);

@@ -35,6 +35,7 @@ struct ObjectSnapshot {
     uint32_t vertex_count = 0;
     uint32_t face_count = 0;
     uint32_t merged_vertex_count = 0;
+    FileUnits file_units;
     std::unique_ptr<Float3[]> vertices;  // exactly vertex_count entries
     std::unique_ptr<Face[]> faces;       // exactly face_count entries
 
@@ -51,7 +52,7 @@ struct ObjectSnapshot {
 };
 
 // Copies the geometry arrays of `object` (its counts, vertices and faces; a missing array
-// gives an empty snapshot of counts 0) and merged_vertex_count into `snapshot`. The
+// gives an empty snapshot of counts 0), merged_vertex_count and file_units into `snapshot`. The
 // copies are made without clearing the memory first: one pass of memcpy each.
 void copy_geometry(const MeshObject& object, ObjectSnapshot& snapshot);
 // True when the geometry of `object` is bit for bit the snapshot's.

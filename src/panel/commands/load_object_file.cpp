@@ -151,6 +151,7 @@ void build_object_from_file(App& app) {
         mesh = std::move(read.mesh);
     }
     if (mesh.vertices.size() > MAX_VERTICES) mesh = MeshData{};
+    object.file_units = FileUnits{};  // the positions are the file's own
 
     object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
     object.face_count = static_cast<uint32_t>(mesh.faces.size());
@@ -210,14 +211,19 @@ LoadResult load_object_file(App& app, LoadMode mode) {
         return nothing;
     }
 
+    // The units of what is shown: the old part's (fitted once more), or the new file's. A
+    // merged part is fitted on its own, so its own units are not kept.
+    FileUnits units = object.file_units;
     if (old_vertices > 0) {
         std::memcpy(vertices, object.vertices, sizeof(Float3) * old_vertices);
-        fit_to_unit_box(old_vertices, vertices);
+        units = compose_file_units(units, fit_to_unit_box(old_vertices, vertices));
     }
     if (old_faces > 0) std::memcpy(faces, object.faces, sizeof(Face) * old_faces);
     if (loaded_vertices > 0) {
         std::memcpy(vertices + old_vertices, loaded.vertices.data(), sizeof(Float3) * loaded_vertices);
-        fit_to_unit_box(static_cast<uint32_t>(loaded_vertices), vertices + old_vertices);
+        const FileUnits loaded_units =
+            fit_to_unit_box(static_cast<uint32_t>(loaded_vertices), vertices + old_vertices);
+        if (!keep_old) units = loaded_units;
     }
     for (uint64_t j = 0; j < loaded_faces; ++j) {
         const Face& face = loaded.faces[j];
@@ -227,6 +233,7 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     release_object_arrays(object, false);
     object.vertices = vertices;
     object.faces = faces;
+    object.file_units = units;
     object.vertex_count = static_cast<uint32_t>(old_vertices + loaded_vertices);
     object.face_count = static_cast<uint32_t>(old_faces + loaded_faces);
     allocate_object_arrays(object, true, app.feedback);

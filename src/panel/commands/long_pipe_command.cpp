@@ -73,6 +73,7 @@ void build_long_pipe(App& app) {
     object.face_count = PIPE_CAPACITY;
     // The tube is one object of its own: nothing of it is a merged part.
     object.merged_vertex_count = 0;
+    object.file_units = FileUnits{};
     allocate_object_arrays(object, false, app.feedback);
     if (object_arrays_complete(object) && object.vertex_count == PIPE_CAPACITY) {
         const PipeCurve& curve = app.pipe.curve;

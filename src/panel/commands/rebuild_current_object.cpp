@@ -28,6 +28,7 @@ void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
 void rebuild_current_object(App& app) {
     MeshObject& object = app.object;
     object.merged_vertex_count = 0;
+    object.file_units = FileUnits{};  // a built-in shape's units are its own
     switch (option<CTRL_CUR_OBJECT>(app.controls)) {
     case CurObject::Heart:
         make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);

@@ -63,6 +63,7 @@ bool restore(App& app, const ObjectSnapshot& s) {
     if (s.vertex_count) std::copy(s.vertices.get(), s.vertices.get() + s.vertex_count, fresh.vertices);
     if (s.face_count) std::copy(s.faces.get(), s.faces.get() + s.face_count, fresh.faces);
     fresh.merged_vertex_count = s.merged_vertex_count;
+    fresh.file_units = s.file_units;
 
     stop_control_point_drag(app);
     clear_edit_selection(app.edit);
