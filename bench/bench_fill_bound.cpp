@@ -123,11 +123,11 @@ int main(int argc, char** argv) {
                 start = Clock::now();
                 for (const BenchFace* f : bins[size_t(k)]) {
                     if (model == 1)
-                        fill_flat_triangle(f->points, f->depths, ymin, ymax, f->colour, frame.data(),
-                                           depth.data(), W);
+                        fill_flat_triangle(f->points, f->depths, f->colour,
+                                           RasterTarget{frame.data(), depth.data(), W, ymin, ymax});
                     else
-                        fill_gouraud_triangle(f->points, f->colours, ymin, ymax, frame.data(), depth.data(),
-                                              W);
+                        fill_gouraud_triangle(f->points, f->colours,
+                                              RasterTarget{frame.data(), depth.data(), W, ymin, ymax});
                 }
                 draw += since(start);
             }

@@ -69,30 +69,28 @@ struct Buffers {
 };
 
 void draw(int model, bool walked, const BenchFace& f, Buffers& b) {
-    uint32_t* frame = b.frame.data();
-    int32_t* z = b.depth.data();
+    const RasterTarget target{b.frame.data(), b.depth.data(), W, 0, H};
     switch (model) {
     case 3:
-        (walked ? fill_texture_triangle_walked : fill_texture_triangle)(f.points, f.tex, f.depths, 0, H,
-                                                                        b.environment.data(), frame, z, W);
+        (walked ? fill_texture_triangle_walked : fill_texture_triangle)(f.points, f.tex, f.depths,
+                                                                        b.environment.data(), target);
         break;
     case 4:
         (walked ? fill_bump_triangle_walked : fill_bump_triangle)(
-            f.points, f.tex, f.positions, f.depths, 0, H, b.environment.data(), b.bump.data(), frame, z, W);
+            f.points, f.tex, f.positions, f.depths, b.environment.data(), b.bump.data(), target);
         break;
     case 6:
         (walked ? fill_gouraud_texture_triangle_walked : fill_gouraud_texture_triangle)(
-            f.points, f.colours, f.tex, 0, H, b.texture.data(), frame, z, W);
+            f.points, f.colours, f.tex, b.texture.data(), target);
         break;
     case 7:
         (walked ? fill_environment_texture_triangle_walked : fill_environment_texture_triangle)(
-            f.points, f.tex, f.positions, f.depths, 0, H, b.environment.data(), b.texture.data(), frame, z,
-            W);
+            f.points, f.tex, f.positions, f.depths, b.environment.data(), b.texture.data(), target);
         break;
     default:
         (walked ? fill_bump_texture_triangle_walked : fill_bump_texture_triangle)(
-            f.points, f.tex, f.positions, f.depths, f.tex, 0, H, b.environment.data(), b.bump.data(),
-            b.texture.data(), frame, z, W);
+            f.points, f.tex, f.positions, f.depths, f.tex, b.environment.data(), b.bump.data(),
+            b.texture.data(), target);
         break;
     }
 }

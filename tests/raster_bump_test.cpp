@@ -38,13 +38,13 @@ BumpFace uniform_face(ScreenPoint a, ScreenPoint b, ScreenPoint c, TexCoord tex,
 }
 
 void draw_model_4(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0, int16_t ymax = H) {
-    fill_bump_triangle(f.points, f.tex, f.map, f.depth, ymin, ymax, maps.environment.data(), maps.bump.data(),
-                       view.frame.data(), view.z.data(), W);
+    fill_bump_triangle(f.points, f.tex, f.map, f.depth, maps.environment.data(), maps.bump.data(),
+                       view.target(ymin, ymax));
 }
 
 void draw_model_8(View& view, const BumpMaps& maps, const BumpFace& f, int16_t ymin = 0, int16_t ymax = H) {
-    fill_bump_texture_triangle(f.points, f.tex, f.map, f.depth, f.tex2, ymin, ymax, maps.environment.data(),
-                               maps.bump.data(), maps.texture.data(), view.frame.data(), view.z.data(), W);
+    fill_bump_texture_triangle(f.points, f.tex, f.map, f.depth, f.tex2, maps.environment.data(),
+                               maps.bump.data(), maps.texture.data(), view.target(ymin, ymax));
 }
 
 ScreenPoint pt(int x, int y) { return make_screen_point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
@@ -203,8 +203,7 @@ TEST(BumpFillers, SpanClipsLeftByAdvancingAndClampsRight) {
     const BumpSpanEnd left{-10 * 256, 100, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd right{10 * 256, 160, 0, 0, 20 * 256, 0, 0, 0};
     // The long walker may be either end.
-    fill_bump_span(7, right, left, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(),
-                   view.z.data(), W);
+    fill_bump_span(7, right, left, maps.bump.data(), maps.environment.data(), view.target());
     for (int x = 0; x < 10; ++x) {
         EXPECT_EQ(view.pixel(x, 7), static_cast<uint32_t>(10 + x));
         EXPECT_EQ(view.depth(x, 7), 100 + 3 * (10 + x));
@@ -213,8 +212,8 @@ TEST(BumpFillers, SpanClipsLeftByAdvancingAndClampsRight) {
 
     const BumpSpanEnd near_edge{50 * 256, 0, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd past_edge{70 * 256, 0, 0, 0, 0, 0, 0, 0};
-    fill_bump_texture_span(8, near_edge, past_edge, 0, H, maps.bump.data(), maps.environment.data(),
-                           maps.texture.data(), view.frame.data(), view.z.data(), W);
+    fill_bump_texture_span(8, near_edge, past_edge, maps.bump.data(), maps.environment.data(),
+                           maps.texture.data(), view.target());
     for (int x = 50; x < W; ++x) EXPECT_TRUE(view.drawn(x, 8));
     EXPECT_FALSE(view.drawn(0, 9));
     EXPECT_FALSE(view.drawn(49, 8));
@@ -226,11 +225,8 @@ TEST(BumpFillers, SpanDrawsNothingForEqualXOrOutsideTheBand) {
     const BumpSpanEnd a{5 * 256 + 10, 0, 0, 0, 0, 0, 0, 0};
     const BumpSpanEnd b{5 * 256 + 200, 0, 0, 0, 0, 0, 0, 0};  // the same column 5
     const BumpSpanEnd c{20 * 256, 0, 0, 0, 0, 0, 0, 0};
-    fill_bump_span(3, a, b, 0, H, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
-                   W);
-    fill_bump_span(3, a, c, 4, H, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
-                   W);
-    fill_bump_span(4, a, c, 0, 4, maps.bump.data(), maps.environment.data(), view.frame.data(), view.z.data(),
-                   W);
+    fill_bump_span(3, a, b, maps.bump.data(), maps.environment.data(), view.target());
+    fill_bump_span(3, a, c, maps.bump.data(), maps.environment.data(), view.target(4, H));
+    fill_bump_span(4, a, c, maps.bump.data(), maps.environment.data(), view.target(0, 4));
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(view.z[i], Z_CLEAR) << i;
 }

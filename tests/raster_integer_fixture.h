@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "raster/fillers.h"
 #include "render/pixel_buffers.h"
 
 namespace raster_fixture {
@@ -24,6 +25,10 @@ struct View {
     uint32_t pixel(int x, int y) const { return frame[y * W + x]; }
     int32_t depth(int x, int y) const { return z[y * W + x]; }
     bool drawn(int x, int y) const { return z[y * W + x] != Z_CLEAR; }
+    // The whole view, or rows [ymin, ymax) of it, as a filler's target.
+    RasterTarget target(int16_t ymin = 0, int16_t ymax = H) {
+        return RasterTarget{frame.data(), z.data(), W, ymin, ymax};
+    }
     // The (x, y) of every pixel whose colour was written.
     Pixels written() const {
         Pixels out;

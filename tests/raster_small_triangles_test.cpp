@@ -73,52 +73,48 @@ struct Filler {
 const Filler FILLERS[] = {
     {"texture (models 3, 5)",
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_texture_triangle(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(), v.frame.data(),
-                               v.z.data(), W);
+         fill_texture_triangle(f.points, f.tex, f.depths, m.texture.data(), v.target(f.ymin, f.ymax));
      },
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_texture_triangle_walked(f.points, f.tex, f.depths, f.ymin, f.ymax, m.texture.data(),
-                                      v.frame.data(), v.z.data(), W);
+         fill_texture_triangle_walked(f.points, f.tex, f.depths, m.texture.data(), v.target(f.ymin, f.ymax));
      }},
     {"bump (model 4)",
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_bump_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax, m.environment.data(),
-                            m.bump.data(), v.frame.data(), v.z.data(), W);
+         fill_bump_triangle(f.points, f.tex, f.positions, f.depths, m.environment.data(), m.bump.data(),
+                            v.target(f.ymin, f.ymax));
      },
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_bump_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
-                                   m.environment.data(), m.bump.data(), v.frame.data(), v.z.data(), W);
+         fill_bump_triangle_walked(f.points, f.tex, f.positions, f.depths, m.environment.data(),
+                                   m.bump.data(), v.target(f.ymin, f.ymax));
      }},
     {"gouraud texture (model 6)",
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_gouraud_texture_triangle(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
-                                       v.frame.data(), v.z.data(), W);
+         fill_gouraud_texture_triangle(f.points, f.colours, f.tex, m.texture.data(),
+                                       v.target(f.ymin, f.ymax));
      },
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_gouraud_texture_triangle_walked(f.points, f.colours, f.tex, f.ymin, f.ymax, m.texture.data(),
-                                              v.frame.data(), v.z.data(), W);
+         fill_gouraud_texture_triangle_walked(f.points, f.colours, f.tex, m.texture.data(),
+                                              v.target(f.ymin, f.ymax));
      }},
     {"environment texture (model 7)",
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_environment_texture_triangle(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
-                                           m.environment.data(), m.texture.data(), v.frame.data(), v.z.data(),
-                                           W);
+         fill_environment_texture_triangle(f.points, f.tex, f.positions, f.depths, m.environment.data(),
+                                           m.texture.data(), v.target(f.ymin, f.ymax));
      },
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_environment_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.ymin, f.ymax,
-                                                  m.environment.data(), m.texture.data(), v.frame.data(),
-                                                  v.z.data(), W);
+         fill_environment_texture_triangle_walked(f.points, f.tex, f.positions, f.depths,
+                                                  m.environment.data(), m.texture.data(),
+                                                  v.target(f.ymin, f.ymax));
      }},
     {"bump texture (model 8)",
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_bump_texture_triangle(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
-                                    m.environment.data(), m.bump.data(), m.texture.data(), v.frame.data(),
-                                    v.z.data(), W);
+         fill_bump_texture_triangle(f.points, f.tex, f.positions, f.depths, f.second, m.environment.data(),
+                                    m.bump.data(), m.texture.data(), v.target(f.ymin, f.ymax));
      },
      [](const RandomFace& f, const RandomMaps& m, View& v) {
-         fill_bump_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.second, f.ymin, f.ymax,
+         fill_bump_texture_triangle_walked(f.points, f.tex, f.positions, f.depths, f.second,
                                            m.environment.data(), m.bump.data(), m.texture.data(),
-                                           v.frame.data(), v.z.data(), W);
+                                           v.target(f.ymin, f.ymax));
      }},
 };
 

@@ -18,6 +18,9 @@ constexpr int H = 64;
 struct Buffers {
     std::vector<uint32_t> frame;
     std::vector<int32_t> z;
+    RasterTarget target(int16_t ymin, int16_t ymax) {
+        return RasterTarget{frame.data(), z.data(), W, ymin, ymax};
+    }
 };
 
 using raster_random::RandomMaps;
@@ -98,10 +101,8 @@ TEST(SpanLanes, BumpSpanMatchesItsPlainTwin) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
-        fill_bump_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), plain.frame.data(),
-                             plain.z.data(), W);
-        fill_bump_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), lanes.frame.data(),
-                       lanes.z.data(), W);
+        fill_bump_span_plain(y, a, b, m.bump.data(), m.environment.data(), plain.target(lo, hi));
+        fill_bump_span(y, a, b, m.bump.data(), m.environment.data(), lanes.target(lo, hi));
     });
 }
 
@@ -111,10 +112,10 @@ TEST(SpanLanes, BumpTextureSpanMatchesItsPlainTwin) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
-        fill_bump_texture_span_plain(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
-                                     plain.frame.data(), plain.z.data(), W);
-        fill_bump_texture_span(y, a, b, lo, hi, m.bump.data(), m.environment.data(), m.texture.data(),
-                               lanes.frame.data(), lanes.z.data(), W);
+        fill_bump_texture_span_plain(y, a, b, m.bump.data(), m.environment.data(), m.texture.data(),
+                                     plain.target(lo, hi));
+        fill_bump_texture_span(y, a, b, m.bump.data(), m.environment.data(), m.texture.data(),
+                               lanes.target(lo, hi));
     });
 }
 
@@ -124,10 +125,9 @@ TEST(SpanLanes, EnvironmentTextureSpanMatchesItsPlainTwin) {
         const BumpSpanEnd a = random_bump_end(s);
         BumpSpanEnd b = random_bump_end(s);
         make_short_now_and_then(s, a, b);
-        fill_environment_texture_span_plain(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
-                                            plain.frame.data(), plain.z.data(), W);
-        fill_environment_texture_span(y, a, b, lo, hi, m.environment.data(), m.texture.data(),
-                                      lanes.frame.data(), lanes.z.data(), W);
+        fill_environment_texture_span_plain(y, a, b, m.environment.data(), m.texture.data(),
+                                            plain.target(lo, hi));
+        fill_environment_texture_span(y, a, b, m.environment.data(), m.texture.data(), lanes.target(lo, hi));
     });
 }
 
@@ -137,8 +137,7 @@ TEST(SpanLanes, GouraudTextureSpanMatchesItsPlainTwin) {
         const GouraudTextureSpanEnd a = random_gouraud_end(s);
         GouraudTextureSpanEnd b = random_gouraud_end(s);
         make_short_now_and_then(s, a, b);
-        fill_gouraud_texture_span_plain(y, a, b, lo, hi, m.texture.data(), plain.frame.data(), plain.z.data(),
-                                        W);
-        fill_gouraud_texture_span(y, a, b, lo, hi, m.texture.data(), lanes.frame.data(), lanes.z.data(), W);
+        fill_gouraud_texture_span_plain(y, a, b, m.texture.data(), plain.target(lo, hi));
+        fill_gouraud_texture_span(y, a, b, m.texture.data(), lanes.target(lo, hi));
     });
 }

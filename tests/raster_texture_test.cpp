@@ -25,14 +25,13 @@ ScreenPoint pt(int x, int y) { return make_screen_point(static_cast<int16_t>(x),
 void draw_model_6(View& view, const TextureMaps& maps, const ScreenPoint points[3],
                   const VertexColorDepth vertices[3], const TexCoord tex[3], int16_t ymin = 0,
                   int16_t ymax = H) {
-    fill_gouraud_texture_triangle(points, vertices, tex, ymin, ymax, maps.texture.data(), view.frame.data(),
-                                  view.z.data(), W);
+    fill_gouraud_texture_triangle(points, vertices, tex, maps.texture.data(), view.target(ymin, ymax));
 }
 
 void draw_model_7(View& view, const TextureMaps& maps, const ScreenPoint points[3], const TexCoord tex[3],
                   const MapPosition map[3], const int16_t depths[3], int16_t ymin = 0, int16_t ymax = H) {
-    fill_environment_texture_triangle(points, tex, map, depths, ymin, ymax, maps.environment.data(),
-                                      maps.texture.data(), view.frame.data(), view.z.data(), W);
+    fill_environment_texture_triangle(points, tex, map, depths, maps.environment.data(), maps.texture.data(),
+                                      view.target(ymin, ymax));
 }
 
 // One face through any of the four fillers, with constant attributes and one depth; the
@@ -49,30 +48,29 @@ const Filler FILLERS[] = {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_bump_triangle(p, t, n, z, lo, hi, m.environment.data(), m.bump.data(), v.frame.data(),
-                            v.z.data(), W);
+         fill_bump_triangle(p, t, n, z, m.environment.data(), m.bump.data(), v.target(lo, hi));
      }},
     {"model 6", 7,
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const VertexColorDepth c[3] = {{9, 9, 9, d}, {9, 9, 9, d}, {9, 9, 9, d}};
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
-         fill_gouraud_texture_triangle(p, c, t, lo, hi, m.texture.data(), v.frame.data(), v.z.data(), W);
+         fill_gouraud_texture_triangle(p, c, t, m.texture.data(), v.target(lo, hi));
      }},
     {"model 7", 8,
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_environment_texture_triangle(p, t, n, z, lo, hi, m.environment.data(), m.texture.data(),
-                                           v.frame.data(), v.z.data(), W);
+         fill_environment_texture_triangle(p, t, n, z, m.environment.data(), m.texture.data(),
+                                           v.target(lo, hi));
      }},
     {"model 8", 8,
      [](View& v, const TextureMaps& m, const ScreenPoint* p, int16_t d, int16_t lo, int16_t hi) {
          const TexCoord t[3] = {{1, 2}, {1, 2}, {1, 2}};
          const MapPosition n[3] = {{9, 9}, {9, 9}, {9, 9}};
          const int16_t z[3] = {d, d, d};
-         fill_bump_texture_triangle(p, t, n, z, t, lo, hi, m.environment.data(), m.bump.data(),
-                                    m.texture.data(), v.frame.data(), v.z.data(), W);
+         fill_bump_texture_triangle(p, t, n, z, t, m.environment.data(), m.bump.data(), m.texture.data(),
+                                    v.target(lo, hi));
      }},
 };
 
@@ -237,12 +235,13 @@ TEST(ModulatedFillers, FacesReachingFarOffTheViewWriteOnlyInsideIt) {
         std::vector<int32_t> z(W * H + 2 * GUARD, Z_CLEAR);
         uint32_t* f = frame.data() + GUARD;
         int32_t* zb = z.data() + GUARD;
-        fill_bump_triangle(face, t, m, extremes, 0, H, maps.environment.data(), maps.bump.data(), f, zb, W);
-        fill_bump_texture_triangle(face, t, m, extremes, t, 0, H, maps.environment.data(), maps.bump.data(),
-                                   maps.texture.data(), f, zb, W);
-        fill_environment_texture_triangle(face, t, m, extremes, 0, H, maps.environment.data(),
-                                          maps.texture.data(), f, zb, W);
-        fill_gouraud_texture_triangle(face, c, t, 0, H, maps.texture.data(), f, zb, W);
+        fill_bump_triangle(face, t, m, extremes, maps.environment.data(), maps.bump.data(),
+                           RasterTarget{f, zb, W, 0, H});
+        fill_bump_texture_triangle(face, t, m, extremes, t, maps.environment.data(), maps.bump.data(),
+                                   maps.texture.data(), RasterTarget{f, zb, W, 0, H});
+        fill_environment_texture_triangle(face, t, m, extremes, maps.environment.data(), maps.texture.data(),
+                                          RasterTarget{f, zb, W, 0, H});
+        fill_gouraud_texture_triangle(face, c, t, maps.texture.data(), RasterTarget{f, zb, W, 0, H});
         for (int i = 0; i < GUARD; ++i) {
             ASSERT_EQ(frame[i], UNTOUCHED);
             ASSERT_EQ(frame[GUARD + W * H + i], UNTOUCHED);

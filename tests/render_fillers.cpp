@@ -21,19 +21,16 @@ void draw(Kind kind, Canvas& c, const ScreenPoint p[3], int16_t ymin = ALL_ROWS_
           int16_t ymax = ALL_ROWS_MAX, const uint32_t* map = nullptr) {
     const int16_t depths[3] = {10, 10, 10};
     switch (kind) {
-    case FLAT:
-        fill_flat_triangle(p, depths, ymin, ymax, 0x123456, c.frame.data(), c.depth.data(), c.width);
-        break;
+    case FLAT: fill_flat_triangle(p, depths, 0x123456, c.target(ymin, ymax)); break;
     case GOURAUD: {
         const VertexColorDepth v[3] = {{10, 20, 30, 10}, {10, 20, 30, 10}, {10, 20, 30, 10}};
-        fill_gouraud_triangle(p, v, ymin, ymax, c.frame.data(), c.depth.data(), c.width);
+        fill_gouraud_triangle(p, v, c.target(ymin, ymax));
         break;
     }
     case TEXTURE: {
         static std::vector<uint32_t> flat_map(MAP_TEXELS, 0x00ABCDEF);
         const TexelPair t[3] = {{5, 5}, {5, 5}, {5, 5}};
-        fill_texture_triangle(p, t, depths, ymin, ymax, map ? map : flat_map.data(), c.frame.data(),
-                              c.depth.data(), c.width);
+        fill_texture_triangle(p, t, depths, map ? map : flat_map.data(), c.target(ymin, ymax));
         break;
     }
     case FLOAT_FLAT: {
@@ -155,7 +152,7 @@ TEST(BasicFillers, TexelCoordinateOutsideTheMapRejectsTheTriangle) {
             Canvas c;
             TexelPair t[3] = {{0, 0}, {0, 0}, {0, 0}};
             t[vertex] = k.t;
-            fill_texture_triangle(p, t, depths, 0, 64, map.data(), c.frame.data(), c.depth.data(), c.width);
+            fill_texture_triangle(p, t, depths, map.data(), c.target(0, 64));
             EXPECT_EQ(c.drawn_count() > 0, k.drawn) << k.t.u << "," << k.t.v << " at vertex " << vertex;
         }
     }
@@ -168,13 +165,13 @@ TEST(BasicFillers, EqualIntegerDepthKeepsTheFirstFace) {
         draw(kind, c, p);
         const uint32_t first = c.at(5, 5);
         const int16_t depths[3] = {10, 10, 10};
-        fill_flat_triangle(p, depths, 0, 64, 0x00FF00FF, c.frame.data(), c.depth.data(), c.width);
+        fill_flat_triangle(p, depths, 0x00FF00FF, c.target(0, 64));
         if (kind == FLAT) {
             // 22.10 depth equals 22.10 depth: the second flat face loses.
             EXPECT_EQ(c.at(5, 5), first);
         }
         const VertexColorDepth v[3] = {{1, 1, 1, 10}, {1, 1, 1, 10}, {1, 1, 1, 10}};
-        fill_gouraud_triangle(p, v, 0, 64, c.frame.data(), c.depth.data(), c.width);
+        fill_gouraud_triangle(p, v, c.target(0, 64));
         if (kind != FLAT) {
             EXPECT_EQ(c.at(5, 5), first) << "filler " << kind;
         }
@@ -185,9 +182,9 @@ TEST(BasicFillers, NearerDepthWinsFartherDepthLoses) {
     Canvas c;
     const ScreenPoint p[3] = {sp(0, 0), sp(40, 0), sp(0, 40)};
     const int16_t far_depths[3] = {100, 100, 100}, near_depths[3] = {-5, -5, -5};
-    fill_flat_triangle(p, far_depths, 0, 64, 0x1, c.frame.data(), c.depth.data(), c.width);
-    fill_flat_triangle(p, near_depths, 0, 64, 0x2, c.frame.data(), c.depth.data(), c.width);
-    fill_flat_triangle(p, far_depths, 0, 64, 0x3, c.frame.data(), c.depth.data(), c.width);
+    fill_flat_triangle(p, far_depths, 0x1, c.target(0, 64));
+    fill_flat_triangle(p, near_depths, 0x2, c.target(0, 64));
+    fill_flat_triangle(p, far_depths, 0x3, c.target(0, 64));
     EXPECT_EQ(c.at(3, 3), 0x2u);
     EXPECT_EQ(c.depth[3 * 64 + 3], -5 * 1024);
 }
@@ -196,7 +193,7 @@ TEST(GouraudSpan, StepsAreExactForAPowerOfTwoWidth) {
     // dx = 4: inv = 8192, colour step (4 * 8192) >> 7 = 256, depth step (1024 * 8192) >> 15.
     Canvas c;
     const int16_t c0[3] = {0, 8, 200}, c1[3] = {4, 0, 204};
-    fill_gouraud_span(3, 0, 4, 0, 4 << 8, c0, c1, 0, 64, c.frame.data(), c.depth.data(), c.width);
+    fill_gouraud_span(3, 0, 4, 0, 4 << 8, c0, c1, c.target(0, 64));
     for (int x = 0; x < 4; ++x) {
         const uint32_t blue = uint32_t(x), green = uint32_t(8 - 2 * x), red = uint32_t(200 + x);
         EXPECT_EQ(c.at(x, 3), blue | green << 8 | red << 16) << x;
@@ -210,11 +207,11 @@ TEST(GouraudSpan, AccumulatorBelowZeroShows255) {
     // (-3 * 90) >> 8 = -2 to the colour, so the accumulator starts at -256.
     Canvas c;
     const int16_t c0[3] = {1, 1, 1}, c1[3] = {0, 0, 0};
-    fill_gouraud_span(0, -90, 10, 0, 0, c0, c1, 0, 64, c.frame.data(), c.depth.data(), c.width);
+    fill_gouraud_span(0, -90, 10, 0, 0, c0, c1, c.target(0, 64));
     EXPECT_EQ(c.at(0, 0), 0x00FFFFFFu);
     // Without the clip the same colours fall below zero at pixel 86 (256 - 3 * 86 < 0).
     Canvas wide(128, 1);
-    fill_gouraud_span(0, 0, 100, 0, 0, c0, c1, 0, 1, wide.frame.data(), wide.depth.data(), wide.width);
+    fill_gouraud_span(0, 0, 100, 0, 0, c0, c1, wide.target(0, 1));
     EXPECT_EQ(wide.at(0, 0), 0x00010101u);
     EXPECT_EQ(wide.at(85, 0), 0x00000000u);
     EXPECT_EQ(wide.at(86, 0), 0x00FFFFFFu);
@@ -228,8 +225,8 @@ TEST(TextureSpan, ClippedSpanCoversTheViewWithAdvancedAttributes) {
     for (uint32_t i = 0; i < uint32_t(MAP_TEXELS); ++i) map[i] = i;
     Canvas c;
     const int w = c.width;
-    fill_texture_span(2, -10, w + 10, 0, (w + 20) << 8, 3 << 8, 3 << 8, 0, (w + 20) << 8, 0, 64, map.data(),
-                      c.frame.data(), c.depth.data(), w);
+    fill_texture_span(2, -10, w + 10, 0, (w + 20) << 8, 3 << 8, 3 << 8, 0, (w + 20) << 8, map.data(),
+                      RasterTarget{c.frame.data(), c.depth.data(), w, 0, 64});
     EXPECT_EQ(c.row_extent(2), std::make_pair(0, w - 1));
     for (int x = 0; x < w; ++x) {
         EXPECT_EQ(c.at(x, 2), uint32_t(3 * 512 + x + 10)) << x;
@@ -242,7 +239,8 @@ TEST(TextureSpan, ClippedSpanCoversTheViewWithAdvancedAttributes) {
 TEST(TextureSpan, TexelIsCopiedWithByteThree) {
     std::vector<uint32_t> map(MAP_TEXELS, 0xAB102030);
     Canvas c;
-    fill_texture_span(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 64, map.data(), c.frame.data(), c.depth.data(), 64);
+    fill_texture_span(0, 0, 2, 0, 0, 0, 0, 0, 0, map.data(),
+                      RasterTarget{c.frame.data(), c.depth.data(), 64, 0, 64});
     EXPECT_EQ(c.at(1, 0), 0xAB102030u);
 }
 
@@ -253,13 +251,14 @@ TEST(Spans, RowOutsideBandEqualEndsOrOffScreenDrawNothing) {
     } cases[] = {{-1, 0, 10}, {64, 0, 10}, {9, 0, 10}, {20, 0, 10}, {12, 5, 5}, {12, 64, 70}, {12, -8, 0}};
     for (const Case& k : cases) {
         Canvas c;
-        fill_gouraud_span(k.y, k.x0, k.x1, 0, 0, c0, c0, 10, 20, c.frame.data(), c.depth.data(), 64);
-        fill_flat_span(k.y, k.x0, k.x1, 0, 0, 10, 20, 1, c.frame.data(), c.depth.data(), 64);
+        fill_gouraud_span(k.y, k.x0, k.x1, 0, 0, c0, c0,
+                          RasterTarget{c.frame.data(), c.depth.data(), 64, 10, 20});
+        fill_flat_span(k.y, k.x0, k.x1, 0, 0, 1, RasterTarget{c.frame.data(), c.depth.data(), 64, 10, 20});
         EXPECT_EQ(c.drawn_count(), 0) << k.y << " " << k.x0 << " " << k.x1;
     }
     // Reversed ends are ordered: x 10 .. 3 covers 3 .. 9.
     Canvas c;
-    fill_flat_span(12, 10, 3, 0, 0, 10, 20, 1, c.frame.data(), c.depth.data(), 64);
+    fill_flat_span(12, 10, 3, 0, 0, 1, RasterTarget{c.frame.data(), c.depth.data(), 64, 10, 20});
     EXPECT_EQ(c.row_extent(12), std::make_pair(3, 9));
 }
 
@@ -438,13 +437,15 @@ TEST(Spans, FourLaneFormsMatchPlainTwinsBitForBit) {
         const int32_t z0 = zs(rng) * 256, z1 = zs(rng) * 256;
         const int16_t c0[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
         const int16_t c1[3] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng))};
-        fill_gouraud_span(y, x0, x1, z0, z1, c0, c1, 0, 64, simd_g.frame.data(), simd_g.depth.data(), 64);
-        fill_gouraud_span_plain(y, x0, x1, z0, z1, c0, c1, 0, 64, plain_g.frame.data(), plain_g.depth.data(),
-                                64);
+        fill_gouraud_span(y, x0, x1, z0, z1, c0, c1,
+                          RasterTarget{simd_g.frame.data(), simd_g.depth.data(), 64, 0, 64});
+        fill_gouraud_span_plain(y, x0, x1, z0, z1, c0, c1,
+                                RasterTarget{plain_g.frame.data(), plain_g.depth.data(), 64, 0, 64});
         const uint32_t colour = uint32_t(i) * 2654435761u;
-        fill_flat_span(y, x0, x1, z0, z1, 0, 64, colour, simd_f.frame.data(), simd_f.depth.data(), 64);
-        fill_flat_span_plain(y, x0, x1, z0, z1, 0, 64, colour, plain_f.frame.data(), plain_f.depth.data(),
-                             64);
+        fill_flat_span(y, x0, x1, z0, z1, colour,
+                       RasterTarget{simd_f.frame.data(), simd_f.depth.data(), 64, 0, 64});
+        fill_flat_span_plain(y, x0, x1, z0, z1, colour,
+                             RasterTarget{plain_f.frame.data(), plain_f.depth.data(), 64, 0, 64});
     }
     EXPECT_EQ(simd_g.frame, plain_g.frame);
     EXPECT_EQ(simd_g.depth, plain_g.depth);
@@ -473,16 +474,20 @@ TEST(BasicFillers, SmallTrianglesAndShortSpansDrawWhatTheRowWalkDraws) {
         for (int k = 0; k < 3; ++k) v[k] = {int16_t(cs(rng)), int16_t(cs(rng)), int16_t(cs(rng)), depths[k]};
         const int16_t ymin = int16_t(band(rng)), ymax = int16_t(std::min(64, ymin + 1 + band(rng)));
         const uint32_t colour = uint32_t(i) * 2654435761u;
-        fill_flat_triangle(p, depths, ymin, ymax, colour, quick_f.frame.data(), quick_f.depth.data(), 64);
-        fill_flat_triangle_walked(p, depths, ymin, ymax, colour, walked_f.frame.data(), walked_f.depth.data(),
-                                  64);
-        fill_gouraud_triangle(p, v, ymin, ymax, quick_g.frame.data(), quick_g.depth.data(), 64);
-        fill_gouraud_triangle_walked(p, v, ymin, ymax, walked_g.frame.data(), walked_g.depth.data(), 64);
+        fill_flat_triangle(p, depths, colour,
+                           RasterTarget{quick_f.frame.data(), quick_f.depth.data(), 64, ymin, ymax});
+        fill_flat_triangle_walked(p, depths, colour,
+                                  RasterTarget{walked_f.frame.data(), walked_f.depth.data(), 64, ymin, ymax});
+        fill_gouraud_triangle(p, v, RasterTarget{quick_g.frame.data(), quick_g.depth.data(), 64, ymin, ymax});
+        fill_gouraud_triangle_walked(
+            p, v, RasterTarget{walked_g.frame.data(), walked_g.depth.data(), 64, ymin, ymax});
         // Spans of zero to four pixels, right up to the row's end.
         const int32_t z0 = zs(rng) * 1024, z1 = zs(rng) * 1024;
         const int x1 = x + step(rng) + (step(rng) > 0 ? 1 : 0);
-        fill_flat_span(y, x, x1, z0, z1, 0, 64, colour, simd.frame.data(), simd.depth.data(), 64);
-        fill_flat_span_plain(y, x, x1, z0, z1, 0, 64, colour, plain.frame.data(), plain.depth.data(), 64);
+        fill_flat_span(y, x, x1, z0, z1, colour,
+                       RasterTarget{simd.frame.data(), simd.depth.data(), 64, 0, 64});
+        fill_flat_span_plain(y, x, x1, z0, z1, colour,
+                             RasterTarget{plain.frame.data(), plain.depth.data(), 64, 0, 64});
     }
     EXPECT_EQ(quick_f.frame, walked_f.frame);
     EXPECT_EQ(quick_f.depth, walked_f.depth);
@@ -522,13 +527,14 @@ TEST(BasicFillers, GouraudFaceListDrawsWhatTheWalkedTwinDraws) {
             if (triangle_rows_meet_band(p, ymin, ymax)) list.push_back(f);
         }
         Canvas listed(64, 64), walked(64, 64);
-        fill_gouraud_face_list(list.data(), list.size(), faces.data(), vertices.data(), ymin, ymax,
-                               listed.frame.data(), listed.depth.data(), 64);
+        fill_gouraud_face_list(list.data(), list.size(), faces.data(), vertices.data(),
+                               RasterTarget{listed.frame.data(), listed.depth.data(), 64, ymin, ymax});
         for (uint32_t f : list) {
             const GouraudVertex* v[3] = {&vertices[faces[f].a], &vertices[faces[f].b], &vertices[faces[f].c]};
             const ScreenPoint p[3] = {v[0]->point, v[1]->point, v[2]->point};
             const VertexColorDepth c[3] = {v[0]->colour, v[1]->colour, v[2]->colour};
-            fill_gouraud_triangle_walked(p, c, ymin, ymax, walked.frame.data(), walked.depth.data(), 64);
+            fill_gouraud_triangle_walked(
+                p, c, RasterTarget{walked.frame.data(), walked.depth.data(), 64, ymin, ymax});
         }
         EXPECT_EQ(listed.frame, walked.frame);
         EXPECT_EQ(listed.depth, walked.depth);

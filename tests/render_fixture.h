@@ -24,6 +24,10 @@ struct Canvas {
     Canvas(int w = 64, int h = 64)
         : width(w), height(h), frame(size_t(w) * h, 0), depth(size_t(w) * h, int32_t(Z_CLEAR_FIXED)) {}
     uint32_t& at(int x, int y) { return frame[size_t(y) * width + x]; }
+    // Rows [ymin, ymax) of the canvas as a filler's target.
+    RasterTarget target(int16_t ymin, int16_t ymax) {
+        return RasterTarget{frame.data(), depth.data(), width, ymin, ymax};
+    }
     bool drawn(int x, int y) const { return depth[size_t(y) * width + x] != int32_t(Z_CLEAR_FIXED); }
     // Columns drawn in row y as [first, last], or (-1, -1) when none.
     std::pair<int, int> row_extent(int y) const {

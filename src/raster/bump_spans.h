@@ -9,14 +9,15 @@
 // The four-lane form of fill_bump_span_plain: u, v, m1, m2 in one register, the depth test
 // four pixels at a time.
 __attribute__((always_inline)) inline void bump_span(int y, const BumpSpanEnd& long_end,
-                                                     const BumpSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                                     const uint8_t* bump_map, const uint32_t* environment_map,
-                                                     uint32_t* frame, int32_t* zbuffer, int width) {
+                                                     const BumpSpanEnd& short_end, const uint8_t* bump_map,
+                                                     const uint32_t* environment_map,
+                                                     const RasterTarget& target) {
     BumpSpanRun run;
-    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
+    if (!setup_bump_span_lanes(y, long_end, short_end, target.ymin, target.ymax, target.width,
+                               BumpDepthStep::Truncated, run))
         return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    uint32_t* frame_row = target.frame + static_cast<int64_t>(y) * target.width;
+    int32_t* depth_row = target.zbuffer + static_cast<int64_t>(y) * target.width;
     if (run.x_end - run.x_begin < 4) {
         draw_bump_pixels(run, frame_row, depth_row, bump_map, environment_map);
         return;
@@ -36,17 +37,15 @@ __attribute__((always_inline)) inline void bump_span(int y, const BumpSpanEnd& l
 }
 
 // The four-lane form of fill_bump_texture_span_plain.
-__attribute__((always_inline)) inline void bump_texture_span(int y, const BumpSpanEnd& long_end,
-                                                             const BumpSpanEnd& short_end, int16_t ymin,
-                                                             int16_t ymax, const uint8_t* bump_map,
-                                                             const uint32_t* environment_map,
-                                                             const uint32_t* texture_map, uint32_t* frame,
-                                                             int32_t* zbuffer, int width) {
+__attribute__((always_inline)) inline void bump_texture_span(
+    int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, const uint8_t* bump_map,
+    const uint32_t* environment_map, const uint32_t* texture_map, const RasterTarget& target) {
     BumpSpanRun run;
-    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Rounded, run))
+    if (!setup_bump_span_lanes(y, long_end, short_end, target.ymin, target.ymax, target.width,
+                               BumpDepthStep::Rounded, run))
         return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    uint32_t* frame_row = target.frame + static_cast<int64_t>(y) * target.width;
+    int32_t* depth_row = target.zbuffer + static_cast<int64_t>(y) * target.width;
     if (run.x_end - run.x_begin < 4) {
         draw_bump_texture_pixels(run, frame_row, depth_row, bump_map, environment_map, texture_map);
         return;
@@ -75,15 +74,17 @@ __attribute__((always_inline)) inline void bump_texture_span(int y, const BumpSp
 
 // The four-lane form of fill_environment_texture_span_plain: both texel indices from one
 // register of (u, v, m1, m2), the bytes multiplied in 16-bit lanes.
-__attribute__((always_inline)) inline void environment_texture_span(
-    int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin, int16_t ymax,
-    const uint32_t* environment_map, const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-    int width) {
+__attribute__((always_inline)) inline void environment_texture_span(int y, const BumpSpanEnd& long_end,
+                                                                    const BumpSpanEnd& short_end,
+                                                                    const uint32_t* environment_map,
+                                                                    const uint32_t* texture_map,
+                                                                    const RasterTarget& target) {
     BumpSpanRun run;
-    if (!setup_bump_span_lanes(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run))
+    if (!setup_bump_span_lanes(y, long_end, short_end, target.ymin, target.ymax, target.width,
+                               BumpDepthStep::Truncated, run))
         return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    uint32_t* frame_row = target.frame + static_cast<int64_t>(y) * target.width;
+    int32_t* depth_row = target.zbuffer + static_cast<int64_t>(y) * target.width;
     if (run.x_end - run.x_begin < 4) {
         draw_environment_texture_pixels(run, frame_row, depth_row, environment_map, texture_map);
         return;

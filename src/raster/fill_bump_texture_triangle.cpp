@@ -7,39 +7,37 @@ namespace {
 
 void bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                            const MapPosition map_positions[3], const int16_t depths[3],
-                           const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
-                           const uint32_t* environment_map, const uint8_t* bump_map,
-                           const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width,
-                           bool direct) {
-    draw_bump_triangle(
-        points, tex_coords, map_positions, depths, second_tex_coords, BumpEdgeRule::AllRoundedOver255, ymin,
-        ymax, direct, [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
-            if (direct)
-                bump_texture_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map, texture_map,
-                                  frame, zbuffer, width);
-            else
-                fill_bump_texture_span_plain(y, long_end, short_end, ymin, ymax, bump_map, environment_map,
-                                             texture_map, frame, zbuffer, width);
-        });
+                           const TexCoord second_tex_coords[3], const uint32_t* environment_map,
+                           const uint8_t* bump_map, const uint32_t* texture_map, bool direct,
+                           const RasterTarget& target) {
+    draw_bump_triangle(points, tex_coords, map_positions, depths, second_tex_coords,
+                       BumpEdgeRule::AllRoundedOver255, target.ymin, target.ymax, direct,
+                       [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
+                           if (direct)
+                               bump_texture_span(y, long_end, short_end, bump_map, environment_map,
+                                                 texture_map, target);
+                           else
+                               fill_bump_texture_span_plain(y, long_end, short_end, bump_map, environment_map,
+                                                            texture_map, target);
+                       });
 }
 
 }  // namespace
 
 void fill_bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                 const MapPosition map_positions[3], const int16_t depths[3],
-                                const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
-                                const uint32_t* environment_map, const uint8_t* bump_map,
-                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width) {
-    bump_texture_triangle(points, tex_coords, map_positions, depths, second_tex_coords, ymin, ymax,
-                          environment_map, bump_map, texture_map, frame, zbuffer, width, true);
+                                const TexCoord second_tex_coords[3], const uint32_t* environment_map,
+                                const uint8_t* bump_map, const uint32_t* texture_map,
+                                const RasterTarget& target) {
+    bump_texture_triangle(points, tex_coords, map_positions, depths, second_tex_coords, environment_map,
+                          bump_map, texture_map, true, target);
 }
 
 void fill_bump_texture_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                        const MapPosition map_positions[3], const int16_t depths[3],
-                                       const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
-                                       const uint32_t* environment_map, const uint8_t* bump_map,
-                                       const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                       int width) {
-    bump_texture_triangle(points, tex_coords, map_positions, depths, second_tex_coords, ymin, ymax,
-                          environment_map, bump_map, texture_map, frame, zbuffer, width, false);
+                                       const TexCoord second_tex_coords[3], const uint32_t* environment_map,
+                                       const uint8_t* bump_map, const uint32_t* texture_map,
+                                       const RasterTarget& target) {
+    bump_texture_triangle(points, tex_coords, map_positions, depths, second_tex_coords, environment_map,
+                          bump_map, texture_map, false, target);
 }

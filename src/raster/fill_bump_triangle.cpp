@@ -6,35 +6,32 @@
 namespace {
 
 void bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                   const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                   const uint32_t* environment_map, const uint8_t* bump_map, uint32_t* frame,
-                   int32_t* zbuffer, int width, bool direct) {
+                   const MapPosition map_positions[3], const int16_t depths[3],
+                   const uint32_t* environment_map, const uint8_t* bump_map, bool direct,
+                   const RasterTarget& target) {
     draw_bump_triangle(points, tex_coords, map_positions, depths, nullptr,
-                       BumpEdgeRule::TruncatedPositionEstimatedCoordinates, ymin, ymax, direct,
+                       BumpEdgeRule::TruncatedPositionEstimatedCoordinates, target.ymin, target.ymax, direct,
                        [&](int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end) {
                            if (direct)
-                               bump_span(y, long_end, short_end, ymin, ymax, bump_map, environment_map, frame,
-                                         zbuffer, width);
+                               bump_span(y, long_end, short_end, bump_map, environment_map, target);
                            else
-                               fill_bump_span_plain(y, long_end, short_end, ymin, ymax, bump_map,
-                                                    environment_map, frame, zbuffer, width);
+                               fill_bump_span_plain(y, long_end, short_end, bump_map, environment_map,
+                                                    target);
                        });
 }
 
 }  // namespace
 
 void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                        const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
-                        int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
-                        uint32_t* frame, int32_t* zbuffer, int width) {
-    bump_triangle(points, tex_coords, map_positions, depths, ymin, ymax, environment_map, bump_map, frame,
-                  zbuffer, width, true);
+                        const MapPosition map_positions[3], const int16_t depths[3],
+                        const uint32_t* environment_map, const uint8_t* bump_map,
+                        const RasterTarget& target) {
+    bump_triangle(points, tex_coords, map_positions, depths, environment_map, bump_map, true, target);
 }
 
 void fill_bump_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                               const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
-                               int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
-                               uint32_t* frame, int32_t* zbuffer, int width) {
-    bump_triangle(points, tex_coords, map_positions, depths, ymin, ymax, environment_map, bump_map, frame,
-                  zbuffer, width, false);
+                               const MapPosition map_positions[3], const int16_t depths[3],
+                               const uint32_t* environment_map, const uint8_t* bump_map,
+                               const RasterTarget& target) {
+    bump_triangle(points, tex_coords, map_positions, depths, environment_map, bump_map, false, target);
 }

@@ -3,9 +3,7 @@
 #include "raster/bump_spans.h"
 
 void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                                   int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                   int width) {
-    environment_texture_span(y, long_end, short_end, ymin, ymax, environment_map, texture_map, frame, zbuffer,
-                             width);
+                                   const uint32_t* environment_map, const uint32_t* texture_map,
+                                   const RasterTarget& target) {
+    environment_texture_span(y, long_end, short_end, environment_map, texture_map, target);
 }

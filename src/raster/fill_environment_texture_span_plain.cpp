@@ -1,12 +1,13 @@
 #include "raster/bump_setup.h"
 
 void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                                         int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                         const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                         int width) {
+                                         const uint32_t* environment_map, const uint32_t* texture_map,
+                                         const RasterTarget& target) {
     BumpSpanRun run;
-    if (!setup_bump_span(y, long_end, short_end, ymin, ymax, width, BumpDepthStep::Truncated, run)) return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    if (!setup_bump_span(y, long_end, short_end, target.ymin, target.ymax, target.width,
+                         BumpDepthStep::Truncated, run))
+        return;
+    uint32_t* frame_row = target.frame + static_cast<int64_t>(y) * target.width;
+    int32_t* depth_row = target.zbuffer + static_cast<int64_t>(y) * target.width;
     draw_environment_texture_pixels(run, frame_row, depth_row, environment_map, texture_map);
 }

@@ -7,6 +7,7 @@
 #include "raster/depth_test_lanes.h"
 #include "raster/fillers.h"
 #include "raster/fixed_point.h"
+#include "raster/triangle_walk.h"
 
 namespace {
 
@@ -135,74 +136,47 @@ __attribute__((noinline)) void draw_pixels_sse(FlatSpan& s, uint32_t colour, uin
 
 // fill_flat_span, inlined into the triangle walk: spans of one or two pixels stay in the
 // caller (the four-lane loop would hand them to the plain loop too).
-inline void flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                      uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+inline void flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, uint32_t colour,
+                      const RasterTarget& target) {
     FlatSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
+    if (!setup_span(y, x0, x1, z0, z1, target.ymin, target.ymax, target.width, s)) return;
+    size_t row = static_cast<size_t>(y) * target.width;
     if (s.right - s.left <= 2)
-        draw_pixels_plain(s, s.left, colour, frame + row, zbuffer + row);
+        draw_pixels_plain(s, s.left, colour, target.frame + row, target.zbuffer + row);
     else
-        draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
+        draw_pixels_sse(s, colour, target.frame + row, target.zbuffer + row, target.width);
 }
 
 // The span of one row between the two edge walkers (their integer parts).
-inline void walker_span(int y, const FlatWalker& lw, const FlatWalker& sw, int16_t ymin, int16_t ymax,
-                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
-    if (y < ymin || y >= ymax || (lw.x >> 10) == (sw.x >> 10)) return;
-    flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
-}
-
-// Rows [y, y_end); rows above the band are stepped over in one multiplication (equal to
-// the row-by-row sums modulo 2^32). Returns false once no later row can be drawn. The
-// reference walk draws each row through fill_flat_span itself.
-bool walk_rows(int32_t& y, int32_t y_end, FlatWalker& lw, const FlatWalker& ls, FlatWalker& sw,
-               const FlatWalker& ss, int16_t ymin, int16_t ymax, uint32_t colour, uint32_t* frame,
-               int32_t* zbuffer, int width, bool reference) {
-    if (y < ymin) {
-        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
-        if (skip > 0) {
-            advance(lw, ls, skip);
-            advance(sw, ss, skip);
-            y += skip;
-        }
-    }
-    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
-    for (; y < stop; ++y) {
-        if (reference)
-            fill_flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, ymin, ymax, colour, frame, zbuffer, width);
-        else
-            walker_span(y, lw, sw, ymin, ymax, colour, frame, zbuffer, width);
-        advance(lw, ls, 1);
-        advance(sw, ss, 1);
-    }
-    if (y < y_end) return false;
-    return y < ymax;
+inline void walker_span(int y, const FlatWalker& lw, const FlatWalker& sw, uint32_t colour,
+                        const RasterTarget& target) {
+    if (y < target.ymin || y >= target.ymax || (lw.x >> 10) == (sw.x >> 10)) return;
+    flat_span(y, lw.x >> 10, sw.x >> 10, lw.z, sw.z, colour, target);
 }
 
 }  // namespace
 
-void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                          uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, uint32_t colour,
+                          const RasterTarget& target) {
     FlatSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_plain(s, s.left, colour, frame + row, zbuffer + row);
+    if (!setup_span(y, x0, x1, z0, z1, target.ymin, target.ymax, target.width, s)) return;
+    size_t row = static_cast<size_t>(y) * target.width;
+    draw_pixels_plain(s, s.left, colour, target.frame + row, target.zbuffer + row);
 }
 
-void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                    uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
+void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, uint32_t colour,
+                    const RasterTarget& target) {
     FlatSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_sse(s, colour, frame + row, zbuffer + row, width);
+    if (!setup_span(y, x0, x1, z0, z1, target.ymin, target.ymax, target.width, s)) return;
+    size_t row = static_cast<size_t>(y) * target.width;
+    draw_pixels_sse(s, colour, target.frame + row, target.zbuffer + row, target.width);
 }
 
 namespace {
 
-void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                   uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width, bool shortcut) {
-    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
+void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], uint32_t colour,
+                   const RasterTarget& target, bool shortcut) {
+    if (!triangle_rows_meet_band(points, target.ymin, target.ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
@@ -212,7 +186,7 @@ void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t
     // span runs from a to b, as the walk would draw it, without any edge slope.
     if (shortcut && pc.y - pa.y == 1) {
         if (pb.y != pa.y) return;
-        walker_span(pa.y, walker_at(pa, za), walker_at(pb, zb), ymin, ymax, colour, frame, zbuffer, width);
+        walker_span(pa.y, walker_at(pa, za), walker_at(pb, zb), colour, target);
         return;
     }
     // Two rows: the walkers of each row come from the edges that row uses, one step of a
@@ -224,16 +198,16 @@ void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t
         advance(lower_long, edge_slopes(pa, za, pc, zc), 1);
         if (pb.y == y) {
             const FlatWalker wb = walker_at(pb, zb);
-            walker_span(y, wa, wb, ymin, ymax, colour, frame, zbuffer, width);
+            walker_span(y, wa, wb, colour, target);
             FlatWalker lower_short = wb;
             advance(lower_short, edge_slopes(pb, zb, pc, zc), 1);
-            walker_span(y + 1, lower_long, lower_short, ymin, ymax, colour, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, lower_short, colour, target);
         } else if (pb.y == y + 1) {
-            walker_span(y + 1, lower_long, walker_at(pb, zb), ymin, ymax, colour, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, walker_at(pb, zb), colour, target);
         } else {
             FlatWalker lower_short = wa;
             advance(lower_short, edge_slopes(pa, za, pb, zb), 1);
-            walker_span(y + 1, lower_long, lower_short, ymin, ymax, colour, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, lower_short, colour, target);
         }
         return;
     }
@@ -241,22 +215,29 @@ void flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t
     FlatWalker short_walker = long_walker;
     const FlatWalker long_slopes = edge_slopes(pa, za, pc, zc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), ymin, ymax,
-                   colour, frame, zbuffer, width, !shortcut))
+    // The reference walk draws each row through fill_flat_span itself.
+    const auto row = [&](int row_y, const FlatWalker& l, const FlatWalker& s) __attribute__((always_inline)) {
+        if (shortcut)
+            walker_span(row_y, l, s, colour, target);
+        else
+            fill_flat_span(row_y, l.x >> 10, s.x >> 10, l.z, s.z, colour, target);
+    };
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), target.ymin,
+                   target.ymax, row))
         return;
     short_walker = walker_at(pb, zb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), ymin, ymax,
-              colour, frame, zbuffer, width, !shortcut);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), target.ymin,
+              target.ymax, row);
 }
 
 }  // namespace
 
-void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
-    flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, true);
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], uint32_t colour,
+                        const RasterTarget& target) {
+    flat_triangle(points, depths, colour, target, true);
 }
 
-void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
-                               int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width) {
-    flat_triangle(points, depths, ymin, ymax, colour, frame, zbuffer, width, false);
+void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], uint32_t colour,
+                               const RasterTarget& target) {
+    flat_triangle(points, depths, colour, target, false);
 }

@@ -40,10 +40,9 @@ GouraudTextureSpanEnd span_end(const int32_t* w) {
 }
 
 void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                              const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                              const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width,
-                              bool direct) {
-    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
+                              const TexCoord tex_coords[3], const uint32_t* texture_map, bool direct,
+                              const RasterTarget& target) {
+    if (!triangle_rows_meet_band(points, target.ymin, target.ymax)) return;
     int order[3];
     sort_points_by_y(points, order);
     int32_t value[3][GT_COUNT];
@@ -64,36 +63,31 @@ void gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDept
     };
     auto row = [&](int row_y, const int32_t* long_walker, const int32_t* short_walker) {
         if (direct)
-            gouraud_texture_span(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
-                                 texture_map, frame, zbuffer, width);
+            gouraud_texture_span(row_y, span_end(long_walker), span_end(short_walker), texture_map, target);
         else
-            fill_gouraud_texture_span_plain(row_y, span_end(long_walker), span_end(short_walker), ymin, ymax,
-                                            texture_map, frame, zbuffer, width);
+            fill_gouraud_texture_span_plain(row_y, span_end(long_walker), span_end(short_walker), texture_map,
+                                            target);
     };
     if (direct) {
-        draw_triangle_rows(edges, ymin, ymax, slopes, row);
+        draw_triangle_rows(edges, target.ymin, target.ymax, slopes, row);
         return;
     }
     edge_slopes(value[0], value[2], y[2] - y[0], edges.slope_ac);
     edge_slopes(value[0], value[1], y[1] - y[0], edges.slope_ab);
     edge_slopes(value[1], value[2], y[2] - y[1], edges.slope_bc);
-    walk_triangle_rows(edges, ymin, ymax, row);
+    walk_triangle_rows(edges, target.ymin, target.ymax, row);
 }
 
 }  // namespace
 
 void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                   const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                   int width) {
-    gouraud_texture_triangle(points, vertices, tex_coords, ymin, ymax, texture_map, frame, zbuffer, width,
-                             true);
+                                   const TexCoord tex_coords[3], const uint32_t* texture_map,
+                                   const RasterTarget& target) {
+    gouraud_texture_triangle(points, vertices, tex_coords, texture_map, true, target);
 }
 
 void fill_gouraud_texture_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                          const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                          const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                          int width) {
-    gouraud_texture_triangle(points, vertices, tex_coords, ymin, ymax, texture_map, frame, zbuffer, width,
-                             false);
+                                          const TexCoord tex_coords[3], const uint32_t* texture_map,
+                                          const RasterTarget& target) {
+    gouraud_texture_triangle(points, vertices, tex_coords, texture_map, false, target);
 }

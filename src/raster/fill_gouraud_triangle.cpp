@@ -7,6 +7,7 @@
 #include "raster/depth_test_lanes.h"
 #include "raster/fillers.h"
 #include "raster/fixed_point.h"
+#include "raster/triangle_walk.h"
 
 namespace {
 
@@ -262,14 +263,13 @@ __attribute__((noinline)) void draw_pixels_sse(__m128i start, __m128i step, int 
 // lanes (depth, blue, green, red), then the four-lane loop. `left` and `right` hold each
 // end's depth and its 16-bit colours.
 __attribute__((always_inline)) inline void gouraud_span_wide(int y, int x0, int x1, __m128i left,
-                                                             __m128i right, int16_t ymin, int16_t ymax,
-                                                             uint32_t* frame, int32_t* zbuffer, int width) {
-    if (y < ymin || y >= ymax) return;
+                                                             __m128i right, const RasterTarget& target) {
+    if (y < target.ymin || y >= target.ymax) return;
     if (x0 > x1) {
         std::swap(x0, x1);
         std::swap(left, right);
     }
-    if (x0 >= width || x1 <= 0) return;
+    if (x0 >= target.width || x1 <= 0) return;
     const __m128i product = mul_lanes(_mm_sub_epi32(right, left), div_32768(x1 - x0));
     const __m128i step = lane0_from(_mm_srai_epi32(product, 15), _mm_srai_epi32(product, 7));
     __m128i start = lane0_from(left, _mm_slli_epi32(left, 8));
@@ -281,43 +281,42 @@ __attribute__((always_inline)) inline void gouraud_span_wide(int y, int x0, int 
         start = lane0_from(_mm_add_epi32(left, skipped), _mm_srai_epi32(_mm_slli_epi32(colour, 16), 8));
         x0 = 0;
     }
-    const size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_sse(start, step, x0, std::min(x1, width), frame + row, zbuffer + row, width);
+    const size_t row = static_cast<size_t>(y) * target.width;
+    draw_pixels_sse(start, step, x0, std::min(x1, target.width), target.frame + row, target.zbuffer + row,
+                    target.width);
 }
 
 // fill_gouraud_span, inlined into the triangle walk: spans of one or two pixels stay in the
 // caller with the scalar set-up, longer ones take the vector set-up and the four-lane loop.
 __attribute__((always_inline)) inline void gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1,
                                                         const int16_t colour0[3], const int16_t colour1[3],
-                                                        int16_t ymin, int16_t ymax, uint32_t* frame,
-                                                        int32_t* zbuffer, int width) {
+                                                        const RasterTarget& target) {
     // A span of one pixel draws its left end's depth and colour: its steps are never taken,
     // and most spans of a dense mesh are one pixel wide.
     if (x1 - x0 == 1 || x0 - x1 == 1) {
-        if (y < ymin || y >= ymax) return;
+        if (y < target.ymin || y >= target.ymax) return;
         const bool right_to_left = x0 > x1;
         const int x = right_to_left ? x1 : x0;
-        if (x < 0 || x >= width) return;
+        if (x < 0 || x >= target.width) return;
         const int16_t* c = right_to_left ? colour1 : colour0;
         const int32_t z = right_to_left ? z1 : z0;
-        const size_t at = static_cast<size_t>(y) * width + x;
-        if (z < zbuffer[at]) {
+        const size_t at = static_cast<size_t>(y) * target.width + x;
+        if (z < target.zbuffer[at]) {
             const int32_t acc[3] = {wrap_shl(c[0], 8), wrap_shl(c[1], 8), wrap_shl(c[2], 8)};
-            frame[at] = gouraud_pixel(acc);
-            zbuffer[at] = z;
+            target.frame[at] = gouraud_pixel(acc);
+            target.zbuffer[at] = z;
         }
         return;
     }
     if (x1 - x0 > 2 || x0 - x1 > 2) {
         gouraud_span_wide(y, x0, x1, _mm_setr_epi32(z0, colour0[0], colour0[1], colour0[2]),
-                          _mm_setr_epi32(z1, colour1[0], colour1[1], colour1[2]), ymin, ymax, frame, zbuffer,
-                          width);
+                          _mm_setr_epi32(z1, colour1[0], colour1[1], colour1[2]), target);
         return;
     }
     GouraudSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
+    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, target.ymin, target.ymax, target.width, s)) return;
+    size_t row = static_cast<size_t>(y) * target.width;
+    draw_pixels_plain(s, s.left, target.frame + row, target.zbuffer + row);
 }
 
 // A walker's depth and its colours cut to 16 bits (walker >> 8), as a span end.
@@ -328,83 +327,43 @@ inline __m128i span_end(const GouraudWalker& w) {
 
 // The span of one row between the two edge walkers (their integer parts).
 __attribute__((always_inline)) inline void walker_span(int y, const GouraudWalker& lw,
-                                                       const GouraudWalker& sw, int16_t ymin, int16_t ymax,
-                                                       uint32_t* frame, int32_t* zbuffer, int width) {
+                                                       const GouraudWalker& sw, const RasterTarget& target) {
     const int x0 = lw.x >> 8, x1 = sw.x >> 8;
-    if (y < ymin || y >= ymax || x0 == x1) return;
+    if (y < target.ymin || y >= target.ymax || x0 == x1) return;
     if (x1 - x0 > 2 || x0 - x1 > 2) {
-        gouraud_span_wide(y, x0, x1, span_end(lw), span_end(sw), ymin, ymax, frame, zbuffer, width);
+        gouraud_span_wide(y, x0, x1, span_end(lw), span_end(sw), target);
         return;
     }
     const int16_t c0[3] = {static_cast<int16_t>(lw.v[1] >> 8), static_cast<int16_t>(lw.v[2] >> 8),
                            static_cast<int16_t>(lw.v[3] >> 8)};
     const int16_t c1[3] = {static_cast<int16_t>(sw.v[1] >> 8), static_cast<int16_t>(sw.v[2] >> 8),
                            static_cast<int16_t>(sw.v[3] >> 8)};
-    gouraud_span(y, x0, x1, lw.v[0], sw.v[0], c0, c1, ymin, ymax, frame, zbuffer, width);
-}
-
-// Rows [y, y_end) between two walkers. Rows above the band are stepped over in one
-// multiplication, which equals the row-by-row sums modulo 2^32. Returns false once the
-// band's last row is passed (no later row can be drawn). The reference walk draws each row
-// through fill_gouraud_span itself.
-__attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, GouraudWalker& lw,
-                                                     const GouraudWalker& ls, GouraudWalker& sw,
-                                                     const GouraudWalker& ss, int16_t ymin, int16_t ymax,
-                                                     uint32_t* frame, int32_t* zbuffer, int width,
-                                                     bool reference) {
-    if (y < ymin) {
-        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
-        if (skip > 0) {
-            advance(lw, ls, skip);
-            advance(sw, ss, skip);
-            y += skip;
-        }
-    }
-    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
-    for (; y < stop; ++y) {
-        if (reference) {
-            const int16_t c0[3] = {static_cast<int16_t>(lw.v[1] >> 8), static_cast<int16_t>(lw.v[2] >> 8),
-                                   static_cast<int16_t>(lw.v[3] >> 8)};
-            const int16_t c1[3] = {static_cast<int16_t>(sw.v[1] >> 8), static_cast<int16_t>(sw.v[2] >> 8),
-                                   static_cast<int16_t>(sw.v[3] >> 8)};
-            fill_gouraud_span(y, lw.x >> 8, sw.x >> 8, lw.v[0], sw.v[0], c0, c1, ymin, ymax, frame, zbuffer,
-                              width);
-        } else {
-            walker_span(y, lw, sw, ymin, ymax, frame, zbuffer, width);
-        }
-        advance(lw, ls, 1);
-        advance(sw, ss, 1);
-    }
-    if (y < y_end) return false;
-    return y < ymax;
+    gouraud_span(y, x0, x1, lw.v[0], sw.v[0], c0, c1, target);
 }
 
 }  // namespace
 
 void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                             const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
-                             int32_t* zbuffer, int width) {
+                             const int16_t colour1[3], const RasterTarget& target) {
     GouraudSpan s;
-    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, width, s)) return;
-    size_t row = static_cast<size_t>(y) * width;
-    draw_pixels_plain(s, s.left, frame + row, zbuffer + row);
+    if (!setup_span(y, x0, x1, z0, z1, colour0, colour1, target.ymin, target.ymax, target.width, s)) return;
+    size_t row = static_cast<size_t>(y) * target.width;
+    draw_pixels_plain(s, s.left, target.frame + row, target.zbuffer + row);
 }
 
 void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                       const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
-                       int32_t* zbuffer, int width) {
-    gouraud_span(y, x0, x1, z0, z1, colour0, colour1, ymin, ymax, frame, zbuffer, width);
+                       const int16_t colour1[3], const RasterTarget& target) {
+    gouraud_span(y, x0, x1, z0, z1, colour0, colour1, target);
 }
 
 namespace {
 
 // `meets_band`: the caller already knows the triangle's rows meet the band.
 __attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint points[3],
-                                                            const VertexColorDepth vertices[3], int16_t ymin,
-                                                            int16_t ymax, uint32_t* frame, int32_t* zbuffer,
-                                                            int width, bool shortcut,
+                                                            const VertexColorDepth vertices[3],
+                                                            const RasterTarget& target, bool shortcut,
                                                             bool meets_band = false) {
-    if (!meets_band && !triangle_rows_meet_band(points, ymin, ymax)) return;
+    if (!meets_band && !triangle_rows_meet_band(points, target.ymin, target.ymax)) return;
     int o[3];
     sort_points_by_y(points, o);
     const ScreenPoint &pa = points[o[0]], &pb = points[o[1]], &pc = points[o[2]];
@@ -414,7 +373,7 @@ __attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint po
     // span runs from a to b, as the walk would draw it, without any edge slope.
     if (shortcut && pc.y - pa.y == 1) {
         if (pb.y != pa.y) return;
-        walker_span(pa.y, walker_at(pa, ca), walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+        walker_span(pa.y, walker_at(pa, ca), walker_at(pb, cb), target);
         return;
     }
     // Two rows: the walkers of each row come from the edges that row uses, one step of a
@@ -426,16 +385,16 @@ __attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint po
         advance(lower_long, edge_slopes(pa, ca, pc, cc), 1);
         if (pb.y == y) {
             const GouraudWalker wb = walker_at(pb, cb);
-            walker_span(y, wa, wb, ymin, ymax, frame, zbuffer, width);
+            walker_span(y, wa, wb, target);
             GouraudWalker lower_short = wb;
             advance(lower_short, edge_slopes(pb, cb, pc, cc), 1);
-            walker_span(y + 1, lower_long, lower_short, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, lower_short, target);
         } else if (pb.y == y + 1) {
-            walker_span(y + 1, lower_long, walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, walker_at(pb, cb), target);
         } else {
             GouraudWalker lower_short = wa;
             advance(lower_short, edge_slopes(pa, ca, pb, cb), 1);
-            walker_span(y + 1, lower_long, lower_short, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, lower_long, lower_short, target);
         }
         return;
     }
@@ -454,26 +413,26 @@ __attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint po
             GouraudWalker short1 = wb, short2 = wb;
             advance(short1, short_slopes, 1);
             advance(short2, short_slopes, 2);
-            walker_span(y, wa, wb, ymin, ymax, frame, zbuffer, width);
-            walker_span(y + 1, long1, short1, ymin, ymax, frame, zbuffer, width);
-            walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+            walker_span(y, wa, wb, target);
+            walker_span(y + 1, long1, short1, target);
+            walker_span(y + 2, long2, short2, target);
         } else if (pb.y == y + 1) {
             const GouraudWalker wb = walker_at(pb, cb);
             GouraudWalker short2 = wb;
             advance(short2, edge_slopes(pb, cb, pc, cc), 1);
-            walker_span(y + 1, long1, wb, ymin, ymax, frame, zbuffer, width);
-            walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, long1, wb, target);
+            walker_span(y + 2, long2, short2, target);
         } else {
             const GouraudWalker upper_slopes = edge_slopes(pa, ca, pb, cb);
             GouraudWalker short1 = wa;
             advance(short1, upper_slopes, 1);
-            walker_span(y + 1, long1, short1, ymin, ymax, frame, zbuffer, width);
+            walker_span(y + 1, long1, short1, target);
             if (pb.y == y + 2) {
-                walker_span(y + 2, long2, walker_at(pb, cb), ymin, ymax, frame, zbuffer, width);
+                walker_span(y + 2, long2, walker_at(pb, cb), target);
             } else {
                 GouraudWalker short2 = wa;
                 advance(short2, upper_slopes, 2);
-                walker_span(y + 2, long2, short2, ymin, ymax, frame, zbuffer, width);
+                walker_span(y + 2, long2, short2, target);
             }
         }
         return;
@@ -482,34 +441,49 @@ __attribute__((always_inline)) inline void gouraud_triangle(const ScreenPoint po
     GouraudWalker short_walker = long_walker;
     const GouraudWalker long_slopes = edge_slopes(pa, ca, pc, cc);
     int32_t y = pa.y;
-    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb), ymin, ymax,
-                   frame, zbuffer, width, !shortcut))
+    // The reference walk draws each row through fill_gouraud_span itself.
+    const auto row = [&](int row_y, const GouraudWalker& l, const GouraudWalker& s)
+        __attribute__((always_inline)) {
+        if (shortcut) {
+            walker_span(row_y, l, s, target);
+            return;
+        }
+        const int16_t c0[3] = {static_cast<int16_t>(l.v[1] >> 8), static_cast<int16_t>(l.v[2] >> 8),
+                               static_cast<int16_t>(l.v[3] >> 8)};
+        const int16_t c1[3] = {static_cast<int16_t>(s.v[1] >> 8), static_cast<int16_t>(s.v[2] >> 8),
+                               static_cast<int16_t>(s.v[3] >> 8)};
+        fill_gouraud_span(row_y, l.x >> 8, s.x >> 8, l.v[0], s.v[0], c0, c1, target);
+    };
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ca, pb, cb), target.ymin,
+                   target.ymax, row))
         return;
     short_walker = walker_at(pb, cb);
-    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), ymin, ymax, frame,
-              zbuffer, width, !shortcut);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, cb, pc, cc), target.ymin,
+              target.ymax, row);
 }
 
 }  // namespace
 
-void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
-                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
-    gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, true);
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                           const RasterTarget& target) {
+    gouraud_triangle(points, vertices, target, true);
 }
 
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                  int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width) {
-    gouraud_triangle(points, vertices, ymin, ymax, frame, zbuffer, width, false);
+                                  const RasterTarget& target) {
+    gouraud_triangle(points, vertices, target, false);
 }
 
 void fill_gouraud_face_list(const uint32_t* list, size_t count, const Face* faces,
-                            const GouraudVertex* vertices, int16_t ymin, int16_t ymax, uint32_t* frame,
-                            int32_t* zbuffer, int width) {
+                            const GouraudVertex* vertices, const RasterTarget& target) {
+    // A copy of our own: the pixel stores could alias the caller's target, which would
+    // reload its fields after every store.
+    const RasterTarget own = target;
     for (size_t i = 0; i < count; ++i) {
         const Face& face = faces[list[i]];
         const GouraudVertex &a = vertices[face.a], &b = vertices[face.b], &c = vertices[face.c];
         const ScreenPoint points[3] = {a.point, b.point, c.point};
         const VertexColorDepth colours[3] = {a.colour, b.colour, c.colour};
-        gouraud_triangle(points, colours, ymin, ymax, frame, zbuffer, width, true, true);
+        gouraud_triangle(points, colours, own, true, true);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "raster/fillers.h"
 #include "raster/fixed_point.h"
+#include "raster/triangle_walk.h"
 
 namespace {
 
@@ -30,31 +31,6 @@ void advance(TextureWalker& w, const TextureWalker& s, int32_t rows) {
     w.a = wrap_add(w.a, wrap_mul(s.a, rows));
     w.b = wrap_add(w.b, wrap_mul(s.b, rows));
     w.z = wrap_add(w.z, wrap_mul(s.z, rows));
-}
-
-template <class Routines>
-__attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, TextureWalker& lw,
-                                                     const TextureWalker& ls, TextureWalker& sw,
-                                                     const TextureWalker& ss, int16_t ymin, int16_t ymax,
-                                                     const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
-                                                     int width) {
-    if (y < ymin) {
-        int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
-        if (skip > 0) {
-            advance(lw, ls, skip);
-            advance(sw, ss, skip);
-            y += skip;
-        }
-    }
-    int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
-    for (; y < stop; ++y) {
-        Routines::span(y, lw.x >> 8, sw.x >> 8, lw.a, sw.a, lw.b, sw.b, lw.z, sw.z, ymin, ymax, map, frame,
-                       zbuffer, width);
-        advance(lw, ls, 1);
-        advance(sw, ss, 1);
-    }
-    if (y < y_end) return false;
-    return y < ymax;
 }
 
 inline bool texel_in_map(const TexelPair& t) { return t.u >= 0 && t.u < 512 && t.v >= 0 && t.v < 512; }
@@ -110,12 +86,11 @@ __attribute__((always_inline)) inline bool order_span(int y, int& x0, int& x1, i
 }  // namespace
 
 void fill_texture_span_plain(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
-                             int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
-                             uint32_t* frame, int32_t* zbuffer, int width) {
-    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, width)) return;
+                             int32_t z0, int32_t z1, const uint32_t* map, const RasterTarget& target) {
+    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, target.ymin, target.ymax, target.width)) return;
     const int32_t dx = x1 - x0;
     draw_texture_span(y, x0, x1, a0, b0, z0, wrap_sub(a1, a0) / dx, wrap_sub(b1, b0) / dx,
-                      wrap_sub(z1, z0) / dx, map, frame, zbuffer, width);
+                      wrap_sub(z1, z0) / dx, map, target.frame, target.zbuffer, target.width);
 }
 
 namespace {
@@ -124,9 +99,8 @@ namespace {
 // walkers and the span's ends stay in registers.
 __attribute__((always_inline)) inline void texture_span(int y, int x0, int x1, int32_t a0, int32_t a1,
                                                         int32_t b0, int32_t b1, int32_t z0, int32_t z1,
-                                                        int16_t ymin, int16_t ymax, const uint32_t* map,
-                                                        uint32_t* frame, int32_t* zbuffer, int width) {
-    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, width)) return;
+                                                        const uint32_t* map, const RasterTarget& target) {
+    if (!order_span(y, x0, x1, a0, a1, b0, b1, z0, z1, target.ymin, target.ymax, target.width)) return;
     const int32_t dx = x1 - x0;
     // A span of one pixel (at x0 >= 0) takes no step.
     int32_t step[3] = {0, 0, 0};
@@ -135,15 +109,15 @@ __attribute__((always_inline)) inline void texture_span(int y, int x0, int x1, i
         step[1] = wrap_sub(b1, b0) / dx;
         step[2] = wrap_sub(z1, z0) / dx;
     }
-    draw_texture_span(y, x0, x1, a0, b0, z0, step[0], step[1], step[2], map, frame, zbuffer, width);
+    draw_texture_span(y, x0, x1, a0, b0, z0, step[0], step[1], step[2], map, target.frame, target.zbuffer,
+                      target.width);
 }
 
 }  // namespace
 
 void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
-                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
-                       int32_t* zbuffer, int width) {
-    texture_span(y, x0, x1, a0, a1, b0, b1, z0, z1, ymin, ymax, map, frame, zbuffer, width);
+                       int32_t z1, const uint32_t* map, const RasterTarget& target) {
+    texture_span(y, x0, x1, a0, a1, b0, b1, z0, z1, map, target);
 }
 
 namespace {
@@ -157,9 +131,9 @@ struct PlainRoutines {
     static constexpr auto span = fill_texture_span_plain;
 };
 
-void span_between(int y, const TextureWalker& l, const TextureWalker& s, int16_t ymin, int16_t ymax,
-                  const uint32_t* map, uint32_t* frame, int32_t* zbuffer, int width) {
-    texture_span(y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, ymin, ymax, map, frame, zbuffer, width);
+void span_between(int y, const TextureWalker& l, const TextureWalker& s, const uint32_t* map,
+                  const RasterTarget& target) {
+    texture_span(y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, map, target);
 }
 
 TextureWalker stepped(TextureWalker w, const TextureWalker& s) {
@@ -169,9 +143,8 @@ TextureWalker stepped(TextureWalker w, const TextureWalker& s) {
 
 template <class R>
 void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
-                      int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
-                      int width, bool direct) {
-    if (!triangle_rows_meet_band(points, ymin, ymax)) return;
+                      const uint32_t* map, const RasterTarget& target, bool direct) {
+    if (!triangle_rows_meet_band(points, target.ymin, target.ymax)) return;
     if (!texel_in_map(texels[0]) || !texel_in_map(texels[1]) || !texel_in_map(texels[2])) return;
     int o[3];
     sort_points_by_y(points, o);
@@ -187,40 +160,42 @@ void texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], co
         if (rows <= 0) return;
         const TextureWalker wa = walker_at(pa, ta, za);
         const bool flat_top = pb.y == pa.y;
-        if (flat_top && pa.y >= ymin && pa.y < ymax)
-            span_between(pa.y, wa, walker_at(pb, tb, zb), ymin, ymax, map, frame, zbuffer, width);
+        if (flat_top && pa.y >= target.ymin && pa.y < target.ymax)
+            span_between(pa.y, wa, walker_at(pb, tb, zb), map, target);
         const int second = pa.y + 1;
-        if (rows == 1 || second < ymin || second >= ymax) return;
+        if (rows == 1 || second < target.ymin || second >= target.ymax) return;
         const TextureWalker long_walker = stepped(wa, edge_slopes(pa, ta, za, pc, tc, zc));
         const TextureWalker short_walker =
             flat_top         ? stepped(walker_at(pb, tb, zb), edge_slopes(pb, tb, zb, pc, tc, zc))
             : pb.y == second ? walker_at(pb, tb, zb)
                              : stepped(wa, edge_slopes(pa, ta, za, pb, tb, zb));
-        span_between(second, long_walker, short_walker, ymin, ymax, map, frame, zbuffer, width);
+        span_between(second, long_walker, short_walker, map, target);
         return;
     }
     TextureWalker long_walker = walker_at(pa, ta, za);
     TextureWalker short_walker = long_walker;
     const TextureWalker long_slopes = edge_slopes(pa, ta, za, pc, tc, zc);
     int32_t y = pa.y;
-    if (!walk_rows<R>(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ta, za, pb, tb, zb),
-                      ymin, ymax, map, frame, zbuffer, width))
+    const auto row = [&](int row_y, const TextureWalker& l, const TextureWalker& s)
+        __attribute__((always_inline)) {
+        R::span(row_y, l.x >> 8, s.x >> 8, l.a, s.a, l.b, s.b, l.z, s.z, map, target);
+    };
+    if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, ta, za, pb, tb, zb),
+                   target.ymin, target.ymax, row))
         return;
     short_walker = walker_at(pb, tb, zb);
-    walk_rows<R>(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc), ymin,
-                 ymax, map, frame, zbuffer, width);
+    walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, tb, zb, pc, tc, zc),
+              target.ymin, target.ymax, row);
 }
 
 }  // namespace
 
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
-                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
-                           int width) {
-    texture_triangle<FastRoutines>(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, true);
+                           const uint32_t* map, const RasterTarget& target) {
+    texture_triangle<FastRoutines>(points, texels, depths, map, target, true);
 }
 
 void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
-                                  const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
-                                  uint32_t* frame, int32_t* zbuffer, int width) {
-    texture_triangle<PlainRoutines>(points, texels, depths, ymin, ymax, map, frame, zbuffer, width, false);
+                                  const int16_t depths[3], const uint32_t* map, const RasterTarget& target) {
+    texture_triangle<PlainRoutines>(points, texels, depths, map, target, false);
 }

@@ -24,6 +24,16 @@
 
 #include "geometry/mesh_elements.h"
 
+// Where an integer filler draws: the frame and its 32-bit depth buffer, both `width`
+// pixels a row (pixel (x, y) at y * width + x), and the band of rows ymin <= y < ymax it
+// may write (0 <= ymin, ymax <= H). Workers with disjoint bands share the buffers.
+struct RasterTarget {
+    uint32_t* frame;
+    int32_t* zbuffer;
+    int width;
+    int16_t ymin, ymax;
+};
+
 // A screen position: x in the high 16 bits, y in the low 16 bits, both signed.
 struct ScreenPoint {
     int16_t y;
@@ -52,28 +62,26 @@ using TexelPair = TexCoord;
 
 // Flat colour, depth as 22.10 fixed point (vertex depth << 10). Skipped when its rows
 // miss the band. Edge slopes: inv = 65536 / dy, slope = (delta * inv) >> 6.
-void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin, int16_t ymax,
-                        uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_triangle(const ScreenPoint points[3], const int16_t depths[3], uint32_t colour,
+                        const RasterTarget& target);
 
 // Interpolated blue, green, red, depth as 24.8 fixed point. Skipped when its rows miss
 // the band. Edge slopes: inv = 32768 / dy, slope = (delta * inv) >> 7.
-void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3], int16_t ymin,
-                           int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_gouraud_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
+                           const RasterTarget& target);
 
 // fill_gouraud_triangle for faces[list[i]], i in [0, count), in that order, with the inputs
 // of their vertices a, b, c from `vertices`. Every listed face must have some row in
 // [ymin, ymax) and vertex indices below the vertex count (the frame's face bins hold only
 // such faces).
 void fill_gouraud_face_list(const uint32_t* list, size_t count, const Face* faces,
-                            const GouraudVertex* vertices, int16_t ymin, int16_t ymax, uint32_t* frame,
-                            int32_t* zbuffer, int width);
+                            const GouraudVertex* vertices, const RasterTarget& target);
 
 // Affine texel lookup in a 512 x 512 map, coordinates and depth as 24.8. Not drawn if a
 // texel coordinate lies outside 0..511, nor when its rows miss the band. Edge
 // slopes: (delta << 8) / dy. The texel is copied unchanged, byte 3 included.
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
-                           int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame, int32_t* zbuffer,
-                           int width);
+                           const uint32_t* map, const RasterTarget& target);
 
 // Flat colour over a float depth buffer, rows 0 <= y < H (no band: single-threaded use
 // only). Not drawn if all three x or all three y are negative. In the last
@@ -94,14 +102,12 @@ void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t
 // Depths and texel coordinates are in the fixed-point form of their filler; Gouraud
 // colours are 16-bit integer colours (walker >> 8). Nothing is drawn outside the band,
 // for equal x, or when the span lies wholly outside [0, W).
-void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                    uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_span(int y, int x0, int x1, int32_t z0, int32_t z1, uint32_t colour,
+                    const RasterTarget& target);
 void fill_gouraud_span(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                       const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
-                       int32_t* zbuffer, int width);
+                       const int16_t colour1[3], const RasterTarget& target);
 void fill_texture_span(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t z0,
-                       int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map, uint32_t* frame,
-                       int32_t* zbuffer, int width);
+                       int32_t z1, const uint32_t* map, const RasterTarget& target);
 // The float span returns whether it holds a whole group of four pixels (see
 // fill_flat_float_triangle).
 bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
@@ -115,28 +121,25 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
 // two rows from only the edges those rows use, and draw the spans of the walk without a
 // call per row; these twins send every triangle through the row walk and fill_*_span, so
 // the tests can compare the two.
-void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], int16_t ymin,
-                               int16_t ymax, uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_triangle_walked(const ScreenPoint points[3], const int16_t depths[3], uint32_t colour,
+                               const RasterTarget& target);
 void fill_gouraud_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                  int16_t ymin, int16_t ymax, uint32_t* frame, int32_t* zbuffer, int width);
+                                  const RasterTarget& target);
 // The texture filler draws a triangle of one or two rows from the edges those rows use;
 // its twin walks every triangle and draws every row with the plain span, which has no
 // shortcut for a span of one pixel.
 void fill_texture_triangle_walked(const ScreenPoint points[3], const TexelPair texels[3],
-                                  const int16_t depths[3], int16_t ymin, int16_t ymax, const uint32_t* map,
-                                  uint32_t* frame, int32_t* zbuffer, int width);
+                                  const int16_t depths[3], const uint32_t* map, const RasterTarget& target);
 
 // Plain twins of the four-lane span routines and of the texture span (which skips the
 // step divisions of a one-pixel span), always compiled; the tests compare them bit for
 // bit with the routines above.
-void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, int16_t ymin, int16_t ymax,
-                          uint32_t colour, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_flat_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, uint32_t colour,
+                          const RasterTarget& target);
 void fill_texture_span_plain(int y, int x0, int x1, int32_t a0, int32_t a1, int32_t b0, int32_t b1,
-                             int32_t z0, int32_t z1, int16_t ymin, int16_t ymax, const uint32_t* map,
-                             uint32_t* frame, int32_t* zbuffer, int width);
+                             int32_t z0, int32_t z1, const uint32_t* map, const RasterTarget& target);
 void fill_gouraud_span_plain(int y, int x0, int x1, int32_t z0, int32_t z1, const int16_t colour0[3],
-                             const int16_t colour1[3], int16_t ymin, int16_t ymax, uint32_t* frame,
-                             int32_t* zbuffer, int width);
+                             const int16_t colour1[3], const RasterTarget& target);
 
 // Sorts three points by y with the stable bubble sort of every filler: order[i] is the
 // index of the i-th point from the top. Compare 0/1 and swap if y0 > y1, compare 1/2 and

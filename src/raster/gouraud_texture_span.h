@@ -8,13 +8,14 @@
 
 __attribute__((always_inline)) inline void gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
                                                                 const GouraudTextureSpanEnd& short_end,
-                                                                int16_t ymin, int16_t ymax,
-                                                                const uint32_t* texture_map, uint32_t* frame,
-                                                                int32_t* zbuffer, int width) {
+                                                                const uint32_t* texture_map,
+                                                                const RasterTarget& target) {
     GouraudTextureSpanRun run;
-    if (!setup_gouraud_texture_span_lanes(y, long_end, short_end, ymin, ymax, width, run)) return;
-    uint32_t* frame_row = frame + static_cast<int64_t>(y) * width;
-    int32_t* depth_row = zbuffer + static_cast<int64_t>(y) * width;
+    if (!setup_gouraud_texture_span_lanes(y, long_end, short_end, target.ymin, target.ymax, target.width,
+                                          run))
+        return;
+    uint32_t* frame_row = target.frame + static_cast<int64_t>(y) * target.width;
+    int32_t* depth_row = target.zbuffer + static_cast<int64_t>(y) * target.width;
     if (run.x_end - run.x_begin < 4) {
         draw_gouraud_texture_pixels(run, frame_row, depth_row, texture_map);
         return;

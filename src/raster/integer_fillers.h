@@ -59,16 +59,14 @@ struct GouraudTextureSpanEnd {
 // copied with byte 3, or 0 when the row or column is negative or above 512 or the texel
 // lies past the end of the map. The depth is written in every case.
 void fill_bump_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                        const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
-                        int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
-                        uint32_t* frame, int32_t* zbuffer, int width);
+                        const MapPosition map_positions[3], const int16_t depths[3],
+                        const uint32_t* environment_map, const uint8_t* bump_map, const RasterTarget& target);
 
 // One row of fill_bump_triangle between the long walker and the short walker. Span steps:
 // round((R - L) / dx) in single precision for the coordinates, trunc((R - L) / dx) for
 // depth. Nothing is drawn outside [ymin, ymax), for equal x >> 8, or wholly off [0, W).
-void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
-                    int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map, uint32_t* frame,
-                    int32_t* zbuffer, int width);
+void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, const uint8_t* bump_map,
+                    const uint32_t* environment_map, const RasterTarget& target);
 
 // ---- draw model 8 -------------------------------------------------------------------
 
@@ -80,13 +78,13 @@ void fill_bump_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short
 // environment position gives 0 without reading the texture.
 void fill_bump_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                 const MapPosition map_positions[3], const int16_t depths[3],
-                                const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
-                                const uint32_t* environment_map, const uint8_t* bump_map,
-                                const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
+                                const TexCoord second_tex_coords[3], const uint32_t* environment_map,
+                                const uint8_t* bump_map, const uint32_t* texture_map,
+                                const RasterTarget& target);
 
-void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
-                            int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
-                            const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
+void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                            const uint8_t* bump_map, const uint32_t* environment_map,
+                            const uint32_t* texture_map, const RasterTarget& target);
 
 // ---- draw model 6 -------------------------------------------------------------------
 
@@ -97,12 +95,12 @@ void fill_bump_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEn
 // ((v >> 8) * 512 + (u >> 8)) mod 262144: byte k = (t_k * (c_k >> 8)) >> 8 for blue, green
 // and red (a 16-bit product: light colours never exceed 254); byte 3 is 0.
 void fill_gouraud_texture_triangle(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                   const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
+                                   const TexCoord tex_coords[3], const uint32_t* texture_map,
+                                   const RasterTarget& target);
 
 void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
-                               const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                               const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
+                               const GouraudTextureSpanEnd& short_end, const uint32_t* texture_map,
+                               const RasterTarget& target);
 
 // ---- draw model 7 -------------------------------------------------------------------
 
@@ -112,13 +110,12 @@ void fill_gouraud_texture_span(int y, const GouraudTextureSpanEnd& long_end,
 // and byte 3 = 255.
 void fill_environment_texture_triangle(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                        const MapPosition map_positions[3], const int16_t depths[3],
-                                       int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                       const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                       int width);
+                                       const uint32_t* environment_map, const uint32_t* texture_map,
+                                       const RasterTarget& target);
 
 void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                                   int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                   const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer, int width);
+                                   const uint32_t* environment_map, const uint32_t* texture_map,
+                                   const RasterTarget& target);
 
 // ---- the row walk of every triangle ------------------------------------------------
 
@@ -128,45 +125,39 @@ void fill_environment_texture_span(int y, const BumpSpanEnd& long_end, const Bum
 // three edges one quantity at a time, walk every triangle row by row and draw each row with
 // the plain span, a call, so the tests can compare the two.
 void fill_bump_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
-                               const MapPosition map_positions[3], const int16_t depths[3], int16_t ymin,
-                               int16_t ymax, const uint32_t* environment_map, const uint8_t* bump_map,
-                               uint32_t* frame, int32_t* zbuffer, int width);
+                               const MapPosition map_positions[3], const int16_t depths[3],
+                               const uint32_t* environment_map, const uint8_t* bump_map,
+                               const RasterTarget& target);
 void fill_bump_texture_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                        const MapPosition map_positions[3], const int16_t depths[3],
-                                       const TexCoord second_tex_coords[3], int16_t ymin, int16_t ymax,
-                                       const uint32_t* environment_map, const uint8_t* bump_map,
-                                       const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                       int width);
+                                       const TexCoord second_tex_coords[3], const uint32_t* environment_map,
+                                       const uint8_t* bump_map, const uint32_t* texture_map,
+                                       const RasterTarget& target);
 void fill_gouraud_texture_triangle_walked(const ScreenPoint points[3], const VertexColorDepth vertices[3],
-                                          const TexCoord tex_coords[3], int16_t ymin, int16_t ymax,
-                                          const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                          int width);
+                                          const TexCoord tex_coords[3], const uint32_t* texture_map,
+                                          const RasterTarget& target);
 void fill_environment_texture_triangle_walked(const ScreenPoint points[3], const TexCoord tex_coords[3],
                                               const MapPosition map_positions[3], const int16_t depths[3],
-                                              int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                              const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                              int width);
+                                              const uint32_t* environment_map, const uint32_t* texture_map,
+                                              const RasterTarget& target);
 
 // ---- plain twins of the spans -------------------------------------------------------
 
 // The span routines above run in four lanes (SSE2: the depth test of four pixels at a
 // time, texel indices and byte products in vector registers). These scalar twins are
 // always compiled and give the same bits; the tests compare the two.
-void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end, int16_t ymin,
-                          int16_t ymax, const uint8_t* bump_map, const uint32_t* environment_map,
-                          uint32_t* frame, int32_t* zbuffer, int width);
+void fill_bump_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
+                          const uint8_t* bump_map, const uint32_t* environment_map,
+                          const RasterTarget& target);
 void fill_bump_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                                  int16_t ymin, int16_t ymax, const uint8_t* bump_map,
-                                  const uint32_t* environment_map, const uint32_t* texture_map,
-                                  uint32_t* frame, int32_t* zbuffer, int width);
+                                  const uint8_t* bump_map, const uint32_t* environment_map,
+                                  const uint32_t* texture_map, const RasterTarget& target);
 void fill_gouraud_texture_span_plain(int y, const GouraudTextureSpanEnd& long_end,
-                                     const GouraudTextureSpanEnd& short_end, int16_t ymin, int16_t ymax,
-                                     const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                     int width);
+                                     const GouraudTextureSpanEnd& short_end, const uint32_t* texture_map,
+                                     const RasterTarget& target);
 void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end, const BumpSpanEnd& short_end,
-                                         int16_t ymin, int16_t ymax, const uint32_t* environment_map,
-                                         const uint32_t* texture_map, uint32_t* frame, int32_t* zbuffer,
-                                         int width);
+                                         const uint32_t* environment_map, const uint32_t* texture_map,
+                                         const RasterTarget& target);
 
 // ---- draw model 9 -------------------------------------------------------------------
 

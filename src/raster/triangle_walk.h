@@ -52,6 +52,34 @@ void walk_triangle_rows(const TriangleEdges<N>& e, int ymin, int ymax, Row&& row
     }
 }
 
+// One half of a triangle, rows [y, y_end), between a long and a short edge walker of any
+// walker type with advance(walker, slopes, rows): span(y, long_walker, short_walker) draws
+// row y. Rows above the band [ymin, ymax) are stepped over in one multiplication, which
+// equals the row-by-row sums modulo 2^32. y is left at the first row not walked. Returns
+// false once no later row can be drawn (the band's last row is passed).
+template <class Walker, class Span>
+__attribute__((always_inline)) inline bool walk_rows(int32_t& y, int32_t y_end, Walker& long_walker,
+                                                     const Walker& long_slopes, Walker& short_walker,
+                                                     const Walker& short_slopes, int16_t ymin, int16_t ymax,
+                                                     Span&& span) {
+    if (y < ymin) {
+        const int32_t skip = std::min(y_end, static_cast<int32_t>(ymin)) - y;
+        if (skip > 0) {
+            advance(long_walker, long_slopes, skip);
+            advance(short_walker, short_slopes, skip);
+            y += skip;
+        }
+    }
+    const int32_t stop = std::min(y_end, static_cast<int32_t>(ymax));
+    for (; y < stop; ++y) {
+        span(y, static_cast<const Walker&>(long_walker), static_cast<const Walker&>(short_walker));
+        advance(long_walker, long_slopes, 1);
+        advance(short_walker, short_slopes, 1);
+    }
+    if (y < y_end) return false;
+    return y < ymax;
+}
+
 // The rows of walk_triangle_rows for a triangle whose edges `e` holds only y_a, y_b, y_c,
 // top and middle: slopes(from, to, out) fills the slopes of the edge between sorted
 // vertices from and to (0 = a, 1 = b, 2 = c) when a row needs them. Tiny triangles need

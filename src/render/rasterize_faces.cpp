@@ -60,15 +60,10 @@ const GouraudVertex* vertex_colours(const FrameContext& frame, int band_index) {
     return in->shaded.data();
 }
 
-struct Target {
-    uint32_t* frame;
-    int32_t* zbuffer;
-    int width;
-};
-
-Target integer_target(const FrameContext& frame) {
-    return Target{frame.buffers.frame, reinterpret_cast<int32_t*>(frame.buffers.zbuffer),
-                  frame.buffers.width};
+// The integer fillers' frame, 32-bit depth buffer and rows of one band.
+RasterTarget integer_target(const FrameContext& frame, const RasterBand& band) {
+    return RasterTarget{frame.buffers.frame, reinterpret_cast<int32_t*>(frame.buffers.zbuffer),
+                        frame.buffers.width, band.ymin, band.ymax};
 }
 
 void points_of(const VertexScreen screen[3], ScreenPoint points[3]) {
@@ -94,11 +89,10 @@ bool faces_are_binned(const FrameContext& frame, int band_index) {
 void draw_gouraud_bins(const FrameContext& frame, const RasterBand& band, int share,
                        const GouraudVertex* vc) {
     const FrameInputs& in = *frame.inputs;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     for (int s = 0; s < in.binners; ++s) {
         const uint32_t* begin = bin_begin(in, s, share);
-        fill_gouraud_face_list(begin, size_t(bin_end(in, s, share) - begin), frame.object.faces, vc,
-                               band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+        fill_gouraud_face_list(begin, size_t(bin_end(in, s, share) - begin), frame.object.faces, vc, t);
     }
 }
 
@@ -106,7 +100,7 @@ void draw_gouraud_bins(const FrameContext& frame, const RasterBand& band, int sh
 void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     const LightRecord& light = frame.maps.light_table[0];
     const GouraudVertex* vc = vertex_colours(frame, share);
     const bool binned = faces_are_binned(frame, share);
@@ -125,7 +119,7 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
                 vc ? vc[index[i]].colour
                    : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
                                        object.view_vertex_normals[index[i]], screen[i].depth);
-        fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+        fill_gouraud_triangle(points, colours, t);
     });
 }
 
@@ -133,7 +127,7 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
 void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     const uint32_t* light_map = frame.maps.light_map;
     const bool binned = faces_are_binned(frame, share);
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
@@ -143,7 +137,7 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int shar
         const Float3* n = object.view_vertex_normals;
         const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        fill_flat_triangle(points, depths, band.ymin, band.ymax, colour, t.frame, t.zbuffer, t.width);
+        fill_flat_triangle(points, depths, colour, t);
     });
 }
 
@@ -151,7 +145,7 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int shar
 void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     const uint32_t* light_map = frame.maps.light_map;
     const Float3* n = object.view_vertex_normals;
     const GouraudVertex* vc = vertex_colours(frame, share);
@@ -168,7 +162,7 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
             vc ? vc[face.a].colour : light_map_colour(light_map, n + face.a, screen[0].depth),
             vc ? vc[face.b].colour : light_map_colour(light_map, n + face.b, screen[1].depth),
             vc ? vc[face.c].colour : light_map_colour(light_map, n + face.c, screen[2].depth)};
-        fill_gouraud_triangle(points, colours, band.ymin, band.ymax, t.frame, t.zbuffer, t.width);
+        fill_gouraud_triangle(points, colours, t);
     });
 }
 
@@ -177,7 +171,7 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
 void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int share, bool environment) {
     const MeshObject& object = frame.object;
     if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
     for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
         ScreenPoint points[3];
@@ -189,7 +183,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int 
             texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
                                     : texture_texel(object.tex_coords[index[i]]);
         const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        fill_texture_triangle(points, texels, depths, band.ymin, band.ymax, map, t.frame, t.zbuffer, t.width);
+        fill_texture_triangle(points, texels, depths, map, t);
     });
 }
 
@@ -198,7 +192,7 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int 
 void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int share, DrawModel model) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals || !object.tex_coords) return;
-    const Target t = integer_target(frame);
+    const RasterTarget t = integer_target(frame, band);
     const Maps& maps = frame.maps;
     const Float3* n = object.view_vertex_normals;
     const GouraudVertex* vc = vertex_colours(frame, share);
@@ -215,23 +209,19 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
                 vc ? vc[face.a].colour : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
                 vc ? vc[face.b].colour : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
                 vc ? vc[face.c].colour : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
-            fill_gouraud_texture_triangle(points, colours, tex, band.ymin, band.ymax, maps.texture_map,
-                                          t.frame, t.zbuffer, t.width);
+            fill_gouraud_texture_triangle(points, colours, tex, maps.texture_map, t);
             return;
         }
         MapPosition positions[3];
         for (int i = 0; i < 3; ++i) positions[i] = normal_coordinates(n + index[i]);
         if (model == DrawModel::BumpMapping)
-            fill_bump_triangle(points, tex, positions, depths, band.ymin, band.ymax, maps.environment_map,
-                               maps.bump_map, t.frame, t.zbuffer, t.width);
+            fill_bump_triangle(points, tex, positions, depths, maps.environment_map, maps.bump_map, t);
         else if (model == DrawModel::DoubleTexture)
-            fill_environment_texture_triangle(points, tex, positions, depths, band.ymin, band.ymax,
-                                              maps.environment_map, maps.texture_map, t.frame, t.zbuffer,
-                                              t.width);
+            fill_environment_texture_triangle(points, tex, positions, depths, maps.environment_map,
+                                              maps.texture_map, t);
         else
-            fill_bump_texture_triangle(points, tex, positions, depths, tex, band.ymin, band.ymax,
-                                       maps.environment_map, maps.bump_map, maps.texture_map, t.frame,
-                                       t.zbuffer, t.width);
+            fill_bump_texture_triangle(points, tex, positions, depths, tex, maps.environment_map,
+                                       maps.bump_map, maps.texture_map, t);
     });
 }
 

@@ -40,17 +40,15 @@ void draw_background(FrameContext& frame) {
     PixelBuffers& b = frame.buffers;
     const int16_t w = static_cast<int16_t>(b.width), h = static_cast<int16_t>(b.height);
     const int16_t depths[3] = {BACKGROUND_DEPTH, BACKGROUND_DEPTH, BACKGROUND_DEPTH};
-    int32_t* zbuffer = reinterpret_cast<int32_t*>(b.zbuffer);
+    const RasterTarget whole_view{b.frame, reinterpret_cast<int32_t*>(b.zbuffer), b.width, 0, h};
     // Texel rows grow from left to right across the view, columns from top to bottom; row
     // 0 and column 0 of the view stay uncovered.
     const ScreenPoint first[3] = {make_screen_point(1, 1), make_screen_point(w, 1), make_screen_point(1, h)};
     const TexelPair first_texels[3] = {{1, 1}, {1, 511}, {511, 1}};
-    fill_texture_triangle(first, first_texels, depths, 0, h, frame.maps.texture_map, b.frame, zbuffer,
-                          b.width);
+    fill_texture_triangle(first, first_texels, depths, frame.maps.texture_map, whole_view);
     const ScreenPoint second[3] = {make_screen_point(w, 1), make_screen_point(w, h), make_screen_point(1, h)};
     const TexelPair second_texels[3] = {{1, 511}, {511, 511}, {511, 1}};
-    fill_texture_triangle(second, second_texels, depths, 0, h, frame.maps.texture_map, b.frame, zbuffer,
-                          b.width);
+    fill_texture_triangle(second, second_texels, depths, frame.maps.texture_map, whole_view);
 }
 
 void draw_shadows(FrameContext& frame) {
