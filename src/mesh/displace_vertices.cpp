@@ -10,14 +10,15 @@ constexpr uint32_t MAP_SIDE = 512;
 
 }  // namespace
 
-void displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
-                       int32_t divisor, bool facing_only, const Feedback& feedback) {
+uint32_t displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
+                           int32_t divisor, bool facing_only, const Feedback& feedback) {
     feedback.status("Making displacement ..");
     if (!object.vertices || !object.vertex_normals || !object.tex_coords || !texture_map || divisor <= 0 ||
         (facing_only && !object.view_vertex_normals)) {
         feedback.clear();
-        return;
+        return 0;
     }
+    uint32_t moved = 0;
     const float s = approx_reciprocal(float(divisor));
     for (uint32_t i = 0; i < object.vertex_count; ++i) {
         // Planar coordinates reach 512 on the faces of the unit box: they read texel 511.
@@ -30,9 +31,12 @@ void displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t
         const float amount = float(sum) * s;
         const Float3& n = object.vertex_normals[i];
         Float3& p = object.vertices[i];
+        const Float3 before = p;
         p.x += n.x * amount;
         p.y += n.y * amount;
         p.z += n.z * amount;
+        moved += p.x != before.x || p.y != before.y || p.z != before.z;
     }
     feedback.clear();
+    return moved;
 }

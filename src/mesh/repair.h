@@ -110,6 +110,8 @@ bool subdivide_faces(MeshObject& object, const TriangulationView& view, const Fe
 // (low 24 bits) equals transparent_colour and, when facing_only, vertices whose view
 // vertex normal has a z that is not below 0. Coordinates beyond the map (512 on the faces
 // of the unit box with planar mapping) read the last row or column (511). Missing arrays
-// or a divisor that is not positive: nothing moves. Shows "Making displacement ..".
-void displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
-                       int32_t divisor, bool facing_only, const Feedback& feedback);
+// or a divisor that is not positive: nothing moves. Returns the number of vertices whose
+// position changed (a black texel or a zero normal moves none). Shows "Making
+// displacement ..".
+uint32_t displace_vertices(MeshObject& object, const uint32_t* texture_map, uint32_t transparent_colour,
+                           int32_t divisor, bool facing_only, const Feedback& feedback);

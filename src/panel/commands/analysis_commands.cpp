@@ -5,6 +5,7 @@
 #include "mesh/analysis.h"
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
+#include "panel/commands/pass_report.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
 
@@ -28,17 +29,28 @@ void collided_edges_command(App& app) {
     if (!o.collided_edge_bits || !find_collided_edges(o, app.feedback)) {
         release_collided_edge_bits(o);
         switch_off(app, CTRL_MA_COLL_ED);
+        return;
     }
+    report_pass(app,
+                o.collided_edge_count == 0
+                    ? "Ma Coll Ed: no edge passes through a face"
+                    : "Ma Coll Ed: " + count_of(o.collided_edge_count, "collided edge", "collided edges"));
 }
 
 void chunks_command(App& app) {
     MeshObject& o = app.object;
     release_chunk_ids(o);
     if (!is_on(app.controls, CTRL_SRCH_CHUNK)) return;
-    if (!find_chunks(o, app.feedback)) switch_off(app, CTRL_SRCH_CHUNK);
+    if (!find_chunks(o, app.feedback)) {
+        switch_off(app, CTRL_SRCH_CHUNK);
+        return;
+    }
+    report_pass(app, "Srch Chunk: " + count_of(o.chunk_count, "separate chunk", "separate chunks"));
 }
 
 void smooth_inside_edges_command(App& app) {
-    smooth_inside_edges(app.object, app.feedback);
+    const uint32_t moved = smooth_inside_edges(app.object, app.feedback);
     prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    report_pass(app, moved == 0 ? "Sm ins edg: no edge passes through a face"
+                                : "Sm ins edg: moved " + count_of(moved, "vertex", "vertices"));
 }

@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "mesh/normals.h"
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh/repair.h"
+#include "panel/commands/pass_report.h"
 #include "services/worker_group.h"
 #include "shell/app.h"
 
@@ -56,21 +58,40 @@ void drop_unused_vertices(MeshObject& object, const Feedback& feedback) {
 }  // namespace
 
 void remove_unused_vertices_command(App& app) {
+    const uint32_t before = app.object.vertex_count;
     drop_unused_vertices(app.object, app.feedback);
+    const uint32_t removed = before - app.object.vertex_count;
     prepare(app, false);
+    report_pass(app, removed == 0
+                         ? "Rm unu ver: no vertex is unused"
+                         : "Rm unu ver: removed " + count_of(removed, "unused vertex", "unused vertices"));
 }
 
 void remove_redundant_vertices_command(App& app) {
     const float tolerance = redundancy_tolerance(app.controls.value(CTRL_SET_AP_TOL));
     const bool careful = is_on(app.controls, CTRL_NORM_CARE);
+    const uint32_t vertices = app.object.vertex_count, faces = app.object.face_count;
     remove_redundant_vertices(app.object, tolerance, careful, app.feedback);
+    const uint32_t merged = vertices - app.object.vertex_count, dropped = faces - app.object.face_count;
     prepare(app, false);
+    if (merged == 0 && dropped == 0) {
+        report_pass(app, "Rm red ver: no vertices to merge");
+        return;
+    }
+    std::string text = "Rm red ver: merged " + count_of(merged, "vertex", "vertices");
+    if (dropped > 0) text += ", removed " + count_of(dropped, "collapsed face", "collapsed faces");
+    report_pass(app, text);
 }
 
 void remove_inside_faces_command(App& app) {
-    if (!remove_inside_faces(app.object, app.feedback)) return;
+    const uint32_t faces = app.object.face_count;
+    if (!remove_inside_faces(app.object, app.feedback, worker_count())) return;
+    const uint32_t removed = faces - app.object.face_count;
     drop_unused_vertices(app.object, app.feedback);
     prepare(app, false);
+    report_pass(app, removed == 0
+                         ? "Rm ins fac: no face is inside"
+                         : "Rm ins fac: removed " + count_of(removed, "inside face", "inside faces"));
 }
 
 void triangulation_command(App& app) {
@@ -95,6 +116,10 @@ void triangulation_command(App& app) {
     const MeshObject before = object;
     ReplacedGeometry old_geometry;
     if (!subdivide_faces(object, view, watched, &old_geometry)) return;
+    // Each split face gives three more in its place.
+    const uint32_t split =
+        object.face_count > before.face_count ? (object.face_count - before.face_count) / 3 : 0;
+    uint32_t cracks = 0;
     detach_derived_arrays(object);  // still held by `before`
     // Stopped by the user during the split: the new set is dropped as after a failure.
     if (watched.cancelled()) failed = true;
@@ -109,7 +134,7 @@ void triangulation_command(App& app) {
             // The cracks are oriented by the face normals of their faces; a dropped face
             // would shift every later face against its normal.
             if (object.face_count != count) refresh_face_normals(object, watched);
-            remove_cracks(object, watched);
+            cracks = remove_cracks(object, watched);
             object.face_count = remove_degenerate_faces(object.faces, object.face_count);
             if (watched.cancelled()) failed = true;
         }
@@ -130,10 +155,19 @@ void triangulation_command(App& app) {
     old_derived.vertices = nullptr;
     old_derived.faces = nullptr;
     release_object_arrays(old_derived, true);
+    if (split == 0) {
+        report_pass(app, "do triang.: no face lies inside the area");
+        return;
+    }
+    report_pass(app, "do triang.: split " + count_of(split, "face", "faces") + " in four, closed " +
+                         count_of(cracks, "crack", "cracks"));
 }
 
 void displacement_command(App& app) {
-    displace_vertices(app.object, app.maps ? app.maps->texture_map : nullptr, app.transparent_colour,
-                      app.displacement_divisor, facing_only(app), app.feedback);
+    const uint32_t moved =
+        displace_vertices(app.object, app.maps ? app.maps->texture_map : nullptr, app.transparent_colour,
+                          app.displacement_divisor, facing_only(app), app.feedback);
     prepare(app, true);
+    report_pass(app, moved == 0 ? "do displ.: no vertex moved"
+                                : "do displ.: moved " + count_of(moved, "vertex", "vertices"));
 }

@@ -1,0 +1,13 @@
+// The closing line of a repair or analysis pass.
+#include "panel/commands/pass_report.h"
+
+#include "shell/app.h"
+
+void report_pass(App& app, const std::string& text) {
+    app.feedback.status(text.c_str());
+    app.status_note_shown = true;
+}
+
+std::string count_of(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
