@@ -101,12 +101,12 @@ struct Program {
         app.title = "command table test";
         backend.answers.push_back(fixture);
         EXPECT_TRUE(start_up(app, exit_code));
-        first_file = app.object_file;
+        first_file = app.doc.object_file;
     }
     ~Program() {
         shut_down(app);
-        release_pixel_buffers(app.buffers);
-        if (app.maps) platform::release_block(app.maps->fur_layers);
+        release_pixel_buffers(app.view.buffers);
+        if (app.view.maps) platform::release_block(app.view.maps->fur_layers);
         EXPECT_EQ(chdir(old_cwd.c_str()), 0);
     }
 
@@ -114,11 +114,11 @@ struct Program {
     // (the triangulation reads the last frame's view positions).
     void reset() {
         release_analysis_results(app);
-        app.controls = make_control_table();
-        app.object_file = first_file;
+        app.ui.controls = make_control_table();
+        app.doc.object_file = first_file;
         rebuild_current_object(app);
         set_pipe_segments_from_control(app);
-        app.undo = UndoHistory{};
+        app.doc.undo = UndoHistory{};
         backend.answers.clear();
         ASSERT_TRUE(run_turn(app, exit_code));
     }
@@ -132,7 +132,7 @@ struct Program {
     // reaches "calc" and builds its tube.
     int runs_of(uint16_t id) const { return id == CTRL_LONG_PIPE ? 2 : 1; }
     void step(uint16_t id) {
-        if (id <= CONTROL_COUNT) step_control(app.controls[static_cast<ControlId>(id)]);
+        if (id <= CONTROL_COUNT) step_control(app.ui.controls[static_cast<ControlId>(id)]);
     }
 };
 
@@ -193,20 +193,20 @@ TEST(CommandTable, RowsAgreeWithWhatEachCommandDoes) {
         if (!row.run) continue;
         SCOPED_TRACE(row.name);
         p.reset();
-        const std::vector<uint8_t> before = mesh_bytes(p.app.object);
+        const std::vector<uint8_t> before = mesh_bytes(p.app.doc.object);
         int shown = 0;
-        p.app.progress.show = [&shown](uint64_t, uint64_t) { ++shown; };
+        p.app.ui.progress.show = [&shown](uint64_t, uint64_t) { ++shown; };
         begin_undo_step(p.app, "probe", row.id <= CONTROL_COUNT ? row.id : 0);
         for (int r = 0; r < p.runs_of(row.id); ++r) {
             p.step(row.id);
             p.answer_for(row.id);
             row.run(p.app);
         }
-        const bool reshaped = mesh_bytes(p.app.object) != before;
+        const bool reshaped = mesh_bytes(p.app.doc.object) != before;
         end_undo_step(p.app);
-        p.app.progress.show = nullptr;
+        p.app.ui.progress.show = nullptr;
         EXPECT_EQ(reshaped, row.reshape != Reshape::None) << "reshape column";
-        EXPECT_EQ(p.app.undo.undo.size(), row.undo_name ? 1u : 0u) << "undo column";
+        EXPECT_EQ(p.app.doc.undo.undo.size(), row.undo_name ? 1u : 0u) << "undo column";
         EXPECT_EQ(shown > 0, row.reports_progress) << "progress column";
     }
 }
@@ -222,29 +222,29 @@ TEST(CommandTable, TheDispatchDropsTheAnalysisAndNamesTheStepByTheRow) {
         p.reset();
         for (uint16_t analysis : {CTRL_MA_COLL_ED, CTRL_SRCH_CHUNK}) {
             p.step(analysis);
-            p.app.input.pending_command = analysis;
+            p.app.ui.input.pending_command = analysis;
             run_pending_command(p.app);
         }
-        ASSERT_TRUE(is_on(p.app.controls, CTRL_MA_COLL_ED) && is_on(p.app.controls, CTRL_SRCH_CHUNK));
+        ASSERT_TRUE(is_on(p.app.ui.controls, CTRL_MA_COLL_ED) && is_on(p.app.ui.controls, CTRL_SRCH_CHUNK));
         p.backend.progress_names.clear();
         p.step(row.id);
         p.answer_for(row.id);
-        p.app.input.pending_command = row.id;
+        p.app.ui.input.pending_command = row.id;
         run_pending_command(p.app);
-        EXPECT_EQ(p.app.input.pending_command, 0);
+        EXPECT_EQ(p.app.ui.input.pending_command, 0);
 
         // "Long pipe" ran once: "edit" shows the editor and leaves the mesh and its results.
         const bool dropped = row.drops_analysis == DropsAnalysis::Always ||
                              (row.drops_analysis == DropsAnalysis::WhenChanged && row.id != CTRL_LONG_PIPE);
         if (row.id != CTRL_MA_COLL_ED) {
-            EXPECT_EQ(is_on(p.app.controls, CTRL_MA_COLL_ED), !dropped);
+            EXPECT_EQ(is_on(p.app.ui.controls, CTRL_MA_COLL_ED), !dropped);
         }
         if (row.id != CTRL_SRCH_CHUNK) {
-            EXPECT_EQ(is_on(p.app.controls, CTRL_SRCH_CHUNK), !dropped);
+            EXPECT_EQ(is_on(p.app.ui.controls, CTRL_SRCH_CHUNK), !dropped);
         }
         if (row.undo_name) {
-            ASSERT_EQ(p.app.undo.undo.size(), 1u);
-            EXPECT_EQ(p.app.undo.undo.back().name, row.undo_name);
+            ASSERT_EQ(p.app.doc.undo.undo.size(), 1u);
+            EXPECT_EQ(p.app.doc.undo.undo.back().name, row.undo_name);
         }
         for (const std::string& name : p.backend.progress_names) EXPECT_EQ(name, row.name);
         // The analysis rows were switched off here, and ran no pass.
@@ -258,13 +258,13 @@ TEST(CommandTable, ACancelledLoadKeepsTheResultsAndRecordsNothing) {
     Program p;
     p.reset();
     p.step(CTRL_SRCH_CHUNK);
-    p.app.input.pending_command = CTRL_SRCH_CHUNK;
+    p.app.ui.input.pending_command = CTRL_SRCH_CHUNK;
     run_pending_command(p.app);
     for (uint16_t id : {CMD_REPLACE_OBJECT, CMD_MERGE_OBJECT}) {
         p.backend.answers.push_back(std::nullopt);
-        p.app.input.pending_command = id;
+        p.app.ui.input.pending_command = id;
         run_pending_command(p.app);
-        EXPECT_TRUE(is_on(p.app.controls, CTRL_SRCH_CHUNK));
-        EXPECT_TRUE(p.app.undo.undo.empty());
+        EXPECT_TRUE(is_on(p.app.ui.controls, CTRL_SRCH_CHUNK));
+        EXPECT_TRUE(p.app.doc.undo.undo.empty());
     }
 }

@@ -140,8 +140,8 @@ struct Program {
     ~Program() {
         platform::set_block_size_limit(0);
         shut_down(app);
-        release_pixel_buffers(app.buffers);
-        if (app.maps) platform::release_block(app.maps->fur_layers);
+        release_pixel_buffers(app.view.buffers);
+        if (app.view.maps) platform::release_block(app.view.maps->fur_layers);
     }
 
     bool start(const std::string& path) {
@@ -161,7 +161,7 @@ struct Program {
         m.key = code;
         backend.queue.push_back(m);
         turns_until_handled();
-        const MeshObject& o = app.object;
+        const MeshObject& o = app.doc.object;
         if (o.vertex_count > 0 || o.face_count > 0) {
             EXPECT_TRUE(o.vertices && o.faces && o.face_normals && o.view_face_normals && o.vertex_normals &&
                         o.view_vertex_normals && o.view_vertices && o.tex_coords)
@@ -205,8 +205,8 @@ TEST(MemoryFail, StartUpLoadReportsAndGoesOnWithAnEmptyObject) {
     platform::set_block_size_limit(EDGES_FAIL);
     ASSERT_TRUE(p.start(big));
     EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
-    EXPECT_EQ(p.app.object.vertex_count, 0u);
-    EXPECT_EQ(p.app.object.face_count, 0u);
+    EXPECT_EQ(p.app.doc.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.doc.object.face_count, 0u);
     p.draw_every_model();
     p.key(KEY_TEX_MAPP);
 
@@ -214,9 +214,9 @@ TEST(MemoryFail, StartUpLoadReportsAndGoesOnWithAnEmptyObject) {
     // gives the whole object.
     platform::set_block_size_limit(0);
     for (int i = 0; i < 3; ++i) p.key(KEY_CUR_OBJECT);
-    EXPECT_EQ(p.app.object.vertex_count, 12u);
-    EXPECT_EQ(p.app.object.face_count, 4u * 65535u);
-    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    EXPECT_EQ(p.app.doc.object.vertex_count, 12u);
+    EXPECT_EQ(p.app.doc.object.face_count, 4u * 65535u);
+    EXPECT_TRUE(object_arrays_complete(p.app.doc.object));
     EXPECT_EQ(p.memory_fails(), 1);
 }
 
@@ -230,9 +230,9 @@ TEST(MemoryFail, BuiltInShapesAfterAFailedLoadNeverReachAMissingArray) {
     platform::set_block_size_limit(VERTEX_VECTORS_FAIL);
     ASSERT_TRUE(p.start(big));
     EXPECT_EQ(p.memory_fails(), 3);
-    EXPECT_EQ(p.app.object.vertex_count, 0u);
-    EXPECT_EQ(p.app.object.vertices, nullptr);
-    EXPECT_EQ(p.app.object.faces, nullptr);
+    EXPECT_EQ(p.app.doc.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.doc.object.vertices, nullptr);
+    EXPECT_EQ(p.app.doc.object.faces, nullptr);
     platform::set_block_size_limit(0);
     p.key(KEY_CUR_OBJECT);  // "hrt "
     p.draw_every_model();
@@ -247,21 +247,21 @@ TEST(MemoryFail, BuiltInShapesAfterAFailedLoadNeverReachAMissingArray) {
 TEST(MemoryFail, KeyLoadReportsTheDerivedArraysAndGoesOn) {
     Program p;
     ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
-    ASSERT_GT(p.app.object.face_count, 0u);
+    ASSERT_GT(p.app.doc.object.face_count, 0u);
     const std::string big = write_file(p.dir, "many_faces.3ds", make_3ds(4, 3, 65535));
     platform::set_block_size_limit(EDGES_FAIL);
     p.backend.answers.push_back(big);
     p.key('N');
     EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
-    EXPECT_EQ(p.app.object.face_count, 0u);
+    EXPECT_EQ(p.app.doc.object.face_count, 0u);
     p.draw_every_model();
 
     // A merge onto what is left, with memory back, brings the torus in alone.
     platform::set_block_size_limit(0);
     p.backend.answers.push_back(source_path("assets/torus.3ds"));
     p.key('M');
-    EXPECT_GT(p.app.object.face_count, 0u);
-    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    EXPECT_GT(p.app.doc.object.face_count, 0u);
+    EXPECT_TRUE(object_arrays_complete(p.app.doc.object));
     p.draw_every_model();
     EXPECT_EQ(p.memory_fails(), 1);
 }
@@ -269,15 +269,15 @@ TEST(MemoryFail, KeyLoadReportsTheDerivedArraysAndGoesOn) {
 TEST(MemoryFail, PreparationWithoutAnEdgeTableGoesOn) {
     Program p;
     ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
-    ASSERT_GT(p.app.object.edge_count, 0u);
+    ASSERT_GT(p.app.doc.object.edge_count, 0u);
     // The heart is written into the existing blocks; only the edge pass of its
     // preparation asks for a block (24 F + 65536 bytes), and fails.
     platform::set_block_size_limit(4096);
     p.key(KEY_CUR_OBJECT);
     EXPECT_EQ(p.backend.messages, std::vector<std::string>{"Memory fail."});
-    EXPECT_EQ(p.app.object.edges, nullptr);
-    EXPECT_EQ(p.app.object.edge_count, 0u);
-    EXPECT_GT(p.app.object.face_count, 0u);
+    EXPECT_EQ(p.app.doc.object.edges, nullptr);
+    EXPECT_EQ(p.app.doc.object.edge_count, 0u);
+    EXPECT_GT(p.app.doc.object.face_count, 0u);
 
     // Drawing (the line models read the edge table) and the commands that read edges.
     platform::set_block_size_limit(0);
@@ -314,7 +314,7 @@ TEST(MemoryFail, TriangulationThatCannotFinishLeavesTheObjectAsItWas) {
     Program p;
     InFolder folder(p.dir);
     ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
-    const MeshObject& o = p.app.object;
+    const MeshObject& o = p.app.doc.object;
     const uint32_t vertices = o.vertex_count, faces = o.face_count, edges = o.edge_count;
     ASSERT_EQ(faces, 4096u);
     const std::vector<uint8_t> vertex_bytes = bytes_of(o.vertices, 12 * size_t(vertices));
@@ -357,7 +357,7 @@ TEST(MemoryFail, SavingAnEmptyObjectKeepsTheFilesAndSaysSo) {
     platform::set_block_size_limit(EDGES_FAIL);
     ASSERT_TRUE(p.start(big));
     platform::set_block_size_limit(0);
-    ASSERT_EQ(p.app.object.vertex_count, 0u);
+    ASSERT_EQ(p.app.doc.object.vertex_count, 0u);
 
     p.key(KEY_SAVE);
     EXPECT_EQ(p.backend.messages.back(),
@@ -375,16 +375,16 @@ TEST(MemoryFail, BezierSurfaceWithoutItsBlocksReportsAndLeavesAnEmptyObject) {
     platform::set_block_size_limit(START_BUFFERS_FIT);
     p.key('B');  // "pot "
     EXPECT_EQ(p.memory_fails(), 4);
-    EXPECT_EQ(p.app.object.vertex_count, 0u);
-    EXPECT_EQ(p.app.object.face_count, 0u);
+    EXPECT_EQ(p.app.doc.object.vertex_count, 0u);
+    EXPECT_EQ(p.app.doc.object.face_count, 0u);
     p.key('E');  // "b.der.edit" on: the net of the unbuilt set is drawn over an empty view
     p.draw_every_model();
 
     platform::set_block_size_limit(0);
     p.key('B');  // "cup "
-    EXPECT_EQ(p.app.object.vertex_count, 1711u);
-    EXPECT_EQ(p.app.object.face_count, 3328u);
-    EXPECT_TRUE(object_arrays_complete(p.app.object));
+    EXPECT_EQ(p.app.doc.object.vertex_count, 1711u);
+    EXPECT_EQ(p.app.doc.object.face_count, 3328u);
+    EXPECT_TRUE(object_arrays_complete(p.app.doc.object));
     p.draw_every_model();
     EXPECT_EQ(p.memory_fails(), 4);
 }
@@ -392,15 +392,15 @@ TEST(MemoryFail, BezierSurfaceWithoutItsBlocksReportsAndLeavesAnEmptyObject) {
 TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
     Program p;
     ASSERT_TRUE(p.start(source_path("assets/torus.3ds")));
-    const std::vector<Float3> before(p.app.object.vertices,
-                                     p.app.object.vertices + p.app.object.vertex_count);
+    const std::vector<Float3> before(p.app.doc.object.vertices,
+                                     p.app.doc.object.vertices + p.app.doc.object.vertex_count);
     // The collision bits (edge_count / 8 + 32 bytes) fit; the work blocks of the passes
     // (four bytes per edge, per face and per vertex) do not.
     platform::set_block_size_limit(1000);
     p.key('L');
     EXPECT_EQ(p.memory_fails(), 1);
-    EXPECT_EQ(p.app.controls.value(CTRL_MA_COLL_ED), 0);
-    EXPECT_EQ(p.app.object.collided_edge_bits, nullptr);
+    EXPECT_EQ(p.app.ui.controls.value(CTRL_MA_COLL_ED), 0);
+    EXPECT_EQ(p.app.doc.object.collided_edge_bits, nullptr);
 
     // "Srch Chunk", clicked on the 640-wide screen: the panel starts at x = 210.
     for (platform::MessageKind kind :
@@ -413,14 +413,14 @@ TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
     }
     p.turns_until_handled();
     EXPECT_EQ(p.memory_fails(), 2);
-    EXPECT_EQ(p.app.controls.value(CTRL_SRCH_CHUNK), 0);
-    EXPECT_EQ(p.app.object.chunk_ids, nullptr);
+    EXPECT_EQ(p.app.ui.controls.value(CTRL_SRCH_CHUNK), 0);
+    EXPECT_EQ(p.app.doc.object.chunk_ids, nullptr);
     EXPECT_EQ(statistics_text(p.app).find("Collided"), std::string::npos);
     EXPECT_EQ(statistics_text(p.app).find("chunks"), std::string::npos);
 
     platform::set_block_size_limit(0);
     p.key('L');
-    EXPECT_EQ(p.app.controls.value(CTRL_MA_COLL_ED), 1);
+    EXPECT_EQ(p.app.ui.controls.value(CTRL_MA_COLL_ED), 1);
     EXPECT_NE(statistics_text(p.app).find("Collided edges: 0\n"), std::string::npos);
-    EXPECT_EQ(std::memcmp(before.data(), p.app.object.vertices, 12 * before.size()), 0);
+    EXPECT_EQ(std::memcmp(before.data(), p.app.doc.object.vertices, 12 * before.size()), 0);
 }

@@ -61,9 +61,9 @@ TEST(ObjectStorage, MemoryFailIsReportedAndLeavesAnEmptyObject) {
 
 TEST(ObjectStorage, ReleasingAnalysisArraysSwitchesTheirControlsOff) {
     App app;
-    app.controls = make_control_table();
-    ControlTable& controls = app.controls;
-    MeshObject& object = app.object;
+    app.ui.controls = make_control_table();
+    ControlTable& controls = app.ui.controls;
+    MeshObject& object = app.doc.object;
     release_analysis_results(app);  // both off: nothing happens
     EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
     controls[CTRL_SRCH_CHUNK].value = 1;

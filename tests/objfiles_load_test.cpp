@@ -57,11 +57,11 @@ struct Fixture {
 
     Fixture() {
         app.backend = &backend;
-        app.feedback.message = [this](const char* text) { feedback_messages.push_back(text); };
+        app.ui.feedback.message = [this](const char* text) { feedback_messages.push_back(text); };
     }
     ~Fixture() {
         platform::set_block_size_limit(0);
-        release_object_arrays(app.object, false);
+        release_object_arrays(app.doc.object, false);
     }
 
     // Writes a 3DS file of one triangle mesh with the given positions and faces.
@@ -135,27 +135,27 @@ TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     const std::string path = f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}});
     f.backend.answers.push_back(path);
     EXPECT_TRUE(load_first_object(f.app));
-    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::ThreeDs);
-    EXPECT_EQ(f.app.object_file.data, platform::read_whole_file(path));
-    EXPECT_EQ(f.app.object_dialog_path, path);
+    EXPECT_EQ(f.app.doc.object_file.format, MeshFileFormat::ThreeDs);
+    EXPECT_EQ(f.app.doc.object_file.data, platform::read_whole_file(path));
+    EXPECT_EQ(f.app.ui.object_dialog_path, path);
     EXPECT_EQ(f.backend.invalidations, 1);
 }
 
 TEST(BuildObjectFromFile, ReadsThreeDsAndAscByTheKeptFormat) {
     Fixture f;
     f.start_with(f.write_3ds("a.3ds", SQUARE, {{0, 1, 2}, {0, 2, 3}}));
-    EXPECT_EQ(f.app.object.vertex_count, 4u);
-    EXPECT_EQ(f.app.object.face_count, 2u);
-    EXPECT_EQ(f.app.object.vertices[2].x, 12.0f);
-    EXPECT_EQ(f.app.object.faces[1].c, 3u);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.doc.object.face_count, 2u);
+    EXPECT_EQ(f.app.doc.object.vertices[2].x, 12.0f);
+    EXPECT_EQ(f.app.doc.object.faces[1].c, 3u);
 
-    release_object_arrays(f.app.object, false);
+    release_object_arrays(f.app.doc.object, false);
     f.start_with(f.write_asc("b.asc", TRIANGLE, {{2, 1, 0}}));
-    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::Asc);
-    EXPECT_EQ(f.app.object.vertex_count, 3u);
-    EXPECT_EQ(f.app.object.face_count, 1u);
-    EXPECT_EQ(f.app.object.vertices[1].x, 4.0f);
-    EXPECT_EQ(f.app.object.faces[0].a, 2u);
+    EXPECT_EQ(f.app.doc.object_file.format, MeshFileFormat::Asc);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.doc.object.face_count, 1u);
+    EXPECT_EQ(f.app.doc.object.vertices[1].x, 4.0f);
+    EXPECT_EQ(f.app.doc.object.faces[0].a, 2u);
 }
 
 TEST(BuildObjectFromFile, MissingGeometryBlockLeavesAnEmptyObject) {
@@ -164,8 +164,8 @@ TEST(BuildObjectFromFile, MissingGeometryBlockLeavesAnEmptyObject) {
     ASSERT_TRUE(load_first_object(f.app));
     platform::set_block_size_limit(4096);  // the face block (65536 bytes of slack) fails
     build_object_from_file(f.app);
-    EXPECT_EQ(f.app.object.vertex_count, 0u);
-    EXPECT_EQ(f.app.object.face_count, 0u);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 0u);
+    EXPECT_EQ(f.app.doc.object.face_count, 0u);
     EXPECT_FALSE(f.feedback_messages.empty());
     EXPECT_EQ(f.feedback_messages[0], "Memory fail.");
 }
@@ -178,11 +178,11 @@ TEST(LoadObjectFile, ReplaceTakesTheNewFileAlone) {
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ(r.vertices, 3u);
     EXPECT_EQ(r.faces, 1u);
-    EXPECT_EQ(f.app.object.vertex_count, 3u);
-    EXPECT_EQ(f.app.object.face_count, 1u);
-    EXPECT_EQ(f.app.object.faces[0].b, 2u);
-    EXPECT_TRUE(object_arrays_complete(f.app.object));
-    expect_fitted(f.app.object.vertices, 3);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.doc.object.face_count, 1u);
+    EXPECT_EQ(f.app.doc.object.faces[0].b, 2u);
+    EXPECT_TRUE(object_arrays_complete(f.app.doc.object));
+    expect_fitted(f.app.doc.object.vertices, 3);
     EXPECT_EQ(f.backend.invalidations, 2);
 }
 
@@ -194,7 +194,7 @@ TEST(LoadObjectFile, MergeKeepsBothObjectsEachFittedOnItsOwn) {
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ(r.vertices, 4u);
     EXPECT_EQ(r.faces, 2u);
-    const MeshObject& o = f.app.object;
+    const MeshObject& o = f.app.doc.object;
     ASSERT_EQ(o.vertex_count, 7u);
     ASSERT_EQ(o.face_count, 3u);
     EXPECT_EQ(o.faces[0].c, 2u);
@@ -209,8 +209,8 @@ TEST(LoadObjectFile, MergeKeepsBothObjectsEachFittedOnItsOwn) {
 TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
     Fixture f;
     f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
-    const MeshObject before = f.app.object;
-    const std::vector<uint8_t> kept = f.app.object_file.data;
+    const MeshObject before = f.app.doc.object;
+    const std::vector<uint8_t> kept = f.app.doc.object_file.data;
     const std::string other = f.write_3ds("b.3ds", SQUARE, {{0, 1, 2}});
 
     EXPECT_FALSE(load_object_file(f.app, LoadMode::Merge).loaded);  // cancelled
@@ -221,11 +221,11 @@ TEST(LoadObjectFile, FailuresChangeNothingAndSayNothing) {
     EXPECT_FALSE(load_object_file(f.app, LoadMode::Merge).loaded);
     platform::set_block_size_limit(0);
 
-    EXPECT_EQ(f.app.object.vertices, before.vertices);
-    EXPECT_EQ(f.app.object.faces, before.faces);
-    EXPECT_EQ(f.app.object.vertex_count, 3u);
-    EXPECT_EQ(f.app.object.face_count, 1u);
-    EXPECT_EQ(f.app.object_file.data, kept);
+    EXPECT_EQ(f.app.doc.object.vertices, before.vertices);
+    EXPECT_EQ(f.app.doc.object.faces, before.faces);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 3u);
+    EXPECT_EQ(f.app.doc.object.face_count, 1u);
+    EXPECT_EQ(f.app.doc.object_file.data, kept);
     EXPECT_TRUE(f.backend.messages.empty());
     EXPECT_TRUE(f.feedback_messages.empty());
 }
@@ -241,35 +241,35 @@ TEST(LoadObjectFile, AscFileByKeyReplacesAndMerges) {
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ(r.vertices, 4u);
     EXPECT_EQ(r.faces, 2u);
-    EXPECT_EQ(f.app.object.vertex_count, 4u);
-    EXPECT_EQ(f.app.object.faces[1].c, 3u);
-    expect_fitted(f.app.object.vertices, 4);
-    EXPECT_TRUE(object_arrays_complete(f.app.object));
-    EXPECT_EQ(f.app.object_file.format, MeshFileFormat::Asc);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.doc.object.faces[1].c, 3u);
+    expect_fitted(f.app.doc.object.vertices, 4);
+    EXPECT_TRUE(object_arrays_complete(f.app.doc.object));
+    EXPECT_EQ(f.app.doc.object_file.format, MeshFileFormat::Asc);
 
     f.backend.answers.push_back(asc);
     r = load_object_file(f.app, LoadMode::Merge);
     EXPECT_TRUE(r.loaded);
-    ASSERT_EQ(f.app.object.vertex_count, 8u);
-    ASSERT_EQ(f.app.object.face_count, 4u);
-    EXPECT_EQ(f.app.object.faces[3].c, 7u);
-    expect_fitted(f.app.object.vertices + 4, 4);
+    ASSERT_EQ(f.app.doc.object.vertex_count, 8u);
+    ASSERT_EQ(f.app.doc.object.face_count, 4u);
+    EXPECT_EQ(f.app.doc.object.faces[3].c, 7u);
+    expect_fitted(f.app.doc.object.vertices + 4, 4);
     EXPECT_TRUE(f.backend.messages.empty());
 
     // The rebuild from the kept file reads it the ASC way: the merged file alone.
-    release_object_arrays(f.app.object, false);
+    release_object_arrays(f.app.doc.object, false);
     build_object_from_file(f.app);
-    EXPECT_EQ(f.app.object.vertex_count, 4u);
-    EXPECT_EQ(f.app.object.face_count, 2u);
+    EXPECT_EQ(f.app.doc.object.vertex_count, 4u);
+    EXPECT_EQ(f.app.doc.object.face_count, 2u);
 }
 
 // A file that is no object file in either format is reported, and nothing changes.
 TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
     Fixture f;
     f.start_with(f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}}));
-    const MeshObject before = f.app.object;
-    const std::vector<uint8_t> kept = f.app.object_file.data;
-    std::vector<uint8_t> truncated = f.app.object_file.data;
+    const MeshObject before = f.app.doc.object;
+    const std::vector<uint8_t> kept = f.app.doc.object_file.data;
+    std::vector<uint8_t> truncated = f.app.doc.object_file.data;
     truncated.resize(truncated.size() - 5);  // main chunk length no longer the size
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
     // An ASC whose counts promise vertices that the text does not hold.
@@ -284,11 +284,11 @@ TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
             f.backend.answers.push_back(path);
             EXPECT_FALSE(load_object_file(f.app, mode).loaded);
             EXPECT_EQ(f.backend.messages, std::vector<std::string>{"Not an 3d object file or read error."});
-            EXPECT_EQ(f.app.object.vertices, before.vertices);
-            EXPECT_EQ(f.app.object.vertex_count, 3u);
-            EXPECT_EQ(f.app.object.face_count, 1u);
-            EXPECT_EQ(f.app.object_file.data, kept);
-            EXPECT_EQ(f.app.object_file.format, MeshFileFormat::ThreeDs);
+            EXPECT_EQ(f.app.doc.object.vertices, before.vertices);
+            EXPECT_EQ(f.app.doc.object.vertex_count, 3u);
+            EXPECT_EQ(f.app.doc.object.face_count, 1u);
+            EXPECT_EQ(f.app.doc.object_file.data, kept);
+            EXPECT_EQ(f.app.doc.object_file.format, MeshFileFormat::ThreeDs);
         }
     }
 }
@@ -312,13 +312,13 @@ struct ProgressRecorder {
     std::vector<std::pair<uint64_t, uint64_t>> shown;
     int stop_at = 0;
     void attach(App& app) {
-        app.progress.window_thread = std::this_thread::get_id();
-        app.progress.redraw_interval = std::chrono::milliseconds(0);
-        app.progress.show = [this, &app](uint64_t done, uint64_t total) {
+        app.ui.progress.window_thread = std::this_thread::get_id();
+        app.ui.progress.redraw_interval = std::chrono::milliseconds(0);
+        app.ui.progress.show = [this, &app](uint64_t done, uint64_t total) {
             shown.emplace_back(done, total);
-            if (int(shown.size()) == stop_at) app.progress.cancel = true;
+            if (int(shown.size()) == stop_at) app.ui.progress.cancel = true;
         };
-        app.feedback.progress = &app.progress;
+        app.ui.feedback.progress = &app.ui.progress;
     }
 };
 
@@ -333,7 +333,7 @@ TEST(LoadObjectFile, ProgressOfABigFileRisesToTheEndOfEachStage) {
     CommandScope scope(f.app, "Replace object", nullptr);
     ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
     EXPECT_FALSE(scope.close());
-    EXPECT_EQ(f.app.object.face_count, 200000u);
+    EXPECT_EQ(f.app.doc.object.face_count, 200000u);
     // Each stage starts at 0, never goes back and ends at its total.
     ASSERT_GE(rec.shown.size(), 4u) << "the read takes several chunks";
     int stages = 0;
@@ -375,12 +375,12 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
         // Back to the small object for each stop.
         f.backend.answers.push_back(f.dir + "/small.3ds");
         ASSERT_TRUE(load_object_file(f.app, LoadMode::Replace).loaded);
-        const std::vector<Float3> vertices(f.app.object.vertices,
-                                           f.app.object.vertices + f.app.object.vertex_count);
-        const std::vector<uint8_t> kept = f.app.object_file.data;
-        const uint64_t generation = f.app.object_file.generation;
+        const std::vector<Float3> vertices(f.app.doc.object.vertices,
+                                           f.app.doc.object.vertices + f.app.doc.object.vertex_count);
+        const std::vector<uint8_t> kept = f.app.doc.object_file.data;
+        const uint64_t generation = f.app.doc.object_file.generation;
         std::vector<std::string> statuses;
-        f.app.feedback.show_status = [&](const char* text) { statuses.push_back(text); };
+        f.app.ui.feedback.show_status = [&](const char* text) { statuses.push_back(text); };
         for (int at = 1; at <= redraws; ++at) {
             rec.shown.clear();
             rec.stop_at = at;
@@ -388,12 +388,12 @@ TEST(LoadObjectFile, StoppedAtAnyPointOfABigLoadChangesNothing) {
             CommandScope scope(f.app, "Load", nullptr);
             EXPECT_FALSE(load_object_file(f.app, mode).loaded) << "stopped at redraw " << at;
             EXPECT_TRUE(scope.close());
-            EXPECT_EQ(f.app.object.vertex_count, vertices.size());
-            EXPECT_EQ(f.app.object.face_count, 1u);
-            EXPECT_EQ(std::memcmp(f.app.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()),
-                      0);
-            EXPECT_EQ(f.app.object_file.data, kept);
-            EXPECT_EQ(f.app.object_file.generation, generation);
+            EXPECT_EQ(f.app.doc.object.vertex_count, vertices.size());
+            EXPECT_EQ(f.app.doc.object.face_count, 1u);
+            EXPECT_EQ(
+                std::memcmp(f.app.doc.object.vertices, vertices.data(), sizeof(Float3) * vertices.size()), 0);
+            EXPECT_EQ(f.app.doc.object_file.data, kept);
+            EXPECT_EQ(f.app.doc.object_file.generation, generation);
             EXPECT_TRUE(f.backend.messages.empty());
         }
         EXPECT_EQ(statuses, std::vector<std::string>(size_t(redraws), "Cancelled"));
@@ -408,6 +408,6 @@ TEST(LoadFirstObject, StoppedAtStartUpEndsAsACancelledDialog) {
     f.backend.answers.push_back(f.write("big.stl", big_binary_stl(200000)));
     EXPECT_FALSE(load_first_object(f.app));
     EXPECT_TRUE(f.backend.messages.empty());
-    EXPECT_FALSE(f.app.progress.cancel) << "no stop is left asked for";
-    EXPECT_EQ(f.app.object_file.generation, 0u);
+    EXPECT_FALSE(f.app.ui.progress.cancel) << "no stop is left asked for";
+    EXPECT_EQ(f.app.doc.object_file.generation, 0u);
 }

@@ -129,9 +129,9 @@ TEST(SaveObject, WritesBothFilesInTheCurrentDirectory) {
     InTempDir temp;
     App app;
     std::vector<std::string> messages;
-    app.feedback.message = [&](const char* text) { messages.push_back(text); };
+    app.ui.feedback.message = [&](const char* text) { messages.push_back(text); };
     SmallObject s = example();
-    app.object = s.object;
+    app.doc.object = s.object;
 
     save_object(app);
     EXPECT_TRUE(messages.empty());
@@ -143,9 +143,9 @@ TEST(SaveObject, ObjectTooLargeForThreeDsGetsTheAscFileAndAMessage) {
     InTempDir temp;
     App app;
     std::vector<std::string> messages;
-    app.feedback.message = [&](const char* text) { messages.push_back(text); };
+    app.ui.feedback.message = [&](const char* text) { messages.push_back(text); };
     SmallObject s(std::vector<Float3>(70000, Float3{1, 2, 3}), {{0, 1, 69999}});
-    app.object = s.object;
+    app.doc.object = s.object;
 
     save_object(app);
     ASSERT_EQ(messages.size(), 1u);
@@ -179,11 +179,11 @@ void save_under_file_size_limit(const MeshObject& object, size_t bytes) {
     App app;
     int messages = 0;
     bool named = false;
-    app.feedback.message = [&](const char* m) {
+    app.ui.feedback.message = [&](const char* m) {
         ++messages;
         named = std::strstr(m, "object.asc: the file size limit of this program was reached") != nullptr;
     };
-    app.object = object;
+    app.doc.object = object;
     save_object(app);
     _exit(messages == 1 && named ? 0 : 1);
 }
@@ -201,9 +201,9 @@ TEST(SaveObject, AFailureKeepsBothOldFilesAndSaysWhy) {
     ASSERT_EQ(mkdir("object.3ds", 0755), 0);
     App app;
     std::vector<std::string> messages;
-    app.feedback.message = [&](const char* text) { messages.push_back(text); };
+    app.ui.feedback.message = [&](const char* text) { messages.push_back(text); };
     SmallObject s = example();
-    app.object = s.object;
+    app.doc.object = s.object;
 
     save_object(app);
     ASSERT_EQ(messages.size(), 1u);
@@ -233,7 +233,7 @@ TEST(SaveObject, ReplacedFilesKeepTheirPermissionBits) {
     ASSERT_EQ(chmod("object.asc", 0604), 0);
     App app;
     SmallObject s = example();
-    app.object = s.object;
+    app.doc.object = s.object;
     save_object(app);
     struct stat st;
     ASSERT_EQ(stat("object.asc", &st), 0);

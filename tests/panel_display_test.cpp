@@ -51,12 +51,12 @@ public:
 struct PanelFixture : ::testing::Test {
     PanelFixture() : backend(1280, 1054) {
         app.backend = &backend;
-        app.geometry = make_screen_geometry(1280, 1024);  // view 848 x 924
-        app.controls = make_control_table();
-        app.panel = std::make_unique<PanelBitmaps>();
+        app.view.geometry = make_screen_geometry(1280, 1024);  // view 848 x 924
+        app.ui.controls = make_control_table();
+        app.ui.panel = std::make_unique<PanelBitmaps>();
     }
-    void set_row_offset(int r) { app.input.scroll_total = uint32_t(r) << 16; }
-    uint32_t panel_at(int x, int y) const { return app.panel->panel[y * PANEL_WIDTH + x]; }
+    void set_row_offset(int r) { app.ui.input.scroll_total = uint32_t(r) << 16; }
+    uint32_t panel_at(int x, int y) const { return app.ui.panel->panel[y * PANEL_WIDTH + x]; }
 
     TestBackend backend;
     App app;
@@ -80,9 +80,9 @@ Pixels pixels_of(const uint32_t* bitmap, int width, int height, uint32_t colour)
 }
 
 TEST_F(PanelFixture, LabelsSitAtX1Plus3AndOptionsAtX1Plus93) {
-    app.controls[CTRL_ROTARY].value = 3;  // "cust"
+    app.ui.controls[CTRL_ROTARY].value = 3;  // "cust"
     draw_panel(app);
-    for (const ControlRecord& c : app.controls.records) {
+    for (const ControlRecord& c : app.ui.controls.records) {
         // The text this button should show, drawn alone into a clean bitmap.
         std::vector<uint32_t> expected(PANEL_WIDTH * PANEL_HEIGHT, 0);
         platform::draw_text(c.x1 + 3, c.y1, expected.data(), PANEL_WIDTH, c.label);
@@ -100,9 +100,9 @@ TEST_F(PanelFixture, LabelsSitAtX1Plus3AndOptionsAtX1Plus93) {
     }
     // Every white pixel of the panel belongs to some button's text, which for the option
     // reaches past the button's right edge.
-    for (auto [x, y] : pixels_of(app.panel->panel, PANEL_WIDTH, PANEL_HEIGHT, WHITE)) {
+    for (auto [x, y] : pixels_of(app.ui.panel->panel, PANEL_WIDTH, PANEL_HEIGHT, WHITE)) {
         bool in_text = false;
-        for (const ControlRecord& c : app.controls.records) {
+        for (const ControlRecord& c : app.ui.controls.records) {
             in_text |= x >= c.x1 && x < c.x1 + 125 && y >= c.y1 && y < c.y1 + 16;
         }
         ASSERT_TRUE(in_text) << x << "," << y;
@@ -112,18 +112,18 @@ TEST_F(PanelFixture, LabelsSitAtX1Plus3AndOptionsAtX1Plus93) {
 TEST_F(PanelFixture, GreenIsExactlyTheButtonFrames) {
     draw_panel(app);
     Pixels frames;
-    for (const ControlRecord& c : app.controls.records) {
+    for (const ControlRecord& c : app.ui.controls.records) {
         const Pixels o = outline(c.x1, c.y1, c.x2, c.y2);
         frames.insert(o.begin(), o.end());
     }
-    EXPECT_EQ(pixels_of(app.panel->panel, PANEL_WIDTH, PANEL_HEIGHT, GREEN), frames);
+    EXPECT_EQ(pixels_of(app.ui.panel->panel, PANEL_WIDTH, PANEL_HEIGHT, GREEN), frames);
 }
 
 TEST_F(PanelFixture, RedrawShowsTheSteppedValueAndClearsThePressedFrame) {
     draw_panel(app);
-    ControlRecord& c = app.controls[CTRL_SET_AP_TOL];
-    draw_rectangle(c.x1 + 2, c.y1 + 2, c.x2 - 2, c.y2 - 2, GREEN, app.panel->panel, PANEL_WIDTH, PANEL_WIDTH,
-                   PANEL_HEIGHT);
+    ControlRecord& c = app.ui.controls[CTRL_SET_AP_TOL];
+    draw_rectangle(c.x1 + 2, c.y1 + 2, c.x2 - 2, c.y2 - 2, GREEN, app.ui.panel->panel, PANEL_WIDTH,
+                   PANEL_WIDTH, PANEL_HEIGHT);
     step_control(c);
     draw_panel(app);
     std::vector<uint32_t> expected(PANEL_WIDTH * PANEL_HEIGHT, 0);
@@ -143,7 +143,7 @@ TEST_F(PanelFixture, ScrollThumbFollowsTheRowOffsetWithinTheBar) {
     for (const Case& c : cases) {
         set_row_offset(c.row_offset);
         draw_panel(app);
-        EXPECT_EQ(pixels_of(app.panel->scroll_bar, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT, GREEN),
+        EXPECT_EQ(pixels_of(app.ui.panel->scroll_bar, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT, GREEN),
                   outline(5, c.top, 15, c.bottom))
             << c.row_offset;
     }
@@ -162,7 +162,7 @@ TEST_F(PanelFixture, PanelWindowShowsRowsFromTheOffsetClampedInsideTheBitmap) {
                     << c.row_offset << ": " << x << "," << y;
         for (int y = 0; y < 250; ++y)
             for (int x = 0; x < 20; ++x)
-                ASSERT_EQ(backend.at(1250 + x, y), app.panel->scroll_bar[y * SCROLL_BAR_WIDTH + x]);
+                ASSERT_EQ(backend.at(1250 + x, y), app.ui.panel->scroll_bar[y * SCROLL_BAR_WIDTH + x]);
         EXPECT_EQ(backend.at(847, 0), SENTINEL);
         EXPECT_EQ(backend.at(848, 250), SENTINEL);
         EXPECT_EQ(backend.at(1270, 0), SENTINEL);
@@ -207,25 +207,26 @@ struct StandInsRemoved {
 };
 
 TEST_F(PanelFixture, StatisticsDrawTheCountsAndOnlyTheShownAnalysisLines) {
-    app.object.edge_count = 123456;
-    app.object.face_count = 4294967295u;
-    app.object.vertex_count = 0;
-    app.object.collided_edge_count = 77;
-    app.object.chunk_count = 3;
-    const StandInsRemoved guard{app.object};
+    app.doc.object.edge_count = 123456;
+    app.doc.object.face_count = 4294967295u;
+    app.doc.object.vertex_count = 0;
+    app.doc.object.collided_edge_count = 77;
+    app.doc.object.chunk_count = 3;
+    const StandInsRemoved guard{app.doc.object};
     // Control on, result computed: a line is shown only when both hold.
     for (int state = 0; state < 16; ++state) {
         const bool collided_on = state & 1, chunks_on = state & 2;
         const bool collided_computed = state & 4, chunks_computed = state & 8;
-        app.controls[CTRL_MA_COLL_ED].value = uint8_t(collided_on);
-        app.controls[CTRL_SRCH_CHUNK].value = uint8_t(chunks_on);
-        app.object.collided_edge_bits = collided_computed ? collided_bits_stand_in : nullptr;
-        app.object.chunk_ids = chunks_computed ? chunk_ids_stand_in : nullptr;
+        app.ui.controls[CTRL_MA_COLL_ED].value = uint8_t(collided_on);
+        app.ui.controls[CTRL_SRCH_CHUNK].value = uint8_t(chunks_on);
+        app.doc.object.collided_edge_bits = collided_computed ? collided_bits_stand_in : nullptr;
+        app.doc.object.chunk_ids = chunks_computed ? chunk_ids_stand_in : nullptr;
         draw_statistics(app);
         const bool collided = collided_on && collided_computed;
         const bool chunks = chunks_on && chunks_computed;
-        const std::vector<uint32_t> expected = expected_statistics(app.object, collided, chunks);
-        const std::vector<uint32_t> drawn(app.panel->stats, app.panel->stats + STATS_WIDTH * STATS_HEIGHT);
+        const std::vector<uint32_t> expected = expected_statistics(app.doc.object, collided, chunks);
+        const std::vector<uint32_t> drawn(app.ui.panel->stats,
+                                          app.ui.panel->stats + STATS_WIDTH * STATS_HEIGHT);
         ASSERT_EQ(drawn, expected) << collided << chunks;
         for (int y = 0; y < STATS_HEIGHT; ++y)
             for (int x = 0; x < STATS_WIDTH; ++x)
@@ -236,23 +237,23 @@ TEST_F(PanelFixture, StatisticsDrawTheCountsAndOnlyTheShownAnalysisLines) {
 }
 
 TEST_F(PanelFixture, StatisticsTextListsTheShownLines) {
-    app.object.edge_count = 12;
-    app.object.face_count = 8;
-    app.object.vertex_count = 6;
-    app.object.collided_edge_count = 2;
-    app.object.chunk_count = 1;
-    const StandInsRemoved guard{app.object};
+    app.doc.object.edge_count = 12;
+    app.doc.object.face_count = 8;
+    app.doc.object.vertex_count = 6;
+    app.doc.object.collided_edge_count = 2;
+    app.doc.object.chunk_count = 1;
+    const StandInsRemoved guard{app.doc.object};
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
-    app.controls[CTRL_MA_COLL_ED].value = 1;
-    app.controls[CTRL_SRCH_CHUNK].value = 1;
+    app.ui.controls[CTRL_MA_COLL_ED].value = 1;
+    app.ui.controls[CTRL_SRCH_CHUNK].value = 1;
     // Switched on but never computed: no made-up counts.
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
-    app.object.collided_edge_bits = collided_bits_stand_in;
-    app.object.chunk_ids = chunk_ids_stand_in;
+    app.doc.object.collided_edge_bits = collided_bits_stand_in;
+    app.doc.object.chunk_ids = chunk_ids_stand_in;
     EXPECT_EQ(statistics_text(app),
               "Unique edges: 12\nFaces: 8\nVertices: 6\nCollided edges: 2\n"
               "Separate chunks count: 1\n");
-    app.controls[CTRL_MA_COLL_ED].value = 0;
+    app.ui.controls[CTRL_MA_COLL_ED].value = 0;
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\nSeparate chunks count: 1\n");
 }
 
@@ -260,8 +261,9 @@ TEST_F(PanelFixture, StatusLineAppearsAtOnceAtFiveFive) {
     show_status(app, "Calculating edges ..");
     std::vector<uint32_t> expected(STATUS_WIDTH * STATUS_HEIGHT, 0);
     platform::draw_text(5, 5, expected.data(), STATUS_WIDTH, "Calculating edges ..");
-    EXPECT_EQ(std::vector<uint32_t>(app.panel->status, app.panel->status + STATUS_WIDTH * STATUS_HEIGHT),
-              expected);
+    EXPECT_EQ(
+        std::vector<uint32_t>(app.ui.panel->status, app.ui.panel->status + STATUS_WIDTH * STATUS_HEIGHT),
+        expected);
     for (int y = 0; y < STATUS_HEIGHT; ++y)
         for (int x = 0; x < STATUS_WIDTH; ++x)
             ASSERT_EQ(backend.at(5 + x, 5 + y), expected[y * STATUS_WIDTH + x]);
@@ -274,7 +276,7 @@ TEST_F(PanelFixture, StatusLineAppearsAtOnceAtFiveFive) {
 TEST_F(PanelFixture, OverlongStatusTextIsCutAtTheBitmapEdge) {
     const std::string text(100, 'W');
     show_status(app, text.c_str());
-    for (auto [x, y] : pixels_of(app.panel->status, STATUS_WIDTH, STATUS_HEIGHT, WHITE)) {
+    for (auto [x, y] : pixels_of(app.ui.panel->status, STATUS_WIDTH, STATUS_HEIGHT, WHITE)) {
         ASSERT_LT(x, 5 + 61 * 8);
         ASSERT_LT(y, 21);
     }

@@ -59,13 +59,13 @@ struct QuitApp {
     App app;
     QuitApp() {
         app.backend = &backend;
-        app.controls = make_control_table();
-        app.geometry = make_screen_geometry(1280, 1024);
-        app.view = make_view_state(app.geometry);
-        app.maps = std::make_unique<Maps>();
-        app.panel = std::make_unique<PanelBitmaps>();
+        app.ui.controls = make_control_table();
+        app.view.geometry = make_screen_geometry(1280, 1024);
+        app.view.state = make_view_state(app.view.geometry);
+        app.view.maps = std::make_unique<Maps>();
+        app.ui.panel = std::make_unique<PanelBitmaps>();
         const TestMesh mesh = make_torus(8, 8);
-        MeshObject& o = app.object;
+        MeshObject& o = app.doc.object;
         o.vertex_count = uint32_t(mesh.vertices.size());
         o.face_count = uint32_t(mesh.faces.size());
         allocate_object_arrays(o, false, Feedback{});
@@ -74,7 +74,7 @@ struct QuitApp {
         prepare_object(o, 0, false, Feedback{});
         mark_object_saved(app);
     }
-    ~QuitApp() { release_object_arrays(app.object, false); }
+    ~QuitApp() { release_object_arrays(app.doc.object, false); }
     QuitApp(const QuitApp&) = delete;
     QuitApp& operator=(const QuitApp&) = delete;
 
@@ -98,8 +98,8 @@ TEST(QuitCommand, EscQuitsAtOnceWithNothingUnsaved) {
 
 TEST(QuitCommand, EscAsksWhileTheObjectDiffersAndQuitsOnlyWhenTold) {
     QuitApp q;
-    const float x = q.app.object.vertices[3].x;
-    q.app.object.vertices[3].x = x + 0.25f;
+    const float x = q.app.doc.object.vertices[3].x;
+    q.app.doc.object.vertices[3].x = x + 0.25f;
     EXPECT_TRUE(has_unsaved_changes(q.app));
     q.key(platform::VK_ESCAPE);
     EXPECT_EQ(q.backend.questions, 1);
@@ -109,7 +109,7 @@ TEST(QuitCommand, EscAsksWhileTheObjectDiffersAndQuitsOnlyWhenTold) {
     EXPECT_EQ(q.backend.questions, 2);
     EXPECT_EQ(q.backend.quits, 1);
     // Back to the opened geometry, bit for bit: nothing is unsaved any more.
-    q.app.object.vertices[3].x = x;
+    q.app.doc.object.vertices[3].x = x;
     q.key(platform::VK_ESCAPE);
     EXPECT_EQ(q.backend.questions, 2);
     EXPECT_EQ(q.backend.quits, 2);

@@ -31,33 +31,33 @@ struct CancelApp {
     int shown = 0;
     int stop_at = 0;
     explicit CancelApp(const TestMesh& mesh) {
-        app.controls = make_control_table();
-        app.geometry = make_screen_geometry(1600, 1024);
-        app.view = make_view_state(app.geometry);
-        app.view.zoom = 300.0f;
-        app.maps = std::make_unique<Maps>();
-        MeshObject& o = app.object;
+        app.ui.controls = make_control_table();
+        app.view.geometry = make_screen_geometry(1600, 1024);
+        app.view.state = make_view_state(app.view.geometry);
+        app.view.state.zoom = 300.0f;
+        app.view.maps = std::make_unique<Maps>();
+        MeshObject& o = app.doc.object;
         o.vertex_count = uint32_t(mesh.vertices.size());
         o.face_count = uint32_t(mesh.faces.size());
         allocate_object_arrays(o, false, Feedback{});
         std::copy(mesh.vertices.begin(), mesh.vertices.end(), o.vertices);
         std::copy(mesh.faces.begin(), mesh.faces.end(), o.faces);
         prepare_object(o, 0, false, Feedback{});
-        app.progress.window_thread = std::this_thread::get_id();
-        app.progress.redraw_interval = std::chrono::milliseconds(0);  // every step redraws
-        app.progress.show = [this](uint64_t, uint64_t) {
-            if (++shown == stop_at) app.progress.cancel = true;
+        app.ui.progress.window_thread = std::this_thread::get_id();
+        app.ui.progress.redraw_interval = std::chrono::milliseconds(0);  // every step redraws
+        app.ui.progress.show = [this](uint64_t, uint64_t) {
+            if (++shown == stop_at) app.ui.progress.cancel = true;
         };
-        app.feedback.progress = &app.progress;
+        app.ui.feedback.progress = &app.ui.progress;
     }
-    ~CancelApp() { release_object_arrays(app.object, false); }
+    ~CancelApp() { release_object_arrays(app.doc.object, false); }
     CancelApp(const CancelApp&) = delete;
     CancelApp& operator=(const CancelApp&) = delete;
 
     void arm(int at) {
         shown = 0;
         stop_at = at;
-        app.progress.cancel = false;
+        app.ui.progress.cancel = false;
     }
 };
 
@@ -100,7 +100,7 @@ TestMesh soup_torus() {
 
 TEST(ProgressCancel, RedundantVerticesStoppedAtAnyReportChangeNothing) {
     CancelApp c(soup_torus());
-    const ObjectCopy before(c.app.object);
+    const ObjectCopy before(c.app.doc.object);
     // 43200 vertices: about ten reports of 4096; stop at the first, some middle and the last.
     int reports = 0;
     c.arm(0);
@@ -108,49 +108,49 @@ TEST(ProgressCancel, RedundantVerticesStoppedAtAnyReportChangeNothing) {
         CancelApp probe(soup_torus());
         remove_redundant_vertices_command(probe.app);
         reports = probe.shown;
-        EXPECT_LT(probe.app.object.vertex_count, before.v) << "without a stop the pass welds";
+        EXPECT_LT(probe.app.doc.object.vertex_count, before.v) << "without a stop the pass welds";
     }
     ASSERT_GE(reports, 8);
     for (int at : {1, 2, reports / 2, reports - 1}) {
         c.arm(at);
         remove_redundant_vertices_command(c.app);
-        EXPECT_TRUE(c.app.progress.cancel);
-        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+        EXPECT_TRUE(c.app.ui.progress.cancel);
+        EXPECT_TRUE(before.matches(c.app.doc.object)) << "stopped at report " << at;
     }
 }
 
 TEST(ProgressCancel, InsideFacesStoppedInAnyDirectionChangeNothing) {
     TestMesh mesh = make_torus(40, 20);
     CancelApp c(mesh);
-    const ObjectCopy before(c.app.object);
+    const ObjectCopy before(c.app.doc.object);
     // One worker: every direction reports on this thread.
     for (int at : {1, 2, 30, 120}) {
         c.arm(at);
-        EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 1)) << at;
-        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+        EXPECT_FALSE(remove_inside_faces(c.app.doc.object, c.app.ui.feedback, 1)) << at;
+        EXPECT_TRUE(before.matches(c.app.doc.object)) << "stopped at report " << at;
     }
     // Four shares, stopped before they start: each stops at its first report.
     c.arm(1);
-    EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 4));
-    EXPECT_TRUE(before.matches(c.app.object));
+    EXPECT_FALSE(remove_inside_faces(c.app.doc.object, c.app.ui.feedback, 4));
+    EXPECT_TRUE(before.matches(c.app.doc.object));
 }
 
 TEST(ProgressCancel, TriangulationAndSmoothingStoppedLeaveTheObject) {
     TestMesh mesh = make_torus(200, 100);  // 40000 faces: reports from every worker
     CancelApp c(mesh);
-    for (int i = 0; i < 4; ++i) c.app.view.triangulation_area[i] = i < 2 ? 0.0f : 1600.0f;
-    const ObjectCopy before(c.app.object);
+    for (int i = 0; i < 4; ++i) c.app.view.state.triangulation_area[i] = i < 2 ? 0.0f : 1600.0f;
+    const ObjectCopy before(c.app.doc.object);
     c.arm(1);
     triangulation_command(c.app);
-    EXPECT_TRUE(before.matches(c.app.object));
+    EXPECT_TRUE(before.matches(c.app.doc.object));
     c.arm(1);
-    EXPECT_EQ(smooth_inside_edges(c.app.object, c.app.feedback), 0u);
-    EXPECT_TRUE(before.matches(c.app.object));
+    EXPECT_EQ(smooth_inside_edges(c.app.doc.object, c.app.ui.feedback), 0u);
+    EXPECT_TRUE(before.matches(c.app.doc.object));
 
     // Not stopped, the same command does split.
     c.arm(0);
     triangulation_command(c.app);
-    EXPECT_GT(c.app.object.face_count, before.f);
+    EXPECT_GT(c.app.doc.object.face_count, before.f);
 }
 
 TEST(ProgressCancel, TriangulationStoppedInItsCrackPassLeavesTheObject) {
@@ -158,37 +158,37 @@ TEST(ProgressCancel, TriangulationStoppedInItsCrackPassLeavesTheObject) {
     CancelApp c(mesh);
     // Half the view: the split leaves cracks at the border, so the crack pass runs.
     const float area[4] = {0.0f, 0.0f, 800.0f, 1024.0f};
-    for (int i = 0; i < 4; ++i) c.app.view.triangulation_area[i] = area[i];
-    const ObjectCopy before(c.app.object);
+    for (int i = 0; i < 4; ++i) c.app.view.state.triangulation_area[i] = area[i];
+    const ObjectCopy before(c.app.doc.object);
     // The split reports over the faces; the crack pass over the edges of the split mesh:
     // the first bar of another total is the crack pass's.
     const uint64_t split_total = before.f;
     bool in_cracks = false;
-    c.app.progress.show = [&](uint64_t, uint64_t total) {
+    c.app.ui.progress.show = [&](uint64_t, uint64_t total) {
         if (total != split_total) {
             in_cracks = true;
-            c.app.progress.cancel = true;
+            c.app.ui.progress.cancel = true;
         }
     };
-    c.app.progress.cancel = false;
+    c.app.ui.progress.cancel = false;
     triangulation_command(c.app);
     EXPECT_TRUE(in_cracks) << "the crack pass reported";
-    EXPECT_TRUE(before.matches(c.app.object));
+    EXPECT_TRUE(before.matches(c.app.doc.object));
 }
 
 TEST(ProgressCancel, ChunksStoppedKeepTheResultBefore) {
     CancelApp c(make_torus(200, 100));  // 40000 faces: about thirty reports over three walks
-    ASSERT_TRUE(find_chunks(c.app.object, Feedback{}));
-    const uint16_t* before = c.app.object.chunk_ids;
+    ASSERT_TRUE(find_chunks(c.app.doc.object, Feedback{}));
+    const uint16_t* before = c.app.doc.object.chunk_ids;
     for (int at : {1, 5, 20}) {
         c.arm(at);
-        EXPECT_FALSE(find_chunks(c.app.object, c.app.feedback)) << at;
-        EXPECT_EQ(c.app.object.chunk_ids, before) << "the earlier result stays";
-        EXPECT_EQ(c.app.object.chunk_count, 1u);
+        EXPECT_FALSE(find_chunks(c.app.doc.object, c.app.ui.feedback)) << at;
+        EXPECT_EQ(c.app.doc.object.chunk_ids, before) << "the earlier result stays";
+        EXPECT_EQ(c.app.doc.object.chunk_count, 1u);
     }
     c.arm(0);
-    EXPECT_TRUE(find_chunks(c.app.object, c.app.feedback));
-    release_chunk_ids(c.app.object);
+    EXPECT_TRUE(find_chunks(c.app.doc.object, c.app.ui.feedback));
+    release_chunk_ids(c.app.doc.object);
 }
 
 TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {
@@ -237,17 +237,17 @@ TEST(ProgressCancel, AStoppedAnalysisPassLeavesTheStepOfADragUnderWay) {
     begin_undo_step(c.app, "Move vertex");
     {
         CommandScope scope(c.app, "Ma Coll Ed", nullptr);
-        c.app.progress.cancel = true;
+        c.app.ui.progress.cancel = true;
         EXPECT_TRUE(scope.close());
     }
-    EXPECT_TRUE(c.app.undo.has_pending) << "the drag's release is still recorded";
+    EXPECT_TRUE(c.app.doc.undo.has_pending) << "the drag's release is still recorded";
     // A command that opened the step itself drops it.
     {
         CommandScope scope(c.app, "Rm red ver", "Rm red ver");
-        c.app.progress.cancel = true;
+        c.app.ui.progress.cancel = true;
         EXPECT_TRUE(scope.close());
     }
-    EXPECT_FALSE(c.app.undo.has_pending);
+    EXPECT_FALSE(c.app.doc.undo.has_pending);
 }
 
 TEST(ProgressEndToEnd, HeadlessLoadProgressGoesToStandardErrorOnly) {

@@ -62,8 +62,8 @@ struct RawFixture {
     std::string dir = make_temp_dir();
     RawFixture() {
         app.backend = &backend;
-        app.maps = make_maps();
-        make_white_texture(*app.maps);
+        app.view.maps = make_maps();
+        make_white_texture(*app.view.maps);
     }
     std::string write(const std::string& name, const std::vector<uint8_t>& data) {
         const std::string path = dir + "/" + name;
@@ -71,7 +71,7 @@ struct RawFixture {
         return path;
     }
     bool texture_untouched() const {
-        for (uint32_t t : app.maps->texture_map)
+        for (uint32_t t : app.view.maps->texture_map)
             if (t != OLD_TEXEL) return false;
         return true;
     }
@@ -111,22 +111,22 @@ TEST(CopyRawTexture, FileBytesBecomeBlueGreenRedWithZeroFourthByte) {
 
 TEST(LoadRawTexture, CancelChangesNothingAndShowsNothing) {
     RawFixture f;
-    f.app.texture_dialog_path = "previous.raw";
+    f.app.ui.texture_dialog_path = "previous.raw";
     load_raw_texture(f.app);
     EXPECT_EQ(f.backend.dialogs, 1);
     EXPECT_TRUE(f.backend.messages.empty());
     EXPECT_EQ(f.backend.invalidations, 0);
     EXPECT_TRUE(f.texture_untouched());
-    EXPECT_EQ(f.app.texture_dialog_path, "previous.raw");
+    EXPECT_EQ(f.app.ui.texture_dialog_path, "previous.raw");
 }
 
 TEST(LoadRawTexture, GoodFileReplacesTheTextureOnlyAndAsksForARepaint) {
     RawFixture f;
     const std::vector<uint8_t> data = raw_bytes(1000000);
     f.backend.answer = f.write("picture.raw", data);
-    f.app.object_dialog_path = "model.3ds";
-    f.app.texture_dialog_path = "old.raw";
-    const uint8_t bump_before = f.app.maps->bump_map[123];
+    f.app.ui.object_dialog_path = "model.3ds";
+    f.app.ui.texture_dialog_path = "old.raw";
+    const uint8_t bump_before = f.app.view.maps->bump_map[123];
     load_raw_texture(f.app);
 
     ASSERT_EQ(f.backend.filters_seen.size(), 2u);
@@ -135,13 +135,13 @@ TEST(LoadRawTexture, GoodFileReplacesTheTextureOnlyAndAsksForARepaint) {
     EXPECT_STREQ(f.backend.filters_seen[1].description, "All files (*.*)");
     EXPECT_STREQ(f.backend.filters_seen[1].pattern, "*.*");
     EXPECT_EQ(f.backend.proposal_seen, "old.raw");  // its own proposal, not the object's
-    EXPECT_EQ(f.app.object_dialog_path, "model.3ds");
+    EXPECT_EQ(f.app.ui.object_dialog_path, "model.3ds");
 
     EXPECT_TRUE(f.backend.messages.empty());
     EXPECT_EQ(f.backend.invalidations, 1);
     for (size_t t = 0; t < size_t(MAP_TEXELS); ++t)
-        ASSERT_EQ(f.app.maps->texture_map[t], expected_texel(data, t)) << t;
-    EXPECT_EQ(f.app.maps->bump_map[123], bump_before);
+        ASSERT_EQ(f.app.view.maps->texture_map[t], expected_texel(data, t)) << t;
+    EXPECT_EQ(f.app.view.maps->bump_map[123], bump_before);
 }
 
 TEST(LoadRawTexture, UnreadableOrShortFileShowsTheMessageAndKeepsTheTexture) {

@@ -26,13 +26,13 @@ namespace {
 struct TestApp {
     App app;
     explicit TestApp(const TestMesh& mesh) {
-        app.controls = make_control_table();
-        app.geometry = make_screen_geometry(1600, 1024);
-        app.view = make_view_state(app.geometry);
-        app.view.zoom = 300.0f;
-        app.maps = std::make_unique<Maps>();
-        for (int i = 0; i < MAP_TEXELS; ++i) app.maps->texture_map[i] = 0xFFFFFF;
-        MeshObject& o = app.object;
+        app.ui.controls = make_control_table();
+        app.view.geometry = make_screen_geometry(1600, 1024);
+        app.view.state = make_view_state(app.view.geometry);
+        app.view.state.zoom = 300.0f;
+        app.view.maps = std::make_unique<Maps>();
+        for (int i = 0; i < MAP_TEXELS; ++i) app.view.maps->texture_map[i] = 0xFFFFFF;
+        MeshObject& o = app.doc.object;
         o.vertex_count = uint32_t(mesh.vertices.size());
         o.face_count = uint32_t(mesh.faces.size());
         allocate_object_arrays(o, false, Feedback{});
@@ -40,7 +40,7 @@ struct TestApp {
         std::copy(mesh.faces.begin(), mesh.faces.end(), o.faces);
         prepare_object(o, 0, false, Feedback{});
     }
-    ~TestApp() { release_object_arrays(app.object, false); }
+    ~TestApp() { release_object_arrays(app.doc.object, false); }
     TestApp(const TestApp&) = delete;
     TestApp& operator=(const TestApp&) = delete;
 };
@@ -108,15 +108,16 @@ TestMesh unit_torus(uint32_t rings, uint32_t segments) {
 
 TEST(TriangulationCommand, TheWholeViewSplitsEveryFaceOfAClosedMesh) {
     TestApp t(unit_torus(16, 8));
-    const uint32_t f = t.app.object.face_count, v = t.app.object.vertex_count, e = t.app.object.edge_count;
+    const uint32_t f = t.app.doc.object.face_count, v = t.app.doc.object.vertex_count,
+                   e = t.app.doc.object.edge_count;
     ASSERT_EQ(e, 3 * f / 2);
     FeedbackLog log;
-    t.app.feedback = log.feedback();
+    t.app.ui.feedback = log.feedback();
     triangulation_command(t.app);
-    EXPECT_EQ(t.app.object.face_count, 4 * f);
-    EXPECT_EQ(t.app.object.vertex_count, v + e);
-    EXPECT_TRUE(object_is_sound(t.app.object));
-    EXPECT_EQ(directed_sides(t.app.object).unmatched, 0u) << "still closed";
+    EXPECT_EQ(t.app.doc.object.face_count, 4 * f);
+    EXPECT_EQ(t.app.doc.object.vertex_count, v + e);
+    EXPECT_TRUE(object_is_sound(t.app.doc.object));
+    EXPECT_EQ(directed_sides(t.app.doc.object).unmatched, 0u) << "still closed";
     EXPECT_EQ(log.events.front(), "status:Do triangulation ..");
     EXPECT_NE(std::find(log.events.begin(), log.events.end(), "status:Remove cracks .."), log.events.end());
 }
@@ -124,25 +125,25 @@ TEST(TriangulationCommand, TheWholeViewSplitsEveryFaceOfAClosedMesh) {
 TEST(TriangulationCommand, HalfTheViewLeavesFewerCracksAndAConsistentWinding) {
     TestApp t(unit_torus(24, 12));
     // The left half of the view: the area ends at the view centre.
-    t.app.view.triangulation_area[2] = float(t.app.geometry.view_centre[0]);
-    const uint32_t f = t.app.object.face_count;
+    t.app.view.state.triangulation_area[2] = float(t.app.view.geometry.view_centre[0]);
+    const uint32_t f = t.app.doc.object.face_count;
 
     // The same split without the crack passes, for comparison.
     TestApp split_only(unit_torus(24, 12));
-    split_only.app.view.triangulation_area[2] = t.app.view.triangulation_area[2];
-    TriangulationView view{{}, split_only.app.view.zoom, {}, {584.0f, 462.0f}, false};
-    for (int i = 0; i < 4; ++i) view.area[i] = split_only.app.view.triangulation_area[i];
-    for (int i = 0; i < 9; ++i) view.rotation[i] = split_only.app.view.view_rotation[i];
-    ASSERT_EQ(split_only.app.geometry.view_centre[0], 584);
-    ASSERT_TRUE(subdivide_faces(split_only.app.object, view, Feedback{}));
-    const uint32_t cracked = directed_sides(split_only.app.object).unmatched;
+    split_only.app.view.state.triangulation_area[2] = t.app.view.state.triangulation_area[2];
+    TriangulationView view{{}, split_only.app.view.state.zoom, {}, {584.0f, 462.0f}, false};
+    for (int i = 0; i < 4; ++i) view.area[i] = split_only.app.view.state.triangulation_area[i];
+    for (int i = 0; i < 9; ++i) view.rotation[i] = split_only.app.view.state.view_rotation[i];
+    ASSERT_EQ(split_only.app.view.geometry.view_centre[0], 584);
+    ASSERT_TRUE(subdivide_faces(split_only.app.doc.object, view, Feedback{}));
+    const uint32_t cracked = directed_sides(split_only.app.doc.object).unmatched;
     ASSERT_GT(cracked, 0u);
 
     triangulation_command(t.app);
-    EXPECT_TRUE(object_is_sound(t.app.object));
-    EXPECT_GT(t.app.object.face_count, f);
-    EXPECT_LT(t.app.object.face_count, 4 * f);
-    const SideCounts after = directed_sides(t.app.object);
+    EXPECT_TRUE(object_is_sound(t.app.doc.object));
+    EXPECT_GT(t.app.doc.object.face_count, f);
+    EXPECT_LT(t.app.doc.object.face_count, 4 * f);
+    const SideCounts after = directed_sides(t.app.doc.object);
     EXPECT_EQ(after.repeated, 0u) << "split faces keep the winding of their face";
     EXPECT_LT(after.unmatched, cracked / 2) << after.unmatched << " of " << cracked;
 }
@@ -168,14 +169,14 @@ TEST(RepairCommands, EveryCommandLeavesIndicesInRangeAndASortedEdgeTable) {
         {"Rm red ver", remove_redundant_vertices_command},
         {"Rm red ver careful",
          [](App& a) {
-             a.controls[CTRL_NORM_CARE].value = 1;
+             a.ui.controls[CTRL_NORM_CARE].value = 1;
              remove_redundant_vertices_command(a);
          }},
         {"Rm ins fac", remove_inside_faces_command},
         {"do triang.", triangulation_command},
         {"do displ.",
          [](App& a) {
-             a.transparent_colour = 0;
+             a.ui.transparent_colour = 0;
              displacement_command(a);
          }},
     };
@@ -183,7 +184,7 @@ TEST(RepairCommands, EveryCommandLeavesIndicesInRangeAndASortedEdgeTable) {
         for (const auto& command : commands) {
             TestApp t(mesh.second);
             command.second(t.app);
-            EXPECT_TRUE(object_is_sound(t.app.object)) << mesh.first << " / " << command.first;
+            EXPECT_TRUE(object_is_sound(t.app.doc.object)) << mesh.first << " / " << command.first;
         }
     }
 }
@@ -200,11 +201,11 @@ TEST(RepairCommands, RedundantVerticesFollowTheToleranceControlAndNormalCare) {
     const Case cases[] = {{1, 0, 5}, {2, 0, 4}, {2, 1, 5}};
     for (const Case& c : cases) {
         TestApp t(mesh);
-        t.app.controls[CTRL_SET_AP_TOL].value = c.tolerance_value;
-        t.app.controls[CTRL_NORM_CARE].value = c.care;
+        t.app.ui.controls[CTRL_SET_AP_TOL].value = c.tolerance_value;
+        t.app.ui.controls[CTRL_NORM_CARE].value = c.care;
         remove_redundant_vertices_command(t.app);
-        EXPECT_EQ(t.app.object.vertex_count, c.vertices) << int(c.tolerance_value) << " " << int(c.care);
-        EXPECT_TRUE(object_is_sound(t.app.object));
+        EXPECT_EQ(t.app.doc.object.vertex_count, c.vertices) << int(c.tolerance_value) << " " << int(c.care);
+        EXPECT_TRUE(object_is_sound(t.app.doc.object));
     }
 }
 
@@ -214,20 +215,20 @@ TEST(RepairCommands, InsideFacesCommandDropsTheInnerMeshAndItsVertices) {
     add_cube(nested, 0.3f);
     TestApp t(nested);
     remove_inside_faces_command(t.app);
-    EXPECT_EQ(t.app.object.face_count, 12u);
-    EXPECT_EQ(t.app.object.vertex_count, 8u);
-    EXPECT_EQ(t.app.object.edge_count, 18u);
+    EXPECT_EQ(t.app.doc.object.face_count, 12u);
+    EXPECT_EQ(t.app.doc.object.vertex_count, 8u);
+    EXPECT_EQ(t.app.doc.object.edge_count, 18u);
 }
 
 TEST(RepairCommands, DisplacementWithWhiteTransparentLeavesTheObjectAndItsEdges) {
     TestApp t(unit_torus(10, 6));
-    const std::vector<Float3> before(t.app.object.vertices,
-                                     t.app.object.vertices + t.app.object.vertex_count);
-    Edge* edges = t.app.object.edges;
+    const std::vector<Float3> before(t.app.doc.object.vertices,
+                                     t.app.doc.object.vertices + t.app.doc.object.vertex_count);
+    Edge* edges = t.app.doc.object.edges;
     displacement_command(t.app);
-    EXPECT_EQ(t.app.object.edges, edges) << "the edge table is kept";
+    EXPECT_EQ(t.app.doc.object.edges, edges) << "the edge table is kept";
     for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_NEAR(t.app.object.vertices[i].x, before[i].x, 0.0005f);
-        EXPECT_NEAR(t.app.object.vertices[i].z, before[i].z, 0.0005f);
+        EXPECT_NEAR(t.app.doc.object.vertices[i].x, before[i].x, 0.0005f);
+        EXPECT_NEAR(t.app.doc.object.vertices[i].z, before[i].z, 0.0005f);
     }
 }

@@ -68,9 +68,9 @@ void draw_statistics_bitmap(const MeshObject& object, const ControlTable& contro
 void copy_panel_window(App& app) {
     // The drag keeps the offset in 1 .. 200; the clamp keeps any other value from reading
     // past the last of the 450 rows.
-    const int row = std::clamp(panel_row_offset(app.input), 0, MAX_PANEL_ROW_OFFSET);
-    platform::blit(app.backend->client_image(), app.panel->panel, PANEL_WIDTH, 0, row, PANEL_WIDTH,
-                   PANEL_WINDOW_ROWS, panel_window_x(app.geometry), 0);
+    const int row = std::clamp(panel_row_offset(app.ui.input), 0, MAX_PANEL_ROW_OFFSET);
+    platform::blit(app.backend->client_image(), app.ui.panel->panel, PANEL_WIDTH, 0, row, PANEL_WIDTH,
+                   PANEL_WINDOW_ROWS, panel_window_x(app.view.geometry), 0);
 }
 
 void present_panel_window(App& app) {
@@ -79,18 +79,19 @@ void present_panel_window(App& app) {
 }
 
 void draw_panel(App& app) {
-    draw_panel_bitmaps(app.controls, panel_row_offset(app.input), app.panel->panel, app.panel->scroll_bar);
-    app.backend->present(app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT,
-                         scroll_bar_x(app.geometry), 0);
+    draw_panel_bitmaps(app.ui.controls, panel_row_offset(app.ui.input), app.ui.panel->panel,
+                       app.ui.panel->scroll_bar);
+    app.backend->present(app.ui.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0, SCROLL_BAR_WIDTH,
+                         SCROLL_BAR_HEIGHT, scroll_bar_x(app.view.geometry), 0);
     present_panel_window(app);
 }
 
 void copy_statistics(App& app) {
-    MeshObject shown = app.object;
+    MeshObject shown = app.doc.object;
     show_pipe_editor_counts(app, shown);
-    draw_statistics_bitmap(shown, app.controls, app.panel->stats);
-    platform::blit(app.backend->client_image(), app.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH,
-                   STATS_HEIGHT, stats_x(app.geometry), STATS_Y);
+    draw_statistics_bitmap(shown, app.ui.controls, app.ui.panel->stats);
+    platform::blit(app.backend->client_image(), app.ui.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH,
+                   STATS_HEIGHT, stats_x(app.view.geometry), STATS_Y);
 }
 
 void draw_statistics(App& app) {
@@ -99,15 +100,15 @@ void draw_statistics(App& app) {
 }
 
 std::string statistics_text(const App& app) {
-    MeshObject o = app.object;
+    MeshObject o = app.doc.object;
     show_pipe_editor_counts(app, o);
     std::string text = "Unique edges: " + std::to_string(o.edge_count) + "\n" +
                        "Faces: " + std::to_string(o.face_count) + "\n" +
                        "Vertices: " + std::to_string(o.vertex_count) + "\n";
-    if (collided_edges_shown(o, app.controls)) {
+    if (collided_edges_shown(o, app.ui.controls)) {
         text += "Collided edges: " + std::to_string(o.collided_edge_count) + "\n";
     }
-    if (chunks_shown(o, app.controls)) {
+    if (chunks_shown(o, app.ui.controls)) {
         text += "Separate chunks count: " + std::to_string(o.chunk_count) + "\n";
     }
     return text;
@@ -122,7 +123,7 @@ void show_status(App& app, const char* text) {
     std::memcpy(line, text, n);
     line[n] = '\0';
 
-    uint32_t* status = app.panel->status;
+    uint32_t* status = app.ui.panel->status;
     std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
     platform::draw_text(5, 5, status, STATUS_WIDTH, line);
     app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X, STATUS_Y);
@@ -131,15 +132,15 @@ void show_status(App& app, const char* text) {
 }
 
 void show_progress(App& app, uint64_t done, uint64_t total) {
-    if (total == 0 || !app.panel) return;
+    if (total == 0 || !app.ui.panel) return;
     if (done > total) done = total;
     const int percent = int(done * 100 / total);
     constexpr int BAR_X0 = 5 + 8 * 11, BAR_X1 = STATUS_WIDTH - 8 * 5 - 5, BAR_Y0 = 6, BAR_Y1 = 24;
     constexpr uint32_t GREEN = 0x00FF00;
-    uint32_t* status = app.panel->status;
+    uint32_t* status = app.ui.panel->status;
     std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
     char name[11] = {};
-    std::strncpy(name, app.progress_name.c_str(), 10);
+    std::strncpy(name, app.ui.progress_name.c_str(), 10);
     platform::draw_text(5, 7, status, STATUS_WIDTH, name);
     draw_rectangle(BAR_X0, BAR_Y0, BAR_X1, BAR_Y1, GREEN, status, STATUS_WIDTH, STATUS_WIDTH, STATUS_HEIGHT);
     const int filled = int(uint64_t(BAR_X1 - BAR_X0 - 4) * done / total);
@@ -150,12 +151,14 @@ void show_progress(App& app, uint64_t done, uint64_t total) {
     std::snprintf(text, sizeof text, "%3d%%", percent);
     platform::draw_text(BAR_X1 + 5, 7, status, STATUS_WIDTH, text);
     app.backend->present(status, STATUS_WIDTH, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, STATUS_X, STATUS_Y);
-    if (percent != app.progress_percent_shown) {
-        app.progress_percent_shown = percent;
-        app.backend->progress_shown(app.progress_name.c_str(), percent);
+    if (percent != app.ui.progress_percent_shown) {
+        app.ui.progress_percent_shown = percent;
+        app.backend->progress_shown(app.ui.progress_name.c_str(), percent);
     }
     app.backend->show();
-    if (app.backend->take_cancel_request()) app.progress.cancel = true;
+    if (app.backend->take_cancel_request()) app.ui.progress.cancel = true;
 }
 
-void clear_top_strip(App& app) { app.backend->fill_rect(0, 0, app.geometry.view_width, TOP_STRIP_HEIGHT, 0); }
+void clear_top_strip(App& app) {
+    app.backend->fill_rect(0, 0, app.view.geometry.view_width, TOP_STRIP_HEIGHT, 0);
+}

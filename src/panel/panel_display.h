@@ -54,9 +54,9 @@ std::string statistics_text(const App& app);
 // client image. Text beyond what fits in the 500-pixel bitmap is cut off.
 void show_status(App& app, const char* text);
 // The progress bar of a long pass on the status line: the command's name
-// (app.progress_name), a green bar filled to done / total and the percentage; presented
+// (app.ui.progress_name), a green bar filled to done / total and the percentage; presented
 // and shown at once. Then the input that came meanwhile is taken in, and Esc asks the
-// pass to stop (app.progress.cancel).
+// pass to stop (app.ui.progress.cancel).
 void show_progress(App& app, uint64_t done, uint64_t total);
 
 // Blackens the top strip (0, 0)-(view_width, 30): ends a status line; the next frame

@@ -34,14 +34,14 @@ void draw_control_polygon(const Float3* view_points, uint32_t segments, uint32_t
 }
 
 void pipe_editor_frame(App& app) {
-    PipeCurve& curve = app.pipe.curve;
-    PixelBuffers& buffers = app.buffers;
-    const int width = app.geometry.view_width, height = app.geometry.view_height;
+    PipeCurve& curve = app.doc.pipe.curve;
+    PixelBuffers& buffers = app.view.buffers;
+    const int width = app.view.geometry.view_width, height = app.view.geometry.view_height;
     const uint32_t point_count = 3 * curve.pipe_segments + 1;
 
-    build_view_rotation(app.view);
-    transform_pipe_points(curve, app.view, app.geometry);
-    const EditSelection& selection = app.edit;
+    build_view_rotation(app.view.state);
+    transform_pipe_points(curve, app.view.state, app.view.geometry);
+    const EditSelection& selection = app.ui.edit;
     float dx, dy;
     if (edit_drag_vector(app, dx, dy) && selection.on_pipe && selection.selected_vertex != NO_ITEM &&
         selection.selected_vertex - 1 < point_count) {
@@ -54,7 +54,7 @@ void pipe_editor_frame(App& app) {
     const size_t pixels = size_t(width) * height;
     fill_dwords(buffers.frame, pixels, 0);
     const Float3* samples = buffers.curve_points;
-    for (uint32_t i = 0; i < app.pipe.samples.sample_count; ++i) {
+    for (uint32_t i = 0; i < app.doc.pipe.samples.sample_count; ++i) {
         const int x = round_to_int32(samples[i].x), y = round_to_int32(samples[i].y);
         if (inside(x, y, width, height)) buffers.frame[size_t(y) * width + x] = SAMPLE_WHITE;
     }

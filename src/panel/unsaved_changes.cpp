@@ -3,6 +3,8 @@
 #include "mesh/geometry_fingerprint.h"
 #include "shell/app.h"
 
-void mark_object_saved(App& app) { app.saved_fingerprint = geometry_fingerprint(app.object); }
+void mark_object_saved(App& app) { app.doc.saved_fingerprint = geometry_fingerprint(app.doc.object); }
 
-bool has_unsaved_changes(const App& app) { return geometry_fingerprint(app.object) != app.saved_fingerprint; }
+bool has_unsaved_changes(const App& app) {
+    return geometry_fingerprint(app.doc.object) != app.doc.saved_fingerprint;
+}

@@ -43,11 +43,11 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
         return;
     }
     if (const CommandRow* command = find_key_command(key, modifiers)) {
-        app.input.pending_command = command->id;
+        app.ui.input.pending_command = command->id;
         return;
     }
-    if (ControlRecord* control = find_control_by_key(app.controls, key)) {
-        app.input.pending_command = step_control(*control);
+    if (ControlRecord* control = find_control_by_key(app.ui.controls, key)) {
+        app.ui.input.pending_command = step_control(*control);
         draw_panel(app);
     }
     if (key == platform::VK_ESCAPE) {
@@ -56,9 +56,9 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
 }
 
 void left_button_down(App& app, const platform::Message& m) {
-    InputState& in = app.input;
-    const ControlTable& c = app.controls;
-    const ScreenGeometry& g = app.geometry;
+    InputState& in = app.ui.input;
+    const ControlTable& c = app.ui.controls;
+    const ScreenGeometry& g = app.view.geometry;
     // While "edit mesh." draws its markers the item buffer holds their ids, not those of
     // the Bezier handles under them, so the press goes to the mesh editor.
     if (!is_on(c, CTRL_EDIT_MESH) && begin_control_point_drag(app, m.packed_position())) return;
@@ -78,7 +78,7 @@ void left_button_down(App& app, const platform::Message& m) {
         // The handle of (x2, y2) wins where the two overlap.
         const LayoutPoint v = client_to_view(m.x, m.y);
         const uint64_t k = static_cast<uint64_t>(v.y) * g.view_width + v.x;
-        const uint8_t* map = app.buffers.handle_map;
+        const uint8_t* map = app.view.buffers.handle_map;
         const LeftDragKind corner =
             handle_map_bit(map, 2 * k + HANDLE_BIT_SECOND_CORNER)  ? LeftDragKind::UpperCorner
             : handle_map_bit(map, 2 * k + HANDLE_BIT_FIRST_CORNER) ? LeftDragKind::LowerCorner
@@ -96,9 +96,9 @@ void left_button_down(App& app, const platform::Message& m) {
     }
     if (in_panel(g, m.x, m.y, PANEL_PRESS_MAX_Y)) {
         const LayoutPoint p = client_to_panel(g, m.x, m.y, panel_row_offset(in));
-        if (ControlRecord* control = hit_test_controls(app.controls, p.x, p.y)) {
+        if (ControlRecord* control = hit_test_controls(app.ui.controls, p.x, p.y)) {
             draw_rectangle(control->x1 + 2, control->y1 + 2, control->x2 - 2, control->y2 - 2, GREEN,
-                           app.panel->panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
+                           app.ui.panel->panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
             control->pressed = 1;
             present_panel_window(app);
         } else if (in_scroll_bar(g, m.x, m.y) && in.left_drag.kind != LeftDragKind::ScrollBar) {
@@ -111,8 +111,8 @@ void left_button_down(App& app, const platform::Message& m) {
 }
 
 void mouse_move(App& app, const platform::Message& m) {
-    InputState& in = app.input;
-    const ControlTable& c = app.controls;
+    InputState& in = app.ui.input;
+    const ControlTable& c = app.ui.controls;
     const uint32_t pos = m.packed_position();
     LeftDrag& drag = in.left_drag;
     if (drag.kind == LeftDragKind::ScrollBar) {
@@ -128,14 +128,14 @@ void mouse_move(App& app, const platform::Message& m) {
         in.turn_origin_x != 0) {
         const uint32_t origin = (static_cast<uint32_t>(in.turn_origin_y) << 16) | in.turn_origin_x;
         const uint32_t d = lane_sub(pos, origin);
-        app.view.custom_angles = (((d >> 16) >> 2) << 16) | ((d & 0xFFFF) >> 2);
+        app.view.state.custom_angles = (((d >> 16) >> 2) << 16) | ((d & 0xFFFF) >> 2);
     }
     if (drag.kind == LeftDragKind::LowerCorner || drag.kind == LeftDragKind::UpperCorner) {
         drag.current = pos;
-        const int16_t* lim = app.geometry.drag_limits;
+        const int16_t* lim = app.view.geometry.drag_limits;
         const LayoutPoint v = client_to_view(m.x, m.y);
         const float x = clamp16(v.x, lim[0], lim[2]), y = clamp16(v.y, lim[1], lim[3]);
-        float* area = app.view.triangulation_area;
+        float* area = app.view.state.triangulation_area;
         const int at = drag.kind == LeftDragKind::UpperCorner ? 2 : 0;
         area[at] = x;
         area[at + 1] = y;
@@ -144,14 +144,14 @@ void mouse_move(App& app, const platform::Message& m) {
         const int16_t dx = static_cast<int16_t>((in.pan_previous & 0xFFFF) - (pos & 0xFFFF));
         const int16_t dy = static_cast<int16_t>((in.pan_previous >> 16) - (pos >> 16));
         in.pan_previous = pos;
-        scroll_texture(app.maps->texture_map, dx, dy);
+        scroll_texture(app.view.maps->texture_map, dx, dy);
     }
     move_edit_drag(app, m.x, m.y);
 }
 
 void left_button_up(App& app, const platform::Message& m) {
-    InputState& in = app.input;
-    const ScreenGeometry& g = app.geometry;
+    InputState& in = app.ui.input;
+    const ScreenGeometry& g = app.view.geometry;
     if (in.left_drag.kind == LeftDragKind::ScrollBar) {
         in.scroll_total += in.left_drag.current - in.left_drag.start;
         in.left_drag = LeftDrag{};
@@ -159,13 +159,13 @@ void left_button_up(App& app, const platform::Message& m) {
     }
     end_control_point_drag(app);
     in.grabbed_placement_handle = 0;
-    if (option<CTRL_LONG_PIPE>(app.controls) != LongPipeMode::Edit) in.turn_origin_x = 0;
+    if (option<CTRL_LONG_PIPE>(app.ui.controls) != LongPipeMode::Edit) in.turn_origin_x = 0;
     if (in.left_drag.kind == LeftDragKind::LowerCorner || in.left_drag.kind == LeftDragKind::UpperCorner)
         in.left_drag = LeftDrag{};
     release_edit_drag(app, m.x, m.y);
     if (in_panel(g, m.x, m.y, PANEL_RELEASE_MAX_Y)) {
         const LayoutPoint p = client_to_panel(g, m.x, m.y, panel_row_offset(in));
-        ControlRecord* control = hit_test_controls(app.controls, p.x, p.y);
+        ControlRecord* control = hit_test_controls(app.ui.controls, p.x, p.y);
         if (control && control->pressed == 1) {
             control->pressed = 0;
             in.pending_command = step_control(*control);
@@ -181,8 +181,8 @@ constexpr int PANEL_ROWS_PER_NOTCH = 20;
 // out" (towards), one command a notch; over the panel or its scroll bar it moves the
 // panel as the scroll bar does, within the rows the bar reaches.
 void mouse_wheel(App& app, const platform::Message& m) {
-    InputState& in = app.input;
-    const ScreenGeometry& g = app.geometry;
+    InputState& in = app.ui.input;
+    const ScreenGeometry& g = app.view.geometry;
     if (in_panel(g, m.x, m.y, PANEL_PRESS_MAX_Y)) {
         // A scroll-bar drag owns the offset until released.
         if (in.left_drag.kind == LeftDragKind::ScrollBar) return;
@@ -203,27 +203,27 @@ void mouse_wheel(App& app, const platform::Message& m) {
 
 void window_procedure(App& app, const platform::Message& message) {
     using platform::MessageKind;
-    const ScreenGeometry& g = app.geometry;
-    InputState& in = app.input;
+    const ScreenGeometry& g = app.view.geometry;
+    InputState& in = app.ui.input;
     const bool user_action = message.kind == MessageKind::KeyDown ||
                              message.kind == MessageKind::LButtonDown ||
                              message.kind == MessageKind::RButtonDown;
-    if (user_action && app.status_note_shown) {
-        app.status_note_shown = false;
+    if (user_action && app.ui.status_note_shown) {
+        app.ui.status_note_shown = false;
         clear_top_strip(app);
     }
     switch (message.kind) {
     case MessageKind::KeyDown: key_down(app, message.key, message.modifiers); break;
     case MessageKind::Paint:
         draw_panel(app);
-        app.backend->present(app.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X,
+        app.backend->present(app.view.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X,
                              VIEW_Y);
         draw_statistics(app);
         break;
     case MessageKind::LButtonDown:
         left_button_down(app, message);
         // A drag changes the object from its press to its release: one undo step.
-        if (!app.undo.has_pending)
+        if (!app.doc.undo.has_pending)
             if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
         break;
     case MessageKind::LButtonUp:
@@ -232,7 +232,7 @@ void window_procedure(App& app, const platform::Message& message) {
         break;
     case MessageKind::MouseMove: mouse_move(app, message); break;
     case MessageKind::RButtonDown:
-        if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) {
+        if (option<CTRL_LONG_PIPE>(app.ui.controls) == LongPipeMode::Edit) {
             in.turn_origin_x = static_cast<uint16_t>(message.x);
             in.turn_origin_y = static_cast<uint16_t>(message.y);
         }
@@ -241,7 +241,7 @@ void window_procedure(App& app, const platform::Message& message) {
         break;
     case MessageKind::RButtonUp:
         in.pan_active = false;
-        if (option<CTRL_LONG_PIPE>(app.controls) == LongPipeMode::Edit) in.turn_origin_x = 0;
+        if (option<CTRL_LONG_PIPE>(app.ui.controls) == LongPipeMode::Edit) in.turn_origin_x = 0;
         break;
     case MessageKind::Destroy: app.backend->post_quit(0); break;
     case MessageKind::MouseWheel: mouse_wheel(app, message); break;

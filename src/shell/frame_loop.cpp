@@ -26,13 +26,13 @@ namespace {
 constexpr int NAME_CHARS = 36;
 
 void connect_feedback(App& app) {
-    app.feedback.show_status = [&app](const char* text) { show_status(app, text); };
-    app.feedback.clear_status = [&app]() { clear_top_strip(app); };
-    app.feedback.message = [&app](const char* text) { app.backend->message_box(text); };
+    app.ui.feedback.show_status = [&app](const char* text) { show_status(app, text); };
+    app.ui.feedback.clear_status = [&app]() { clear_top_strip(app); };
+    app.ui.feedback.message = [&app](const char* text) { app.backend->message_box(text); };
     app.backend->stats_provider = [&app]() { return statistics_text(app); };
-    app.progress.window_thread = std::this_thread::get_id();
-    app.progress.show = [&app](uint64_t done, uint64_t total) { show_progress(app, done, total); };
-    app.feedback.progress = &app.progress;
+    app.ui.progress.window_thread = std::this_thread::get_id();
+    app.ui.progress.show = [&app](uint64_t done, uint64_t total) { show_progress(app, done, total); };
+    app.ui.feedback.progress = &app.ui.progress;
 }
 
 // The draw-model name at (10, 10), black on an opaque white background; all 36
@@ -42,7 +42,7 @@ void copy_draw_model_name(App& app) {
     constexpr int w = NAME_CHARS * 8, h = 16;
     uint32_t pixels[w * h];
     char text[NAME_CHARS + 1];
-    std::memcpy(text, draw_model_name(app.controls.value(CTRL_DR_MODEL)), NAME_CHARS);
+    std::memcpy(text, draw_model_name(app.ui.controls.value(CTRL_DR_MODEL)), NAME_CHARS);
     text[NAME_CHARS] = 0;
     for (uint32_t& p : pixels) p = 0xFFFFFF;
     platform::draw_text_on(0, 0, pixels, w, text, 0x000000, 0xFFFFFF);
@@ -50,10 +50,10 @@ void copy_draw_model_name(App& app) {
 }
 
 FrameContext frame_context(App& app) {
-    FrameContext frame{app.object,  app.render_settings, app.view,    app.geometry,
-                       app.buffers, *app.maps,           app.feedback};
-    frame.inputs = &app.frame_inputs;
-    BezierModel& bezier = app.bezier;
+    FrameContext frame{app.doc.object,   app.view.settings, app.view.state, app.view.geometry,
+                       app.view.buffers, *app.view.maps,    app.ui.feedback};
+    frame.inputs = &app.view.frame_inputs;
+    BezierModel& bezier = app.doc.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();
         frame.view_control_points = bezier.view_control_points;
@@ -61,7 +61,7 @@ FrameContext frame_context(App& app) {
         frame.patch_indices = set->patch_indices.data();
         frame.patch_count = set->patch_count;
     }
-    const InputState& in = app.input;
+    const InputState& in = app.ui.input;
     if (in.left_drag.kind == LeftDragKind::ControlPoint) {
         frame.control_point_dragging = true;
         frame.selected_control_point = bezier.selected_control_point;
@@ -79,7 +79,7 @@ FrameContext frame_context(App& app) {
 // one after the other; the window thread marks it for showing once they are done.
 void present_turn(App& app) {
     platform::Backend& backend = *app.backend;
-    const ScreenGeometry& g = app.geometry;
+    const ScreenGeometry& g = app.view.geometry;
     // More view shares than workers, so the panel's share does not leave one worker with
     // a whole view share still to copy at the end.
     const int view_shares = 2 * worker_count();
@@ -87,15 +87,15 @@ void present_turn(App& app) {
         if (share == 0) {
             copy_statistics(app);
             copy_panel_window(app);
-            platform::blit(backend.client_image(), app.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0,
+            platform::blit(backend.client_image(), app.ui.panel->scroll_bar, SCROLL_BAR_WIDTH, 0, 0,
                            SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT, scroll_bar_x(g), 0);
-            if (!app.status_note_shown) copy_draw_model_name(app);
+            if (!app.ui.status_note_shown) copy_draw_model_name(app);
             return;
         }
         const int k = share - 1;
         const int first = static_cast<int>(int64_t(k) * g.view_height / view_shares);
         const int end = static_cast<int>(int64_t(k + 1) * g.view_height / view_shares);
-        platform::blit(backend.client_image(), app.buffers.frame, g.view_width, 0, first, g.view_width,
+        platform::blit(backend.client_image(), app.view.buffers.frame, g.view_width, 0, first, g.view_width,
                        end - first, VIEW_X, VIEW_Y + first);
     });
     backend.mark_changed();
@@ -108,23 +108,23 @@ bool start_up(App& app, int& exit_code) {
     platform::Backend& backend = *app.backend;
     int sw = 0, sh = 0;
     backend.screen_size(sw, sh);
-    app.geometry = make_screen_geometry(sw, sh);
-    app.controls = make_control_table();
+    app.view.geometry = make_screen_geometry(sw, sh);
+    app.ui.controls = make_control_table();
     // The maps, the panel bitmaps and the window's client image come from the standard
     // library; too little memory for them is the same failure as a missing view buffer.
     bool held = true;
     try {
-        app.maps = make_maps();
-        app.panel = std::make_unique<PanelBitmaps>();
+        app.view.maps = make_maps();
+        app.ui.panel = std::make_unique<PanelBitmaps>();
     } catch (const std::bad_alloc&) {
         held = false;
     }
     if (held)
-        app.buffers =
-            allocate_pixel_buffers(app.geometry.view_width, app.geometry.view_height, app.maps->fur_layers);
+        app.view.buffers = allocate_pixel_buffers(app.view.geometry.view_width, app.view.geometry.view_height,
+                                                  app.view.maps->fur_layers);
     try {
-        if (held &&
-            !backend.create_window(app.title, client_width(app.geometry), client_height(app.geometry))) {
+        if (held && !backend.create_window(app.title, client_width(app.view.geometry),
+                                           client_height(app.view.geometry))) {
             exit_code = 1;
             return false;
         }
@@ -132,32 +132,32 @@ bool start_up(App& app, int& exit_code) {
         held = false;
     }
     // Every frame writes these buffers; without them the program can't run at all.
-    if (!held || !pixel_buffers_complete(app.buffers) || !app.maps->fur_layers) {
+    if (!held || !pixel_buffers_complete(app.view.buffers) || !app.view.maps->fur_layers) {
         backend.message_box("Memory fail.");
         exit_code = 1;
         return false;
     }
     connect_feedback(app);
-    make_bezier_patch_sets(app.bezier.sets);
-    app.view = make_view_state(app.geometry);
+    make_bezier_patch_sets(app.doc.bezier.sets);
+    app.view.state = make_view_state(app.view.geometry);
     set_pipe_segments_from_control(app);
 
     if (!load_first_object(app)) return false;
     build_object_from_file(app);
-    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
     mark_object_saved(app);
-    build_maps_at_startup(*app.maps);
-    std::memset(app.panel->panel, 0, sizeof(app.panel->panel));
+    build_maps_at_startup(*app.view.maps);
+    std::memset(app.ui.panel->panel, 0, sizeof(app.ui.panel->panel));
     draw_panel(app);
     return true;
 }
 
 bool run_turn(App& app, int& exit_code) {
     platform::Backend& backend = *app.backend;
-    const ScreenGeometry& g = app.geometry;
+    const ScreenGeometry& g = app.view.geometry;
 
-    app.render_settings = render_settings_from_controls(app.controls);
-    if (pipe_editor_active(app.controls)) {
+    app.view.settings = render_settings_from_controls(app.ui.controls);
+    if (pipe_editor_active(app.ui.controls)) {
         // The editor draws the curve in place of the object; the statistics then show the
         // curve's counts, as `stats` prints them.
         pipe_editor_frame(app);
@@ -166,15 +166,15 @@ bool run_turn(App& app, int& exit_code) {
         render_frame(frame);
     }
     // The markers of the frame just drawn, so the dragged one follows the mouse.
-    if (is_on(app.controls, CTRL_EDIT_MESH))
-        draw_edit_markers(app.object, option<CTRL_EDIT_MESH>(app.controls), app.buffers.frame,
-                          app.buffers.item, g.view_width, g.view_height);
-    advance_rotation(app.view, app.render_settings);
+    if (is_on(app.ui.controls, CTRL_EDIT_MESH))
+        draw_edit_markers(app.doc.object, option<CTRL_EDIT_MESH>(app.ui.controls), app.view.buffers.frame,
+                          app.view.buffers.item, g.view_width, g.view_height);
+    advance_rotation(app.view.state, app.view.settings);
 
     present_turn(app);
     backend.show();
 
-    if (!is_on(app.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.controls) == Speed::Idle)
+    if (!is_on(app.ui.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.ui.controls) == Speed::Idle)
         backend.sleep_ms(3);
 
     if (backend.peek_message()) {
@@ -188,13 +188,13 @@ bool run_turn(App& app, int& exit_code) {
         try {
             window_procedure(app, message);
         } catch (const std::bad_alloc&) {
-            app.feedback.message_box("Memory fail.");
+            app.ui.feedback.message_box("Memory fail.");
         }
     }
     return true;
 }
 
 void shut_down(App& app) {
-    release_object_arrays(app.object, false);
+    release_object_arrays(app.doc.object, false);
     app.backend->destroy_window();
 }

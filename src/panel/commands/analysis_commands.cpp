@@ -14,19 +14,19 @@ namespace {
 // A result that could not be computed leaves its control off, so the panel does not
 // claim a result that is not there.
 void switch_off(App& app, ControlId control) {
-    app.controls[control].value = 0;
+    app.ui.controls[control].value = 0;
     draw_panel(app);
 }
 
 }  // namespace
 
 void collided_edges_command(App& app) {
-    MeshObject& o = app.object;
+    MeshObject& o = app.doc.object;
     release_collided_edge_bits(o);
-    if (!is_on(app.controls, CTRL_MA_COLL_ED)) return;
+    if (!is_on(app.ui.controls, CTRL_MA_COLL_ED)) return;
     o.collided_edge_bits =
-        static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.feedback));
-    if (!o.collided_edge_bits || !find_collided_edges(o, app.feedback)) {
+        static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.ui.feedback));
+    if (!o.collided_edge_bits || !find_collided_edges(o, app.ui.feedback)) {
         release_collided_edge_bits(o);
         switch_off(app, CTRL_MA_COLL_ED);
         return;
@@ -38,10 +38,10 @@ void collided_edges_command(App& app) {
 }
 
 void chunks_command(App& app) {
-    MeshObject& o = app.object;
+    MeshObject& o = app.doc.object;
     release_chunk_ids(o);
-    if (!is_on(app.controls, CTRL_SRCH_CHUNK)) return;
-    if (!find_chunks(o, app.feedback)) {
+    if (!is_on(app.ui.controls, CTRL_SRCH_CHUNK)) return;
+    if (!find_chunks(o, app.ui.feedback)) {
         switch_off(app, CTRL_SRCH_CHUNK);
         return;
     }
@@ -49,8 +49,8 @@ void chunks_command(App& app) {
 }
 
 void smooth_inside_edges_command(App& app) {
-    const uint32_t moved = smooth_inside_edges(app.object, app.feedback);
-    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    const uint32_t moved = smooth_inside_edges(app.doc.object, app.ui.feedback);
+    prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
     report_pass(app, moved == 0 ? "Sm ins edg: no edge passes through a face"
                                 : "Sm ins edg: moved " + count_of(moved, "vertex", "vertices"));
 }

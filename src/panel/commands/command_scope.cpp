@@ -1,4 +1,4 @@
-// Undo step, progress and cancel around a command: the passes report to app.progress; the
+// Undo step, progress and cancel around a command: the passes report to app.ui.progress; the
 // window thread draws the bar and turns Esc into a stop request.
 #include "panel/commands/command_scope.h"
 
@@ -8,32 +8,32 @@
 CommandScope::CommandScope(App& app, const char* progress_name, const char* undo_name, uint16_t stepped)
     : app_(app), own_step_(undo_name != nullptr), progress_(progress_name != nullptr) {
     if (own_step_) begin_undo_step(app, undo_name, stepped);
-    app.progress.total = 0;
-    app.progress.done = 0;
-    app.progress.cancel = false;
+    app.ui.progress.total = 0;
+    app.ui.progress.done = 0;
+    app.ui.progress.cancel = false;
     if (progress_) {
-        app.progress_name = progress_name;
-        app.progress_percent_shown = -1;
+        app.ui.progress_name = progress_name;
+        app.ui.progress_percent_shown = -1;
     } else {
-        set_aside_ = app.feedback.progress;
-        app.feedback.progress = nullptr;
+        set_aside_ = app.ui.feedback.progress;
+        app.ui.feedback.progress = nullptr;
     }
 }
 
 void CommandScope::end_progress() {
-    if (!progress_) app_.feedback.progress = set_aside_;
-    app_.progress.cancel = false;
-    app_.progress.total = 0;
+    if (!progress_) app_.ui.feedback.progress = set_aside_;
+    app_.ui.progress.cancel = false;
+    app_.ui.progress.total = 0;
 }
 
 bool CommandScope::close() {
     closed_ = true;
-    const bool cancelled = app_.progress.cancel;
+    const bool cancelled = app_.ui.progress.cancel;
     end_progress();
     if (cancelled) {
         if (own_step_) cancel_undo_step(app_);
-        app_.feedback.status("Cancelled");
-        app_.status_note_shown = true;
+        app_.ui.feedback.status("Cancelled");
+        app_.ui.status_note_shown = true;
     } else if (own_step_) {
         end_undo_step(app_);
     }

@@ -25,29 +25,30 @@
 
 namespace {
 
-void zoom_in(App& app) { app.view.zoom *= 1.2f; }
-void zoom_out(App& app) { app.view.zoom *= 0.8f; }
-void tex_mapping(App& app) { compute_tex_coords(app.object, app.controls.value(CTRL_TEX_MAPP)); }
-void random_lights(App& app) { random_lights_command(*app.maps); }
+void zoom_in(App& app) { app.view.state.zoom *= 1.2f; }
+void zoom_out(App& app) { app.view.state.zoom *= 0.8f; }
+void tex_mapping(App& app) { compute_tex_coords(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP)); }
+void random_lights(App& app) { random_lights_command(*app.view.maps); }
 void draw_model(App& app) {
     clear_top_strip(app);
-    if (static_cast<DrawModel>(app.controls.value(CTRL_DR_MODEL)) == DrawModel::Flat)
-        make_light_map(*app.maps);
+    if (static_cast<DrawModel>(app.ui.controls.value(CTRL_DR_MODEL)) == DrawModel::Flat)
+        make_light_map(*app.view.maps);
 }
-void bumps(App& app) { make_bump_map(*app.maps, app.controls.value(CTRL_BUMPS)); }
+void bumps(App& app) { make_bump_map(*app.view.maps, app.ui.controls.value(CTRL_BUMPS)); }
 void texture(App& app) {
-    texture_command(*app.maps, app.controls.value(CTRL_TEXTURE), app.controls.value(CTRL_BUMPS));
+    texture_command(*app.view.maps, app.ui.controls.value(CTRL_TEXTURE), app.ui.controls.value(CTRL_BUMPS));
 }
 void transparent_colour(App& app) {
-    app.transparent_colour = transparent_colour_for(app.controls.value(CTRL_SET_T_COL));
+    app.ui.transparent_colour = transparent_colour_for(app.ui.controls.value(CTRL_SET_T_COL));
 }
 void displacement_factor(App& app) {
-    app.displacement_divisor = displacement_divisor_for(app.controls.value(CTRL_DSP_FACTOR));
+    app.ui.displacement_divisor = displacement_divisor_for(app.ui.controls.value(CTRL_DSP_FACTOR));
 }
 // The held element belongs to the mode the markers showed at the press.
 void edit_mode(App& app) { end_edit_drag(app); }
 void pipe_quality(App& app) {
-    app.pipe.curve.pipe_steps = uint32_t(pipe_points_per_segment_for(app.controls.value(CTRL_LP_QUALITY)));
+    app.doc.pipe.curve.pipe_steps =
+        uint32_t(pipe_points_per_segment_for(app.ui.controls.value(CTRL_LP_QUALITY)));
 }
 
 constexpr Reshape NONE = Reshape::None, MESH = Reshape::Mesh;

@@ -101,13 +101,13 @@ std::vector<platform::FileFilter> object_file_filters() {
 
 bool load_first_object(App& app) {
     const std::optional<std::string> path =
-        app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
+        app.backend->open_file_dialog(object_file_filters(), app.ui.object_dialog_path);
     if (!path) return false;
     // Esc during the start-up load ends the program as a cancelled dialog does.
     // Left without close(): a stop ends the program quietly.
     const CommandScope scope(app, "Open object", nullptr);
-    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.feedback);
-    if (app.feedback.cancelled()) return false;
+    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.ui.feedback);
+    if (app.ui.feedback.cancelled()) return false;
     if (!bytes) {
         app.backend->message_box(READ_ERROR);
         return false;
@@ -121,8 +121,8 @@ bool load_first_object(App& app) {
     } else {
         // A file of the other formats is read now, so one that is not a mesh is said to
         // be so, as a file that can't be read is.
-        MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.feedback);
-        if (app.feedback.cancelled()) return false;
+        MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.ui.feedback);
+        if (app.ui.feedback.cancelled()) return false;
         if (!read.ok) {
             app.backend->message_box(read.error.c_str());
             return false;
@@ -131,15 +131,15 @@ bool load_first_object(App& app) {
     }
     kept.format = format;
     kept.data = std::move(*bytes);
-    kept.generation = ++app.object_file_serial;
-    app.object_file = std::move(kept);
+    kept.generation = ++app.doc.object_file_serial;
+    app.doc.object_file = std::move(kept);
     app.backend->invalidate();
     return true;
 }
 
 void build_object_from_file(App& app) {
-    MeshObject& object = app.object;
-    ObjectFile& file = app.object_file;
+    MeshObject& object = app.doc.object;
+    ObjectFile& file = app.doc.object_file;
     MeshData mesh;
     if (file.ready) {
         mesh = std::move(*file.ready);
@@ -147,7 +147,7 @@ void build_object_from_file(App& app) {
     } else {
         MeshReadResult read = read_object_file(file.format, file.data.data(), file.data.size(), file.folder);
         // A glTF file whose buffer files have gone since it was opened, say.
-        if (!read.ok) app.feedback.message_box(read.error.c_str());
+        if (!read.ok) app.ui.feedback.message_box(read.error.c_str());
         mesh = std::move(read.mesh);
     }
     if (mesh.vertices.size() > MAX_VERTICES) mesh = MeshData{};
@@ -155,7 +155,7 @@ void build_object_from_file(App& app) {
 
     object.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
     object.face_count = static_cast<uint32_t>(mesh.faces.size());
-    allocate_object_arrays(object, false, app.feedback);
+    allocate_object_arrays(object, false, app.ui.feedback);
     if (!object.vertices || !object.faces) {
         object.vertex_count = 0;
         object.face_count = 0;
@@ -169,11 +169,11 @@ void build_object_from_file(App& app) {
 LoadResult load_object_file(App& app, LoadMode mode) {
     const LoadResult nothing{false, 0, 0};
     const std::optional<std::string> path =
-        app.backend->open_file_dialog(object_file_filters(), app.object_dialog_path);
+        app.backend->open_file_dialog(object_file_filters(), app.ui.object_dialog_path);
     if (!path) return nothing;
     // A stopped read or parse returns before anything is changed.
-    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.feedback);
-    if (!bytes || app.feedback.cancelled()) return nothing;
+    std::optional<std::vector<uint8_t>> bytes = read_object_bytes(*path, app.ui.feedback);
+    if (!bytes || app.ui.feedback.cancelled()) return nothing;
     const std::vector<uint8_t>& file = *bytes;
 
     // A file that passes the 3DS header test reads as 3DS (an empty scene included); of
@@ -183,8 +183,8 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     MeshFileFormat format = detect_mesh_format(*path, file.data(), file.size());
     if (is_legacy(format)) format = passes_3ds_header(file) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
     const std::string folder = folder_of(*path);
-    MeshReadResult read = parse_object_bytes(format, file, folder, app.feedback);
-    if (app.feedback.cancelled()) return nothing;
+    MeshReadResult read = parse_object_bytes(format, file, folder, app.ui.feedback);
+    if (app.ui.feedback.cancelled()) return nothing;
     if (!read.ok || (format == MeshFileFormat::Asc && read.mesh.vertices.empty())) {
         app.backend->message_box(read.ok || read.error.empty() ? READ_ERROR : read.error.c_str());
         return nothing;
@@ -192,7 +192,7 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     const MeshData& loaded = read.mesh;
     const uint64_t loaded_vertices = loaded.vertices.size(), loaded_faces = loaded.faces.size();
 
-    MeshObject& object = app.object;
+    MeshObject& object = app.doc.object;
     const bool keep_old = mode == LoadMode::Merge && object.vertices && object.faces;
     const uint32_t old_vertices = keep_old ? object.vertex_count : 0;
     const uint32_t old_faces = keep_old ? object.face_count : 0;
@@ -236,15 +236,15 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     object.file_units = units;
     object.vertex_count = static_cast<uint32_t>(old_vertices + loaded_vertices);
     object.face_count = static_cast<uint32_t>(old_faces + loaded_faces);
-    allocate_object_arrays(object, true, app.feedback);
+    allocate_object_arrays(object, true, app.ui.feedback);
 
     // The kept file changes only with the object, and keeps its format, so a rebuild from
     // it ("cur object" at "file") always gives what this load showed.
-    app.object_file.data = std::move(*bytes);
-    app.object_file.format = format;
-    app.object_file.folder = folder;
-    app.object_file.ready.reset();
-    app.object_file.generation = ++app.object_file_serial;
+    app.doc.object_file.data = std::move(*bytes);
+    app.doc.object_file.format = format;
+    app.doc.object_file.folder = folder;
+    app.doc.object_file.ready.reset();
+    app.doc.object_file.generation = ++app.doc.object_file_serial;
     app.backend->invalidate();
     return LoadResult{true, static_cast<uint32_t>(loaded_vertices), static_cast<uint32_t>(loaded_faces)};
 }
@@ -255,16 +255,16 @@ void replace_or_merge_object(App& app, LoadMode mode) {
     if (!result.loaded) return;
     drop_mesh_edit_selection(app);
     if (mode == LoadMode::Replace) leave_bezier_surface(app);
-    app.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
-    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    app.doc.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
+    prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
 }
 
 void replace_object_command(App& app) {
-    const uint64_t file_before = app.object_file.generation;
+    const uint64_t file_before = app.doc.object_file.generation;
     replace_or_merge_object(app, LoadMode::Replace);
     // A file that replaced the object is what was last opened (unless Esc stopped the load
     // at its end: the scope then puts the old object back).
-    if (app.object_file.generation != file_before && !app.feedback.cancelled()) mark_object_saved(app);
+    if (app.doc.object_file.generation != file_before && !app.ui.feedback.cancelled()) mark_object_saved(app);
 }
 
 void merge_object_command(App& app) { replace_or_merge_object(app, LoadMode::Merge); }

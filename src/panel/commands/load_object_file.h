@@ -13,17 +13,17 @@ struct App;
 // 3ds, asc, STL, PLY, OBJ, glTF, and all files.
 std::vector<platform::FileFilter> object_file_filters();
 
-// The start-up load: asks for a file (proposal app.object_dialog_path). Cancel: false.
+// The start-up load: asks for a file (proposal app.ui.object_dialog_path). Cancel: false.
 // A file that can't be read: "Not an 3d object file or read error." in a message box,
 // false. The format is chosen by content and extension (detect_mesh_format); a 3DS or
 // ASC file is kept as before (3DS when it starts with 0x4D 0x4D, ASC otherwise), a file
 // of the other formats is read at once, and one that is not a mesh shows the reader's
 // reason in a message box and gives false. Otherwise the bytes, their format and folder
-// become app.object_file, a repaint is asked for and the result is true. The caller ends
+// become app.doc.object_file, a repaint is asked for and the result is true. The caller ends
 // the program (code 0) on false.
 bool load_first_object(App& app);
 
-// Builds the current object from app.object_file in its format (the mesh the start-up
+// Builds the current object from app.doc.object_file in its format (the mesh the start-up
 // load read, when it is there): full allocation of the object arrays, then the vertices
 // and faces. The caller has released the previous arrays. When the geometry blocks can't
 // be obtained the object is left empty (counts 0); a kept file that no longer reads (a
@@ -43,11 +43,11 @@ enum class LoadMode { Replace, Merge };
 // object, fitted on its own, its indices moved past the old vertices. A file passing the
 // 3DS header test reads as 3DS; of the others, a file of an interchange format (by content
 // and extension) reads as that format, any other as ASC. The derived arrays are obtained
-// anew for the new counts, and the file becomes app.object_file with its format and
+// anew for the new counts, and the file becomes app.doc.object_file with its format and
 // folder. Cancel, a failed read or a block that can't be obtained: nothing loaded, no
 // message. A file of an interchange format that its reader refuses: nothing loaded and the
 // reader's reason shown; one read as ASC without a vertex: nothing loaded and "Not an 3d
-// object file or read error." shown. Whenever nothing is loaded the object and app.object_file are
+// object file or read error." shown. Whenever nothing is loaded the object and app.doc.object_file are
 // unchanged. After a load the caller sets merged_vertex_count, prepares the object and
 // releases the analysis arrays.
 LoadResult load_object_file(App& app, LoadMode mode);

@@ -12,11 +12,11 @@ void load_raw_texture(App& app) {
         {"raw file 512X512 (*.raw)", "*.raw"},
         {"All files (*.*)", "*.*"},
     };
-    const auto path = app.backend->open_file_dialog(filters, app.texture_dialog_path);
+    const auto path = app.backend->open_file_dialog(filters, app.ui.texture_dialog_path);
     if (!path) return;
 
     const auto data = platform::read_whole_file(*path);
-    if (!data || !copy_raw_texture(data->data(), data->size(), app.maps->texture_map)) {
+    if (!data || !copy_raw_texture(data->data(), data->size(), app.view.maps->texture_map)) {
         app.backend->message_box("Not an RAW 512X512 file or read error.");
         return;
     }

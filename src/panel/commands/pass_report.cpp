@@ -4,8 +4,8 @@
 #include "shell/app.h"
 
 void report_pass(App& app, const std::string& text) {
-    app.feedback.status(text.c_str());
-    app.status_note_shown = true;
+    app.ui.feedback.status(text.c_str());
+    app.ui.status_note_shown = true;
 }
 
 std::string count_of(uint64_t n, const char* one, const char* many) {

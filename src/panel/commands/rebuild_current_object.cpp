@@ -14,22 +14,22 @@ namespace {
 // was sized for counts at least as large as the current ones). A smaller object, or one
 // left without its arrays by "Memory fail.", gets a fresh set for the shape's counts.
 void make_room_for_shape(App& app, uint32_t vertices, uint32_t faces) {
-    MeshObject& object = app.object;
+    MeshObject& object = app.doc.object;
     if (object_arrays_complete(object) && object.vertex_count >= vertices && object.face_count >= faces)
         return;
     release_object_arrays(object, false);
     object.vertex_count = vertices;
     object.face_count = faces;
-    allocate_object_arrays(object, false, app.feedback);
+    allocate_object_arrays(object, false, app.ui.feedback);
 }
 
 }  // namespace
 
 void rebuild_current_object(App& app) {
-    MeshObject& object = app.object;
+    MeshObject& object = app.doc.object;
     object.merged_vertex_count = 0;
     object.file_units = FileUnits{};  // a built-in shape's units are its own
-    switch (option<CTRL_CUR_OBJECT>(app.controls)) {
+    switch (option<CTRL_CUR_OBJECT>(app.ui.controls)) {
     case CurObject::Heart:
         make_room_for_shape(app, HEART_VERTEX_COUNT, HEART_FACE_COUNT);
         if (object_arrays_complete(object)) build_heart_shape(object);
@@ -43,7 +43,7 @@ void rebuild_current_object(App& app) {
         build_object_from_file(app);
         break;
     }
-    prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
+    prepare_object(object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
 }
 
 void cur_object_command(App& app) {

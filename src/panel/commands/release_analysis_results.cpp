@@ -7,18 +7,18 @@
 #include "shell/app.h"
 
 void release_analysis_results(App& app) {
-    ControlTable& controls = app.controls;
+    ControlTable& controls = app.ui.controls;
     bool switched = false;
     if (is_on(controls, CTRL_SRCH_CHUNK)) {
-        release_chunk_ids(app.object);
+        release_chunk_ids(app.doc.object);
         controls[CTRL_SRCH_CHUNK].value = 0;
         switched = true;
     }
     if (is_on(controls, CTRL_MA_COLL_ED)) {
-        release_collided_edge_bits(app.object);
+        release_collided_edge_bits(app.doc.object);
         controls[CTRL_MA_COLL_ED].value = 0;
         switched = true;
     }
     // The panel shows the controls off at once, not only at its next redraw.
-    if (switched && app.panel) draw_panel(app);
+    if (switched && app.ui.panel) draw_panel(app);
 }

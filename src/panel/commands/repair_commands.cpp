@@ -16,7 +16,7 @@
 namespace {
 
 void prepare(App& app, bool keep_edges) {
-    prepare_object(app.object, app.controls.value(CTRL_TEX_MAPP), keep_edges, app.feedback);
+    prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), keep_edges, app.ui.feedback);
 }
 
 constexpr const char* MEMORY_FAIL = "Memory fail.";
@@ -34,7 +34,7 @@ void detach_derived_arrays(MeshObject& object) {
 }
 
 bool facing_only(const App& app) {
-    return option<CTRL_TD_WH_POS>(app.controls) == TriangulationExtent::FacingPart;
+    return option<CTRL_TD_WH_POS>(app.ui.controls) == TriangulationExtent::FacingPart;
 }
 
 // Face normals for the current face order, as preparation computes them.
@@ -58,9 +58,9 @@ void drop_unused_vertices(MeshObject& object, const Feedback& feedback) {
 }  // namespace
 
 void remove_unused_vertices_command(App& app) {
-    const uint32_t before = app.object.vertex_count;
-    drop_unused_vertices(app.object, app.feedback);
-    const uint32_t removed = before - app.object.vertex_count;
+    const uint32_t before = app.doc.object.vertex_count;
+    drop_unused_vertices(app.doc.object, app.ui.feedback);
+    const uint32_t removed = before - app.doc.object.vertex_count;
     prepare(app, false);
     report_pass(app, removed == 0
                          ? "Rm unu ver: no vertex is unused"
@@ -68,11 +68,12 @@ void remove_unused_vertices_command(App& app) {
 }
 
 void remove_redundant_vertices_command(App& app) {
-    const float tolerance = redundancy_tolerance(app.controls.value(CTRL_SET_AP_TOL));
-    const bool careful = is_on(app.controls, CTRL_NORM_CARE);
-    const uint32_t vertices = app.object.vertex_count, faces = app.object.face_count;
-    remove_redundant_vertices(app.object, tolerance, careful, app.feedback);
-    const uint32_t merged = vertices - app.object.vertex_count, dropped = faces - app.object.face_count;
+    const float tolerance = redundancy_tolerance(app.ui.controls.value(CTRL_SET_AP_TOL));
+    const bool careful = is_on(app.ui.controls, CTRL_NORM_CARE);
+    const uint32_t vertices = app.doc.object.vertex_count, faces = app.doc.object.face_count;
+    remove_redundant_vertices(app.doc.object, tolerance, careful, app.ui.feedback);
+    const uint32_t merged = vertices - app.doc.object.vertex_count,
+                   dropped = faces - app.doc.object.face_count;
     prepare(app, false);
     if (merged == 0 && dropped == 0) {
         report_pass(app, "Rm red ver: no vertices to merge");
@@ -84,10 +85,10 @@ void remove_redundant_vertices_command(App& app) {
 }
 
 void remove_inside_faces_command(App& app) {
-    const uint32_t faces = app.object.face_count;
-    if (!remove_inside_faces(app.object, app.feedback, worker_count())) return;
-    const uint32_t removed = faces - app.object.face_count;
-    drop_unused_vertices(app.object, app.feedback);
+    const uint32_t faces = app.doc.object.face_count;
+    if (!remove_inside_faces(app.doc.object, app.ui.feedback, worker_count())) return;
+    const uint32_t removed = faces - app.doc.object.face_count;
+    drop_unused_vertices(app.doc.object, app.ui.feedback);
     prepare(app, false);
     report_pass(app, removed == 0
                          ? "Rm ins fac: no face is inside"
@@ -95,23 +96,23 @@ void remove_inside_faces_command(App& app) {
 }
 
 void triangulation_command(App& app) {
-    MeshObject& object = app.object;
+    MeshObject& object = app.doc.object;
     TriangulationView view{};
-    for (int i = 0; i < 4; ++i) view.area[i] = app.view.triangulation_area[i];
-    view.zoom = app.view.zoom;
-    for (int i = 0; i < 9; ++i) view.rotation[i] = app.view.view_rotation[i];
-    view.centre[0] = float(app.geometry.view_centre[0]);
-    view.centre[1] = float(app.geometry.view_centre[1]);
+    for (int i = 0; i < 4; ++i) view.area[i] = app.view.state.triangulation_area[i];
+    view.zoom = app.view.state.zoom;
+    for (int i = 0; i < 9; ++i) view.rotation[i] = app.view.state.view_rotation[i];
+    view.centre[0] = float(app.view.geometry.view_centre[0]);
+    view.centre[1] = float(app.view.geometry.view_centre[1]);
     view.facing_only = facing_only(app);
 
     // The command either completes or leaves the object exactly as it was: every block of
     // the object before it is kept until the new set is complete and prepared, and any
     // "Memory fail." on the way puts the old set back.
     bool failed = false;
-    Feedback watched = app.feedback;
+    Feedback watched = app.ui.feedback;
     watched.message = [&app, &failed](const char* text) {
         if (std::strcmp(text, MEMORY_FAIL) == 0) failed = true;
-        app.feedback.message_box(text);
+        app.ui.feedback.message_box(text);
     };
     const MeshObject before = object;
     ReplacedGeometry old_geometry;
@@ -126,7 +127,7 @@ void triangulation_command(App& app) {
     try {
         if (!failed) drop_unused_vertices(object, watched);
         if (!failed) allocate_object_arrays(object, true, watched);
-        if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
+        if (!failed) prepare_object(object, app.ui.controls.value(CTRL_TEX_MAPP), false, watched);
 
         if (!failed) {
             const uint32_t count = object.face_count;
@@ -139,7 +140,7 @@ void triangulation_command(App& app) {
             if (watched.cancelled()) failed = true;
         }
         if (!failed) allocate_object_arrays(object, true, watched);
-        if (!failed) prepare_object(object, app.controls.value(CTRL_TEX_MAPP), false, watched);
+        if (!failed) prepare_object(object, app.ui.controls.value(CTRL_TEX_MAPP), false, watched);
     } catch (const std::bad_alloc&) {
         watched.message_box(MEMORY_FAIL);
     }
@@ -164,9 +165,9 @@ void triangulation_command(App& app) {
 }
 
 void displacement_command(App& app) {
-    const uint32_t moved =
-        displace_vertices(app.object, app.maps ? app.maps->texture_map : nullptr, app.transparent_colour,
-                          app.displacement_divisor, facing_only(app), app.feedback);
+    const uint32_t moved = displace_vertices(
+        app.doc.object, app.view.maps ? app.view.maps->texture_map : nullptr, app.ui.transparent_colour,
+        app.ui.displacement_divisor, facing_only(app), app.ui.feedback);
     prepare(app, true);
     report_pass(app, moved == 0 ? "do displ.: no vertex moved"
                                 : "do displ.: moved " + count_of(moved, "vertex", "vertices"));

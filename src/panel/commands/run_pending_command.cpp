@@ -28,8 +28,8 @@ void end_drags_held_across(App& app, Reshape reshape) {
 }  // namespace
 
 void run_pending_command(App& app) {
-    const uint16_t id = app.input.pending_command;
-    app.input.pending_command = 0;
+    const uint16_t id = app.ui.input.pending_command;
+    app.ui.input.pending_command = 0;
     const CommandRow* row = find_command(id);
     if (!row || !row->run) return;
     end_drags_held_across(app, row->reshape);

@@ -3,6 +3,6 @@
 
 struct App;
 
-// Runs the command of app.input.pending_command by its row of the command table, inside
+// Runs the command of app.ui.input.pending_command by its row of the command table, inside
 // one CommandScope, and sets it to 0.
 void run_pending_command(App& app);

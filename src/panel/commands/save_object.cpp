@@ -31,27 +31,27 @@ std::string saved_text(const std::string& what) {
 
 // The report stays on the status line until the next key or click.
 void report(App& app, const std::string& text) {
-    app.feedback.status(text.c_str());
-    app.status_note_shown = true;
+    app.ui.feedback.status(text.c_str());
+    app.ui.status_note_shown = true;
 }
 
 }  // namespace
 
 void save_object(App& app) {
     // An empty object (after a failed load, say) would replace good files with nothing.
-    if (app.object.vertex_count == 0 || !app.object.view_vertices) {
-        app.feedback.message_box(NOTHING_TO_SAVE);
+    if (app.doc.object.vertex_count == 0 || !app.doc.object.view_vertices) {
+        app.ui.feedback.message_box(NOTHING_TO_SAVE);
         return;
     }
     std::vector<uint8_t> asc, image;
     // Counts and indices of the 3DS format are 16-bit: a larger object would be written
     // with wrapped numbers, so it gets the ASC file alone.
-    const bool with_3ds = fits_3ds_limits(app.object);
+    const bool with_3ds = fits_3ds_limits(app.doc.object);
     try {
-        asc = build_asc_text(app.object);
-        if (with_3ds) image = build_3ds_image(app.object);
+        asc = build_asc_text(app.doc.object);
+        if (with_3ds) image = build_3ds_image(app.doc.object);
     } catch (const std::bad_alloc&) {
-        app.feedback.message_box("Memory fail.");
+        app.ui.feedback.message_box("Memory fail.");
         return;
     }
     std::vector<platform::FileToWrite> files = {{"object.asc", asc.data(), asc.size()}};
@@ -59,11 +59,11 @@ void save_object(App& app) {
     std::string reason;
     if (!platform::write_files_together(files, reason)) {
         const std::string text = "Save failed, object.asc and object.3ds kept: " + reason;
-        app.feedback.message_box(text.c_str());
+        app.ui.feedback.message_box(text.c_str());
         report(app, "Save failed: " + reason);
         return;
     }
     mark_object_saved(app);
-    if (!with_3ds) app.feedback.message_box(TOO_LARGE_FOR_3DS);
+    if (!with_3ds) app.ui.feedback.message_box(TOO_LARGE_FOR_3DS);
     report(app, saved_text(with_3ds ? "object.asc and object.3ds" : "object.asc"));
 }

@@ -25,8 +25,8 @@ std::string shown_name(const std::string& path, size_t room) {
 }
 
 void report(App& app, const std::string& text) {
-    app.feedback.status(text.c_str());
-    app.status_note_shown = true;
+    app.ui.feedback.status(text.c_str());
+    app.ui.status_note_shown = true;
 }
 
 }  // namespace
@@ -37,17 +37,17 @@ std::vector<platform::FileFilter> save_file_filters() {
 
 void save_object_as(App& app) {
     const std::optional<std::string> path =
-        app.backend->save_file_dialog(save_file_filters(), app.save_dialog_path);
+        app.backend->save_file_dialog(save_file_filters(), app.ui.save_dialog_path);
     if (!path) return;
 
     MeshFileFormat format;
     if (!save_format_for_path(*path, format)) {
-        app.feedback.message_box("Not saved: the file name must end in .stl, .ply or .obj.");
+        app.ui.feedback.message_box("Not saved: the file name must end in .stl, .ply or .obj.");
         return;
     }
-    const MeshObject& object = app.object;
+    const MeshObject& object = app.doc.object;
     if (object.vertex_count == 0 || !object.vertices || (object.face_count > 0 && !object.faces)) {
-        app.feedback.message_box("Nothing to save: the object is empty.");
+        app.ui.feedback.message_box("Nothing to save: the object is empty.");
         return;
     }
 
@@ -64,7 +64,7 @@ void save_object_as(App& app) {
             image = build_obj_text(v, vn, f, fn);
         }
     } catch (const std::bad_alloc&) {
-        app.feedback.message_box("Memory fail.");
+        app.ui.feedback.message_box("Memory fail.");
         return;
     }
 
@@ -73,7 +73,7 @@ void save_object_as(App& app) {
     if (!platform::write_files_together({{*path, image.data(), image.size()}}, reason)) {
         const std::string text =
             std::string("Save failed") + (existed ? ", the old file kept: " : ": ") + reason;
-        app.feedback.message_box(text.c_str());
+        app.ui.feedback.message_box(text.c_str());
         report(app, "Save failed: " + reason);
         return;
     }

@@ -11,7 +11,7 @@ struct App;
 // The save dialog's filter list: STL, PLY, OBJ.
 std::vector<platform::FileFilter> save_file_filters();
 
-// Asks for a file name (proposal app.save_dialog_path) and writes the object's vertices
+// Asks for a file name (proposal app.ui.save_dialog_path) and writes the object's vertices
 // and faces (object space, as prepared) to it: binary STL for .stl, binary little-endian
 // PLY for .ply, OBJ text for .obj (any case). The file is written beside its name and put
 // in place only when complete, so a failed save keeps an old file. Cancel: nothing.

@@ -22,30 +22,31 @@ constexpr ControlId SOURCE_CONTROLS[SOURCE_CONTROL_COUNT] = {CTRL_CUR_OBJECT, CT
 
 // Everything of the snapshot but the geometry.
 void capture_surface(App& app, ObjectSnapshot& s) {
-    UndoHistory& h = app.undo;
-    if (!h.file_cache || h.file_cache->generation != app.object_file.generation)
-        h.file_cache = std::make_shared<const ObjectFile>(app.object_file);
+    UndoHistory& h = app.doc.undo;
+    if (!h.file_cache || h.file_cache->generation != app.doc.object_file.generation)
+        h.file_cache = std::make_shared<const ObjectFile>(app.doc.object_file);
     s.file = h.file_cache;
-    s.bezier_chosen = app.bezier.chosen;
-    for (int i = 0; i < BEZIER_SET_COUNT; ++i) s.bezier_control_points[i] = app.bezier.sets[i].control_points;
-    s.pipe_segments = app.pipe.curve.pipe_segments;
-    std::copy(std::begin(app.pipe.curve.pipe_control_points), std::end(app.pipe.curve.pipe_control_points),
-              s.pipe_control_points);
+    s.bezier_chosen = app.doc.bezier.chosen;
+    for (int i = 0; i < BEZIER_SET_COUNT; ++i)
+        s.bezier_control_points[i] = app.doc.bezier.sets[i].control_points;
+    s.pipe_segments = app.doc.pipe.curve.pipe_segments;
+    std::copy(std::begin(app.doc.pipe.curve.pipe_control_points),
+              std::end(app.doc.pipe.curve.pipe_control_points), s.pipe_control_points);
     for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
-        s.source_controls[i] = app.controls.value(SOURCE_CONTROLS[i]);
-    for (int i = 0; i < 3; ++i) s.merged_position[i] = app.view.merged_position[i];
-    s.merged_scale = app.view.merged_scale;
+        s.source_controls[i] = app.ui.controls.value(SOURCE_CONTROLS[i]);
+    for (int i = 0; i < 3; ++i) s.merged_position[i] = app.view.state.merged_position[i];
+    s.merged_scale = app.view.state.merged_scale;
 }
 
 ObjectSnapshot capture(App& app) {
     ObjectSnapshot s;
-    copy_geometry(app.object, s);
+    copy_geometry(app.doc.object, s);
     capture_surface(app, s);
     return s;
 }
 
 bool unchanged_since(App& app, const ObjectSnapshot& before) {
-    if (!same_geometry(app.object, before)) return false;
+    if (!same_geometry(app.doc.object, before)) return false;
     ObjectSnapshot now;
     capture_surface(app, now);
     return same_surface(now, before);
@@ -58,7 +59,7 @@ bool restore(App& app, const ObjectSnapshot& s) {
     MeshObject fresh;
     fresh.vertex_count = s.vertex_count;
     fresh.face_count = s.face_count;
-    allocate_object_arrays(fresh, false, app.feedback);
+    allocate_object_arrays(fresh, false, app.ui.feedback);
     if (!fresh.vertices || !fresh.faces) return false;
     if (s.vertex_count) std::copy(s.vertices.get(), s.vertices.get() + s.vertex_count, fresh.vertices);
     if (s.face_count) std::copy(s.faces.get(), s.faces.get() + s.face_count, fresh.faces);
@@ -66,43 +67,44 @@ bool restore(App& app, const ObjectSnapshot& s) {
     fresh.file_units = s.file_units;
 
     stop_control_point_drag(app);
-    clear_edit_selection(app.edit);
-    app.input.grabbed_placement_handle = 0;
+    clear_edit_selection(app.ui.edit);
+    app.ui.input.grabbed_placement_handle = 0;
     release_analysis_results(app);
-    release_object_arrays(app.object, false);
-    app.object = fresh;
+    release_object_arrays(app.doc.object, false);
+    app.doc.object = fresh;
 
-    if (s.file && s.file->generation != app.object_file.generation) app.object_file = *s.file;
-    app.bezier.chosen = s.bezier_chosen;
-    for (int i = 0; i < BEZIER_SET_COUNT; ++i) app.bezier.sets[i].control_points = s.bezier_control_points[i];
-    app.pipe.curve.pipe_segments = s.pipe_segments;
+    if (s.file && s.file->generation != app.doc.object_file.generation) app.doc.object_file = *s.file;
+    app.doc.bezier.chosen = s.bezier_chosen;
+    for (int i = 0; i < BEZIER_SET_COUNT; ++i)
+        app.doc.bezier.sets[i].control_points = s.bezier_control_points[i];
+    app.doc.pipe.curve.pipe_segments = s.pipe_segments;
     std::copy(std::begin(s.pipe_control_points), std::end(s.pipe_control_points),
-              app.pipe.curve.pipe_control_points);
-    app.pipe.samples.sample_count = 0;  // the curve may have moved: sample it again
+              app.doc.pipe.curve.pipe_control_points);
+    app.doc.pipe.samples.sample_count = 0;  // the curve may have moved: sample it again
     for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
-        app.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
-    for (int i = 0; i < 3; ++i) app.view.merged_position[i] = s.merged_position[i];
-    app.view.merged_scale = s.merged_scale;
+        app.ui.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
+    for (int i = 0; i < 3; ++i) app.view.state.merged_position[i] = s.merged_position[i];
+    app.view.state.merged_scale = s.merged_scale;
 
-    prepare_derived_arrays(app.object, app.controls.value(CTRL_TEX_MAPP), false, app.feedback);
-    if (app.panel) draw_panel(app);
+    prepare_derived_arrays(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
+    if (app.ui.panel) draw_panel(app);
     return true;
 }
 
 void report(App& app, const std::string& text) {
-    app.feedback.status(text.c_str());
-    app.status_note_shown = true;
+    app.ui.feedback.status(text.c_str());
+    app.ui.status_note_shown = true;
 }
 
 }  // namespace
 
 void begin_undo_step(App& app, const char* name, uint16_t stepped) {
     end_undo_step(app);
-    UndoHistory& h = app.undo;
+    UndoHistory& h = app.doc.undo;
     h.pending.name = name;
     h.pending.state = capture(app);
     for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i) {
-        const ControlRecord& control = app.controls[SOURCE_CONTROLS[i]];
+        const ControlRecord& control = app.ui.controls[SOURCE_CONTROLS[i]];
         if (SOURCE_CONTROLS[i] != stepped || control.option_count == 0) continue;
         h.pending.state.source_controls[i] =
             uint8_t(control.value == 0 ? control.option_count - 1 : control.value - 1);
@@ -111,9 +113,9 @@ void begin_undo_step(App& app, const char* name, uint16_t stepped) {
 }
 
 const char* drag_step_name(const App& app) {
-    if (app.input.left_drag.kind == LeftDragKind::ControlPoint) return "Move ctrl point";
-    if (app.input.grabbed_placement_handle != 0) return "Move placement";
-    const EditSelection& e = app.edit;
+    if (app.ui.input.left_drag.kind == LeftDragKind::ControlPoint) return "Move ctrl point";
+    if (app.ui.input.grabbed_placement_handle != 0) return "Move placement";
+    const EditSelection& e = app.ui.edit;
     if (!edit_selection_active(e)) return nullptr;
     if (e.on_pipe) return "Move pipe point";
     if (e.selected_face != NO_ITEM) return "Move face";
@@ -122,12 +124,12 @@ const char* drag_step_name(const App& app) {
 }
 
 void resume_drag_step(App& app) {
-    if (app.undo.has_pending) return;
+    if (app.doc.undo.has_pending) return;
     if (const char* drag = drag_step_name(app)) begin_undo_step(app, drag);
 }
 
 void end_undo_step(App& app) {
-    UndoHistory& h = app.undo;
+    UndoHistory& h = app.doc.undo;
     if (!h.has_pending) return;
     h.has_pending = false;
     UndoStep step = std::move(h.pending);
@@ -136,14 +138,14 @@ void end_undo_step(App& app) {
 }
 
 bool object_replaced_since_step(const App& app) {
-    const UndoHistory& h = app.undo;
+    const UndoHistory& h = app.doc.undo;
     if (!h.has_pending || !h.pending.state.file) return true;
-    return h.pending.state.file->generation != app.object_file.generation ||
-           !same_geometry(app.object, h.pending.state);
+    return h.pending.state.file->generation != app.doc.object_file.generation ||
+           !same_geometry(app.doc.object, h.pending.state);
 }
 
 void cancel_undo_step(App& app) {
-    UndoHistory& h = app.undo;
+    UndoHistory& h = app.doc.undo;
     if (!h.has_pending) return;
     h.has_pending = false;
     UndoStep step = std::move(h.pending);
@@ -153,7 +155,7 @@ void cancel_undo_step(App& app) {
 
 void undo_command(App& app) {
     end_undo_step(app);
-    UndoHistory& h = app.undo;
+    UndoHistory& h = app.doc.undo;
     if (h.undo.empty()) {
         report(app, "Nothing to undo");
         resume_drag_step(app);
@@ -171,7 +173,7 @@ void undo_command(App& app) {
 
 void redo_command(App& app) {
     end_undo_step(app);
-    UndoHistory& h = app.undo;
+    UndoHistory& h = app.doc.undo;
     if (h.redo.empty()) {
         report(app, "Nothing to redo");
         resume_drag_step(app);

@@ -1,0 +1,22 @@
+// The document: the object and everything it came from, which undo takes back.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/mesh_object.h"
+#include "panel/commands/long_pipe_editor.h"
+#include "shapes/bezier_surface.h"
+#include "shell/object_file.h"
+#include "shell/undo_history.h"
+
+struct Document {
+    MeshObject object;
+    ObjectFile object_file;           // the file the object was last read from
+    uint64_t object_file_serial = 0;  // the generation of the latest file read
+    BezierModel bezier;               // the patch sets of "bezier sr." and their control points
+    LongPipe pipe;                    // the curve of "Long pipe" and its samples
+    UndoHistory undo;
+    // geometry_fingerprint of the object as it was last opened or saved: Esc asks before
+    // quitting while the object differs from it.
+    uint64_t saved_fingerprint = 0;
+};
