@@ -39,19 +39,19 @@ std::vector<Member> blending_and_opaque_members(const std::vector<uint32_t>& tex
         {"glass",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_glass_triangle_plain : fill_glass_triangle)(
-                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(), lights);
+                 f.points, f.normals, f.depths, b, v.width, v.frame.data(), v.zbuffer.data(), lights, 1);
          }},
         {"glass texture",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_glass_texture_triangle_plain : fill_glass_texture_triangle)(
                  f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(), v.zbuffer.data(), map,
-                 lights);
+                 lights, 1);
          }},
         {"weighted",
          [=](const TestFace& f, const Quadrant& b, TestView& v, bool plain) {
              (plain ? fill_weighted_triangle_plain : fill_weighted_triangle)(
                  f.points, f.normals, f.depths, f.tex, b, v.width, v.frame.data(), v.zbuffer.data(), map,
-                 lights);
+                 lights, 1);
          }},
     };
 }

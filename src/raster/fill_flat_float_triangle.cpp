@@ -52,7 +52,7 @@ POLYVU_INLINE FloatWalker edge_slopes(const ScreenPoint& p, float zp, const Scre
 }
 
 POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
-                        uint32_t* frame, float* zbuffer) {
+                        uint32_t* frame, float* zbuffer, uint32_t* ties) {
     if (y < 0 || y >= height) return false;
     if (x0 == x1) return false;
     if (x0 > x1) {
@@ -85,6 +85,7 @@ POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colo
     const uint32_t tail_colour = colour | 0xFF000000u;
     for (; x < right; ++x) {
         if (z <= z_row[x]) {
+            if (ties && z == z_row[x] && frame_row[x] != tail_colour) ++*ties;
             frame_row[x] = tail_colour;
             z_row[x] = z;
         }
@@ -97,11 +98,11 @@ POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colo
 // the view are walked without drawing.
 POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
                              FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
-                             uint32_t* frame, float* zbuffer, bool& grouped) {
+                             uint32_t* frame, float* zbuffer, uint32_t* ties, bool& grouped) {
     for (; y < y_end; ++y) {
         if (y >= height) return false;
         if (y >= 0)
-            grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame, zbuffer);
+            grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame, zbuffer, ties);
         lw.x = wrap_add(lw.x, ls.x);
         lw.z += ls.z;
         sw.x = wrap_add(sw.x, ss.x);
@@ -114,11 +115,11 @@ POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const F
 
 bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t colour, int width, int height,
                           uint32_t* frame, float* zbuffer) {
-    return span(y, x0, x1, z0, z1, colour, width, height, frame, zbuffer);
+    return span(y, x0, x1, z0, z1, colour, width, height, frame, zbuffer, nullptr);
 }
 
 bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
-                              int height, uint32_t* frame, float* zbuffer) {
+                              int height, uint32_t* frame, float* zbuffer, uint32_t* ties) {
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return false;
     if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return false;
     // A stable order by y, as sort_points_by_y gives, without the call.
@@ -135,10 +136,10 @@ bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3]
     int32_t y = pa.y;
     bool grouped = false;
     if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), colour,
-                   width, height, frame, zbuffer, grouped))
+                   width, height, frame, zbuffer, ties, grouped))
         return grouped;
     short_walker = FloatWalker{wrap_shl(pb.x, 8), zb};
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), colour, width,
-              height, frame, zbuffer, grouped);
+              height, frame, zbuffer, ties, grouped);
     return grouped;
 }

@@ -9,12 +9,14 @@ namespace {
 template <class V>
 void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                     const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                    const LightShadingRecord records[3]) {
+                    const LightShadingRecord records[3], uint32_t copies) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
     const GroupLights<T> light = load_group_lights<T>(records);
+    // The face stands for `copies` equal faces: their light is added at once.
+    auto scaled = [copies](auto c) { return copies == 1 ? c : group_times_saturated(c, copies); };
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
         vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
             prefetch_next_row(zbuffer, i, width, sizeof(float));
@@ -33,8 +35,8 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                 }
             });
             const auto old = group_load_pixels(frame + i, count, T{});
-            group_store_pixels(frame + i, group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 0)),
-                               count);
+            group_store_pixels(
+                frame + i, group_add_saturated(old, scaled(group_pack(acc[0], acc[1], acc[2], 0))), count);
         });
 }
 
@@ -42,12 +44,12 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
 
 void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                          const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                         const LightShadingRecord lights[3]) {
-    glass_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, lights);
+                         const LightShadingRecord lights[3], uint32_t copies) {
+    glass_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, lights, copies);
 }
 
 void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                               const LightShadingRecord lights[3]) {
-    glass_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, lights);
+                               const LightShadingRecord lights[3], uint32_t copies) {
+    glass_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, lights, copies);
 }

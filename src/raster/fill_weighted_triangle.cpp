@@ -10,12 +10,14 @@ template <class V>
 void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                        const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                        const float* zbuffer4, const uint32_t* texture_map,
-                       const LightShadingRecord records[3]) {
+                       const LightShadingRecord records[3], uint32_t copies) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
     const GroupLights<T> light = load_group_lights<T>(records);
+    // The face stands for `copies` equal faces: their light is added at once.
+    auto scaled = [copies](auto c) { return copies == 1 ? c : group_times_saturated(c, copies); };
     shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
         vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
             prefetch_next_row(zbuffer4, 4 * i, 4 * width, sizeof(float));
@@ -60,8 +62,8 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], con
             for (int k = 0; k < 3; ++k)
                 acc[k] = lanes_min((lanes_min(acc[k], limit) * texel[k]) * weight, word_limit);
             const auto old = group_load_pixels(frame + i, count, T{});
-            group_store_pixels(frame + i, group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8)),
-                               count);
+            group_store_pixels(
+                frame + i, group_add_saturated(old, scaled(group_pack(acc[0], acc[1], acc[2], 8))), count);
         });
 }
 
@@ -70,14 +72,15 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], con
 void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                             const float* zbuffer4, const uint32_t* texture_map,
-                            const LightShadingRecord lights[3]) {
-    weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights);
+                            const LightShadingRecord lights[3], uint32_t copies) {
+    weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights,
+                            copies);
 }
 
 void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                   const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
-                                  const LightShadingRecord lights[3]) {
-    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map,
-                              lights);
+                                  const LightShadingRecord lights[3], uint32_t copies) {
+    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights,
+                              copies);
 }

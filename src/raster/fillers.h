@@ -88,9 +88,10 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
 // (right - left) mod 4 pixels of a span the depth test also passes on equal depth and the
 // colour is written with byte 3 set to 0xFF. Returns whether some span of the triangle
 // holds a whole group of four pixels inside the view: a pixel where the colour, should it
-// win the depth test, is written unmarked (whether any did win is not part of it).
+// win the depth test, is written unmarked (whether any did win is not part of it). When
+// `ties` is given it gains one for every pixel such an equal depth gave a new colour.
 bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
-                              int height, uint32_t* frame, float* zbuffer);
+                              int height, uint32_t* frame, float* zbuffer, uint32_t* ties = nullptr);
 
 // Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
 // pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is

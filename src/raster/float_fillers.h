@@ -77,12 +77,15 @@ void fill_phong_bilinear_triangle_plain(const ScreenPoint points[3], const Float
 // No depth test: every pixel adds, byte by byte saturating, min(255, max over lights of
 // (d * diffuse_half + p) + ambient_half) with n.z made positive; p = d^8 * specular only on
 // the front surface (the nearest depth within LAYER_TOLERANCE).
+// The three adding fillers below take `copies`, the number of equal faces the call stands
+// for: each pixel gains min(255, copies * its byte) per channel, as that many calls would
+// add.
 void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                          const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                         const LightShadingRecord lights[3]);
+                         const LightShadingRecord lights[3], uint32_t copies = 1);
 void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                               const LightShadingRecord lights[3]);
+                               const LightShadingRecord lights[3], uint32_t copies = 1);
 
 // Model 18, after the same pre-pass. No depth test: adds round(acc * bilinear texel) >> 8,
 // acc = min(255, max over lights of (max(d, 0) * diffuse_half + p) + ambient_half), p =
@@ -90,11 +93,12 @@ void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals
 void fill_glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                  const float* zbuffer, const uint32_t* texture_map,
-                                 const LightShadingRecord lights[3]);
+                                 const LightShadingRecord lights[3], uint32_t copies = 1);
 void fill_glass_texture_triangle_plain(const ScreenPoint points[3], const Float3 normals[3],
                                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
                                        int width, uint32_t* frame, const float* zbuffer,
-                                       const uint32_t* texture_map, const LightShadingRecord lights[3]);
+                                       const uint32_t* texture_map, const LightShadingRecord lights[3],
+                                       uint32_t copies = 1);
 
 // Model 19, after nearest4_triangle has left the four nearest depths per pixel in zbuffer
 // (element 4 * pixel + i, read only). Row 0 is never drawn. The depth order is the one slot
@@ -103,11 +107,11 @@ void fill_glass_texture_triangle_plain(const ScreenPoint points[3], const Float3
 void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                             const float* zbuffer4, const uint32_t* texture_map,
-                            const LightShadingRecord lights[3]);
+                            const LightShadingRecord lights[3], uint32_t copies = 1);
 void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                   const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
-                                  const LightShadingRecord lights[3]);
+                                  const LightShadingRecord lights[3], uint32_t copies = 1);
 
 // Model 21 (the frame render clears the frame to white first). Float slopes use the
 // reciprocal of dy and dx. Depth test and write; the surface pixel becomes

@@ -181,6 +181,23 @@ inline void group_store_pixels_where(uint32_t* p, M mask, P lit, int count, T ta
 inline SseInts group_add_saturated(SseInts a, SseInts b) { return {_mm_adds_epu8(a.v, b.v)}; }
 inline uint32_t group_add_saturated(uint32_t a, uint32_t b) { return bytes_add_saturated_plain(a, b); }
 
+// min(255, copies * c) in every byte: what `copies` saturating additions of c add. Double and
+// add over the bits of copies (at most 255 of them count), saturating at every step, which
+// gives the saturated product.
+template <class P>
+inline P group_times_saturated(P c, uint32_t copies) {
+    if (copies == 0) return P{};
+    if (copies > 255) copies = 255;
+    P sum = c;
+    int top = 7;
+    while (top > 0 && !(copies >> top & 1)) --top;
+    for (int bit = top - 1; bit >= 0; --bit) {
+        sum = group_add_saturated(sum, sum);
+        if (copies >> bit & 1) sum = group_add_saturated(sum, c);
+    }
+    return sum;
+}
+
 // Pixels (blue, green, red, 0): each channel rounded (current rounding mode), shifted right
 // arithmetically by `shift` and saturated to 0 .. 255 (NaN gives 0).
 inline SseInts group_pack(Sse4 blue, Sse4 green, Sse4 red, int shift) {

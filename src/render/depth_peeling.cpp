@@ -11,6 +11,7 @@
 #include "raster/float_triangle_setup.h"
 #include "raster/pixel_lighting.h"
 #include "render/depth_prepass.h"
+#include "render/face_copies.h"
 #include "services/worker_group.h"
 
 namespace {
@@ -110,9 +111,11 @@ inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int)
     return PlainRanks{rank >= 0, rank == 0, static_cast<float>(PEEL_LIST_LIMIT - (rank < 0 ? 0 : rank))};
 }
 
+// `copies` equal faces at once: each adds the same light to a pixel, as its rank is the same.
 template <class V>
 void shade_layers(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
-                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
+                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame,
+                  uint32_t copies = 1) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
@@ -151,7 +154,9 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
             for (int k = 0; k < 3; ++k)
                 acc[k] = lanes_min(((lanes_min(acc[k], limit) * texel[k]) * weight) * tenth, word_limit);
             const auto old = group_load_pixels(frame.frame + i, count, T{});
-            const auto sum = group_add_saturated(old, group_pack(acc[0], acc[1], acc[2], 8));
+            auto light_added = group_pack(acc[0], acc[1], acc[2], 8);
+            if (copies != 1) light_added = group_times_saturated(light_added, copies);
+            const auto sum = group_add_saturated(old, light_added);
             group_store_pixels(frame.frame + i, group_select_pixels(drawn, sum, old), count);
         });
 }
@@ -298,7 +303,13 @@ struct PeelingPlan {
     std::vector<ScreenPoint> points;  // per vertex, as face_inputs would make them
     // Faces of binner share s that may cover rows of tile t, at bins[s * tiles + t]; binner
     // s took the faces [s F / binners, (s + 1) F / binners), so share order is face order.
+    // Copies of a large face (render/face_copies.h) are left out; beside each face, its
+    // class in the share (NO_FACE_COPY for a small face), and per share the faces of each
+    // class, copies included.
     std::vector<std::vector<uint32_t>> bins;
+    std::vector<std::vector<uint32_t>> classes;
+    std::vector<std::vector<uint32_t>> class_copies;
+    bool keep_face_copies = false;
     std::vector<uint64_t> first_slot;  // per tile: its first pixel's list start
     std::vector<uint64_t> slots;       // per tile: the slots of its pixels' lists
     int binners = 0;
@@ -314,19 +325,38 @@ void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
 void bin_peeling_faces(const MeshObject& object, PeelingPlan& plan, int s) {
     const int tiles = static_cast<int>(plan.tiles.size());
     std::vector<uint32_t>* bins = &plan.bins[size_t(s) * tiles];
-    for (int t = 0; t < tiles; ++t) bins[t].clear();
+    std::vector<uint32_t>* classes = &plan.classes[size_t(s) * tiles];
+    for (int t = 0; t < tiles; ++t) {
+        bins[t].clear();
+        classes[t].clear();
+    }
+    std::vector<uint32_t>& class_copies = plan.class_copies[size_t(s)];
+    class_copies.clear();
+    FaceCopyTable copies;
     uint32_t first, end;
     share_range(object.face_count, s, plan.binners, first, end);
     const uint32_t vertex_count = object.vertex_count;
     for (uint32_t f = first; f < end; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count) continue;
-        const int32_t ya = plan.points[face.a].y, yb = plan.points[face.b].y, yc = plan.points[face.c].y;
-        const int32_t top = std::min(ya, std::min(yb, yc)), bottom = std::max(ya, std::max(yb, yc));
+        const ScreenPoint p[3] = {plan.points[face.a], plan.points[face.b], plan.points[face.c]};
+        const int32_t top = std::min(p[0].y, std::min(p[1].y, p[2].y));
+        const int32_t bottom = std::max(p[0].y, std::max(p[1].y, p[2].y));
+        uint32_t face_class = NO_FACE_COPY;
+        if (!plan.keep_face_copies && face_is_large(p)) {
+            const int slot = find_face_copy(copies, object, f, uint32_t(class_copies.size()));
+            if (slot >= 0) {
+                ++class_copies[copies.value[slot]];
+                continue;
+            }
+            face_class = uint32_t(class_copies.size());
+            class_copies.push_back(1);
+        }
         for (int t = 0; t < tiles; ++t) {
             if (plan.tiles[size_t(t)].ymax <= top) continue;
             if (plan.tiles[size_t(t)].ymin >= bottom) break;
             bins[t].push_back(f);
+            classes[t].push_back(face_class);
         }
     }
 }
@@ -335,8 +365,12 @@ template <class Visit>
 void for_each_tile_face(const PeelingFrame& frame, const PeelingPlan& plan, int t, Visit&& visit) {
     const MeshObject& object = *frame.object;
     const int tiles = static_cast<int>(plan.tiles.size());
-    for (int s = 0; s < plan.binners; ++s)
-        for (uint32_t f : plan.bins[size_t(s) * tiles + t]) {
+    for (int s = 0; s < plan.binners; ++s) {
+        const std::vector<uint32_t>& bin = plan.bins[size_t(s) * tiles + t];
+        const std::vector<uint32_t>& classes = plan.classes[size_t(s) * tiles + t];
+        if (frame.faces_drawn) frame.faces_drawn->fetch_add(bin.size(), std::memory_order_relaxed);
+        for (size_t j = 0; j < bin.size(); ++j) {
+            const uint32_t f = bin[j];
             const Face& face = object.faces[f];
             const uint32_t index[3] = {face.a, face.b, face.c};
             FaceInputs in;
@@ -346,8 +380,9 @@ void for_each_tile_face(const PeelingFrame& frame, const PeelingPlan& plan, int 
                 in.normals[i] = object.view_vertex_normals[index[i]];
                 in.tex[i] = object.tex_coords[index[i]];
             }
-            visit(in);
+            visit(in, classes[j] == NO_FACE_COPY ? 1u : plan.class_copies[size_t(s)][classes[j]]);
         }
+    }
 }
 
 // Steps 1 and 2 for the rows of tile t, and the slots its lists need.
@@ -355,8 +390,9 @@ void count_tile_layers(const PeelingFrame& frame, PeelingPlan& plan, int t) {
     const Quadrant& tile = plan.tiles[size_t(t)];
     const size_t first = size_t(tile.ymin) * frame.width, end = size_t(tile.ymax) * frame.width;
     std::memset(frame.layer_count + first, 0, end - first);
-    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
-        count_layers_triangle_in(in.points, frame.width, tile, frame.layer_count);
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
+        count_layers_triangle_in(in.points, frame.width, tile, frame.layer_count,
+                                 static_cast<uint8_t>(std::min<uint32_t>(copies, 255)));
     });
     uint64_t slots = 0;
     for (size_t i = first; i < end; ++i) slots += fragment_list_length(frame.layer_count[i]);
@@ -379,11 +415,14 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
         frame.list_starts[i] = next;
         next += fragment_list_length(frame.layer_count[i]);
     }
-    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
-        insert_depth_triangle(in.points, in.depths, tile, frame);
+    // A list keeps at most PEEL_LIST_LIMIT slots: once a depth fills them, further copies
+    // of it move none.
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
+        for (uint32_t c = 0; c < std::min<uint32_t>(copies, PEEL_LIST_LIMIT); ++c)
+            insert_depth_triangle(in.points, in.depths, tile, frame);
     });
-    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in) {
-        shade_layers<V>(in.points, in.depths, in.normals, in.tex, tile, frame);
+    for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, tile, frame, copies);
     });
 }
 
@@ -403,6 +442,9 @@ bool make_plan(const PeelingFrame& frame, int workers, PeelingPlan& plan) {
         plan.points.resize(object.vertex_count);
         plan.binners = workers < 1 ? 1 : workers;
         plan.bins.resize(size_t(plan.binners) * tiles);
+        plan.classes.resize(size_t(plan.binners) * tiles);
+        plan.class_copies.resize(size_t(plan.binners));
+        plan.keep_face_copies = frame.keep_face_copies;
         plan.first_slot.assign(size_t(tiles), 0);
         plan.slots.assign(size_t(tiles), 0);
     } catch (const std::bad_alloc&) {

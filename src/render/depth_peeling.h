@@ -15,6 +15,7 @@
 // surfaces a view stacks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -51,6 +52,10 @@ struct PeelingFrame {
     // Where the frame keeps its store between frames; without it every frame obtains and
     // releases its own.
     FragmentStoreCache* store_cache = nullptr;
+    // As FrameContext's: draw every copy of a large face where it comes; count the faces
+    // the passes hand to a filler.
+    bool keep_face_copies = false;
+    std::atomic<uint64_t>* faces_drawn = nullptr;
 };
 
 // Steps 1 to 3: clears layer_count, counts every face (no culling) and returns the number

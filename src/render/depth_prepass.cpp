@@ -4,6 +4,7 @@
 
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"
+#include "render/face_copies.h"
 #include "render/raster_inputs.h"
 
 namespace {
@@ -81,7 +82,7 @@ void count_layers_triangle(const ScreenPoint points[3], int width, int height, u
 }
 
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
-                              uint8_t* layer_count) {
+                              uint8_t* layer_count, uint8_t amount) {
     // The count needs no depth: each row's span, found by the span frame of the walk, is
     // counted 16 pixels at a time with a saturating byte add.
     FloatVertex<Sse4> vertices[3];
@@ -95,13 +96,13 @@ void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quad
                 return;
             uint8_t* row = layer_count + static_cast<size_t>(y) * width;
             int32_t x = span.start;
-            const __m128i one = _mm_set1_epi8(1);
+            const __m128i step = _mm_set1_epi8(static_cast<char>(amount));
             for (; x + 16 <= span.end; x += 16) {
                 __m128i* at = reinterpret_cast<__m128i*>(row + x);
-                _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), one));
+                _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), step));
             }
             for (; x < span.end; ++x)
-                if (row[x] < 255) ++row[x];
+                row[x] = static_cast<uint8_t>(row[x] + amount > 255 ? 255 : row[x] + amount);
         });
 }
 
@@ -118,10 +119,14 @@ void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, i
 }
 
 void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width, const Quadrant& band,
-                          float* zbuffer) {
+                          float* zbuffer, bool keep_copies) {
     // As in the raster pass: no view vertices, nothing to draw; a face naming a missing
     // vertex is not drawn.
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
+    // Copies of a large face change nothing once its depth is kept as often as a pixel keeps
+    // depths (once, or four times): later ones are left out (render/face_copies.h).
+    FaceCopyTable copies;
+    const uint32_t kept = four_nearest ? 4 : 1;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
@@ -129,6 +134,13 @@ void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width
         const Float3* v = object.view_vertices;
         const ScreenPoint points[3] = {placed_screen_point(v[face.a]), placed_screen_point(v[face.b]),
                                        placed_screen_point(v[face.c])};
+        if (!keep_copies && face_is_large(points)) {
+            const int slot = find_face_copy(copies, object, f, 1);
+            if (slot >= 0) {
+                if (copies.value[slot] >= kept) continue;
+                ++copies.value[slot];
+            }
+        }
         const float depths[3] = {v[face.a].z, v[face.b].z, v[face.c].z};
         if (four_nearest)
             nearest4_in(points, depths, width, band, zbuffer);

@@ -33,9 +33,10 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
 // Per covered pixel layer_count = min(255, count + 1).
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
 // The same count over the pixels of `band` alone, a row's span at a time (the form above
-// walks it pixel by pixel and is its reference).
+// walks it pixel by pixel and is its reference); `amount` faces at once (count = min(255,
+// count + amount)).
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
-                              uint8_t* layer_count);
+                              uint8_t* layer_count, uint8_t amount = 1);
 
 // The pre-pass of draw models 17 and 18 (nearest depth) or 19 (four nearest, when
 // four_nearest) over every face in order, from the placed view_vertices. zbuffer must be
@@ -47,7 +48,7 @@ void run_depth_prepass(const MeshObject& object, bool four_nearest, int width, i
 // whole-view pass, so the four quadrants together leave exactly its buffer, and a
 // quadrant's worker may go on to shade its quadrant without waiting for the others.
 void run_depth_prepass_in(const MeshObject& object, bool four_nearest, int width, const Quadrant& band,
-                          float* zbuffer);
+                          float* zbuffer, bool keep_copies = false);
 
 // One face of that pass within `band`, from its screen points and placed depths: for a
 // caller that already knows which faces may cover the band.

@@ -17,6 +17,10 @@
 // side never write to the same line.
 struct alignas(64) FaceBin {
     std::vector<uint32_t> faces;
+    // Models that add their light (17 to 19): beside each face, its class among the large
+    // faces of the binner share (NO_FACE_COPY for a small face), whose copies were left
+    // out of the bins (render/face_copies.h).
+    std::vector<uint32_t> classes;
     uint32_t count = 0;
 };
 
@@ -36,6 +40,11 @@ struct FrameInputs {
     // Band models also leave out faces that cover no pixel of any row (see
     // triangle_rows_may_draw, and gouraud_two_rows_may_draw for models 0 and 2).
     std::vector<FaceBin> bins;
+    // Per binner share, the number of faces of each class of large faces: the face in the
+    // bins and its copies, which the bins leave out. Opaque models leave copies out
+    // without counting them.
+    bool counts_copies = false;
+    std::vector<std::vector<uint32_t>> class_copies;
     // The bands by decreasing number of binned faces: the raster pass hands the busiest
     // out first, so the light ones fill in at the end and no worker is left drawing a
     // heavy band while the others wait.
@@ -56,6 +65,13 @@ inline const uint32_t* bin_begin(const FrameInputs& in, int s, int b) {
 inline const uint32_t* bin_end(const FrameInputs& in, int s, int b) {
     const FaceBin& bin = in.bins[size_t(s) * in.bands + b];
     return bin.faces.data() + bin.count;
+}
+
+// How many faces entry i of that bin stands for: itself and its left-out copies.
+inline uint32_t bin_copies(const FrameInputs& in, int s, int b, size_t i) {
+    if (!in.counts_copies) return 1;
+    const uint32_t c = in.bins[size_t(s) * in.bands + b].classes[i];
+    return c == 0xFFFFFFFFu ? 1 : in.class_copies[size_t(s)][c];
 }
 
 struct FrameContext;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "geometry/float3_lanes.h"
+#include "render/face_copies.h"
 #include "render/frame_inputs.h"
 #include "render/rasterize_faces.h"
 #include "services/worker_group.h"
@@ -75,8 +76,9 @@ struct BandLayout {
 // area, appended to the bin of every band their rows meet (the bands' own test,
 // triangle_rows_meet_band). For the band models a face whose rows draw nothing is left
 // out (triangle_rows_may_draw), and for the Gouraud filler's models a face of two rows whose
-// rows draw nothing too (gouraud_two_rows_may_draw). Bins grow by doubling and keep their
-// room.
+// rows draw nothing too (gouraud_two_rows_may_draw). A large face that copies an earlier
+// one of the share is left out as well; the models that add their light count it in its
+// class instead. Bins grow by doubling and keep their room.
 void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty,
                bool drop_empty_gouraud) {
     const MeshObject& object = frame.object;
@@ -94,6 +96,11 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
     share_range(object.face_count, s, in.binners, first, end);
     FaceBin* bins = &in.bins[size_t(s) * band_count];
     for (int b = 0; b < band_count; ++b) bins[b].count = 0;
+    const bool counts = in.counts_copies;
+    std::vector<uint32_t>& class_copies = in.class_copies[size_t(s)];
+    class_copies.clear();
+    FaceCopyTable copies;
+    const bool merge = !frame.keep_face_copies;
     for (uint32_t f = first; f < end; ++f) {
         if (cull && !std::signbit(face_normals[f].z)) continue;
         const Face& face = faces[f];
@@ -105,9 +112,25 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         if (!face_has_area(p)) continue;
         if (drop_empty && !triangle_rows_may_draw(p, top, bottom)) continue;
         if (drop_empty_gouraud && bottom - top == 2 && !gouraud_two_rows_may_draw(p)) continue;
+        uint32_t face_class = NO_FACE_COPY;
+        if (merge && face_is_large(p)) {
+            const int slot = find_face_copy(copies, object, f, uint32_t(class_copies.size()));
+            if (slot >= 0) {
+                if (counts) ++class_copies[copies.value[slot]];
+                continue;
+            }
+            if (counts) {
+                face_class = uint32_t(class_copies.size());
+                class_copies.push_back(1);
+            }
+        }
         for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
             FaceBin& bin = bins[b];
-            if (bin.count == bin.faces.size()) bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
+            if (bin.count == bin.faces.size()) {
+                bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
+                if (counts) bin.classes.resize(bin.faces.size());
+            }
+            if (counts) bin.classes[bin.count] = face_class;
             bin.faces[bin.count++] = f;
         }
     }
@@ -134,10 +157,14 @@ bool size_frame_inputs(FrameContext& frame) {
     in.bands = raster_share_count(frame);
     in.binners = frame_workers(frame);
     in.has_colours = model_has_vertex_colours(model);
+    in.counts_copies = model_has_depth_prepass(model);
     try {
         in.screen.resize(object.vertex_count);
         if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
+        in.class_copies.resize(size_t(in.binners));
+        if (in.counts_copies)
+            for (FaceBin& bin : in.bins) bin.classes.resize(bin.faces.size());
         in.band_order.resize(size_t(in.bands));
     } catch (const std::bad_alloc&) {
         return false;

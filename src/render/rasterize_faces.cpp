@@ -7,6 +7,7 @@
 #include "raster/float_fillers.h"
 #include "raster/integer_fillers.h"
 #include "render/draw_models.h"
+#include "render/face_copies.h"
 #include "render/frame_inputs.h"
 #include "render/line_drawing.h"
 #include "render/raster_inputs.h"
@@ -14,27 +15,43 @@
 
 namespace {
 
-// Calls draw(face, screen[3]) for every face in array order that culling keeps and whose
-// indices are all below the vertex count, with the screen inputs of its vertices a, b, c.
-// Culling skips a face whose view normal z has its sign bit clear
-// (z >= +0.0); -0.0 is drawn. With the frame's inputs ready, only the faces binned for
-// `band_index` are visited (the same faces, less those the band's filter would drop, in the
-// same order) and their screen inputs come from the per-vertex array.
+// Which copies of large faces (render/face_copies.h) a face loop leaves out when it walks
+// every face itself: none (the adding models, whose copies count), every copy of an earlier
+// face (the opaque models), or a copy of an earlier face as long as no pixel has changed
+// colour at an equal depth since that face was drawn (model 10, whose last pixels of a span
+// also take an equal depth: only such a tie can leave a pixel that the copy would paint
+// again; `ties` counts them).
+enum class CopyRule { keep, drop_earlier, drop_untied };
+
+inline void count_faces_drawn(const FrameContext& frame, uint64_t n) {
+    if (frame.faces_drawn) frame.faces_drawn->fetch_add(n, std::memory_order_relaxed);
+}
+
+// Calls draw(face, screen[3], copies) for every face in array order that culling keeps and
+// whose indices are all below the vertex count, with the screen inputs of its vertices a, b,
+// c; `copies` is the number of faces it stands for (itself and copies left out). Culling
+// skips a face whose view normal z has its sign bit clear (z >= +0.0); -0.0 is drawn. With
+// the frame's inputs ready, only the faces binned for `band_index` are visited (the same
+// faces, less those the band's filter would drop and the copies, in the same order) and
+// their screen inputs come from the per-vertex array.
 template <typename Draw>
-void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
+void for_each_drawn_face(const FrameContext& frame, int band_index, CopyRule rule, Draw draw,
+                         const uint32_t* ties = nullptr) {
     const MeshObject& object = frame.object;
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
     const Face* faces = object.faces;
     const FrameInputs* in = frame.inputs;
     if (in && in->ready && band_index >= 0 && band_index < in->bands) {
         const VertexScreen* vs = in->screen.data();
-        for (int s = 0; s < in->binners; ++s)
-            for (const uint32_t *f = bin_begin(*in, s, band_index), *end = bin_end(*in, s, band_index);
-                 f != end; ++f) {
+        for (int s = 0; s < in->binners; ++s) {
+            const uint32_t* begin = bin_begin(*in, s, band_index);
+            count_faces_drawn(frame, uint64_t(bin_end(*in, s, band_index) - begin));
+            for (const uint32_t *f = begin, *end = bin_end(*in, s, band_index); f != end; ++f) {
                 const Face& face = faces[*f];
                 const VertexScreen screen[3] = {vs[face.a], vs[face.b], vs[face.c]};
-                draw(face, screen);
+                draw(face, screen, bin_copies(*in, s, band_index, size_t(f - begin)));
             }
+        }
         return;
     }
     const bool cull = frame.settings.culling;
@@ -42,6 +59,9 @@ void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
     const Float3* view_vertices = object.view_vertices;
     const Float3* face_normals = object.view_face_normals;
     const uint32_t vertex_count = object.vertex_count;
+    FaceCopyTable copies;
+    if (frame.keep_face_copies || (rule == CopyRule::drop_untied && !ties)) rule = CopyRule::keep;
+    uint64_t drawn = 0;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         if (cull && !std::signbit(face_normals[f].z)) continue;
         const Face& face = faces[f];
@@ -49,8 +69,25 @@ void for_each_drawn_face(const FrameContext& frame, int band_index, Draw draw) {
         const VertexScreen screen[3] = {vertex_screen(view_vertices + face.a),
                                         vertex_screen(view_vertices + face.b),
                                         vertex_screen(view_vertices + face.c)};
-        draw(face, screen);
+        if (rule != CopyRule::keep) {
+            const ScreenPoint points[3] = {screen[0].point, screen[1].point, screen[2].point};
+            if (face_is_large(points)) {
+                const int slot = find_face_copy(copies, object, f, 0);
+                if (rule == CopyRule::drop_earlier) {
+                    if (slot >= 0) continue;
+                } else {
+                    if (slot >= 0 && copies.value[slot] == *ties) continue;
+                    ++drawn;
+                    draw(face, screen, 1u);
+                    copies.value[face_copy_slot(object, f)] = *ties;
+                    continue;
+                }
+            }
+        }
+        ++drawn;
+        draw(face, screen, 1u);
     }
+    count_faces_drawn(frame, drawn);
 }
 
 // The per-vertex points and colours of the frame's inputs, or none.
@@ -92,6 +129,7 @@ void draw_gouraud_bins(const FrameContext& frame, const RasterBand& band, int sh
     const RasterTarget t = integer_target(frame, band);
     for (int s = 0; s < in.binners; ++s) {
         const uint32_t* begin = bin_begin(in, s, share);
+        count_faces_drawn(frame, uint64_t(bin_end(in, s, share) - begin));
         fill_gouraud_face_list(begin, size_t(bin_end(in, s, share) - begin), frame.object.faces, vc, t);
     }
 }
@@ -108,19 +146,20 @@ void draw_spot_light_faces(const FrameContext& frame, const RasterBand& band, in
         draw_gouraud_bins(frame, band, share, vc);
         return;
     }
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!binned && !may_draw(points, band)) return;
-        const uint32_t index[3] = {face.a, face.b, face.c};
-        VertexColorDepth colours[3];
-        for (int i = 0; i < 3; ++i)
-            colours[i] =
-                vc ? vc[index[i]].colour
-                   : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
-                                       object.view_vertex_normals[index[i]], screen[i].depth);
-        fill_gouraud_triangle(points, colours, t);
-    });
+    for_each_drawn_face(
+        frame, share, CopyRule::drop_earlier, [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!binned && !may_draw(points, band)) return;
+            const uint32_t index[3] = {face.a, face.b, face.c};
+            VertexColorDepth colours[3];
+            for (int i = 0; i < 3; ++i)
+                colours[i] =
+                    vc ? vc[index[i]].colour
+                       : spot_light_colour(light, frame.view.spot_position, object.view_vertices[index[i]],
+                                           object.view_vertex_normals[index[i]], screen[i].depth);
+            fill_gouraud_triangle(points, colours, t);
+        });
 }
 
 // Model 1: one LightMap colour per face from the mean of its vertex normals.
@@ -130,15 +169,16 @@ void draw_flat_faces(const FrameContext& frame, const RasterBand& band, int shar
     const RasterTarget t = integer_target(frame, band);
     const uint32_t* light_map = frame.maps.light_map;
     const bool binned = faces_are_binned(frame, share);
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!binned && !may_draw(points, band)) return;
-        const Float3* n = object.view_vertex_normals;
-        const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
-        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        fill_flat_triangle(points, depths, colour, t);
-    });
+    for_each_drawn_face(frame, share, CopyRule::drop_earlier,
+                        [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+                            ScreenPoint points[3];
+                            points_of(screen, points);
+                            if (!binned && !may_draw(points, band)) return;
+                            const Float3* n = object.view_vertex_normals;
+                            const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
+                            const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+                            fill_flat_triangle(points, depths, colour, t);
+                        });
 }
 
 // Model 2: Gouraud with the LightMap colour of each vertex normal.
@@ -154,16 +194,17 @@ void draw_gouraud_faces(const FrameContext& frame, const RasterBand& band, int s
         draw_gouraud_bins(frame, band, share, vc);
         return;
     }
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!binned && !may_draw(points, band)) return;
-        const VertexColorDepth colours[3] = {
-            vc ? vc[face.a].colour : light_map_colour(light_map, n + face.a, screen[0].depth),
-            vc ? vc[face.b].colour : light_map_colour(light_map, n + face.b, screen[1].depth),
-            vc ? vc[face.c].colour : light_map_colour(light_map, n + face.c, screen[2].depth)};
-        fill_gouraud_triangle(points, colours, t);
-    });
+    for_each_drawn_face(
+        frame, share, CopyRule::drop_earlier, [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!binned && !may_draw(points, band)) return;
+            const VertexColorDepth colours[3] = {
+                vc ? vc[face.a].colour : light_map_colour(light_map, n + face.a, screen[0].depth),
+                vc ? vc[face.b].colour : light_map_colour(light_map, n + face.b, screen[1].depth),
+                vc ? vc[face.c].colour : light_map_colour(light_map, n + face.c, screen[2].depth)};
+            fill_gouraud_triangle(points, colours, t);
+        });
 }
 
 // Models 3 and 5: affine texture from a map, at the normal coordinates (3) or the
@@ -173,18 +214,19 @@ void draw_textured_faces(const FrameContext& frame, const RasterBand& band, int 
     if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
     const RasterTarget t = integer_target(frame, band);
     const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!may_draw(points, band)) return;
-        const uint32_t index[3] = {face.a, face.b, face.c};
-        TexelPair texels[3];
-        for (int i = 0; i < 3; ++i)
-            texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
-                                    : texture_texel(object.tex_coords[index[i]]);
-        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        fill_texture_triangle(points, texels, depths, map, t);
-    });
+    for_each_drawn_face(
+        frame, share, CopyRule::drop_earlier, [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!may_draw(points, band)) return;
+            const uint32_t index[3] = {face.a, face.b, face.c};
+            TexelPair texels[3];
+            for (int i = 0; i < 3; ++i)
+                texels[i] = environment ? normal_coordinates(object.view_vertex_normals + index[i])
+                                        : texture_texel(object.tex_coords[index[i]]);
+            const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+            fill_texture_triangle(points, texels, depths, map, t);
+        });
 }
 
 // Models 4, 6, 7 and 8: the integer texture fillers that combine two maps. Each takes the
@@ -196,33 +238,34 @@ void draw_modulated_faces(const FrameContext& frame, const RasterBand& band, int
     const Maps& maps = frame.maps;
     const Float3* n = object.view_vertex_normals;
     const GouraudVertex* vc = vertex_colours(frame, share);
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!may_draw(points, band)) return;
-        const uint32_t index[3] = {face.a, face.b, face.c};
-        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
-                                 object.tex_coords[face.c]};
-        const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
-        if (model == DrawModel::GouraudTexture) {
-            const VertexColorDepth colours[3] = {
-                vc ? vc[face.a].colour : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
-                vc ? vc[face.b].colour : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
-                vc ? vc[face.c].colour : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
-            fill_gouraud_texture_triangle(points, colours, tex, maps.texture_map, t);
-            return;
-        }
-        MapPosition positions[3];
-        for (int i = 0; i < 3; ++i) positions[i] = normal_coordinates(n + index[i]);
-        if (model == DrawModel::BumpMapping)
-            fill_bump_triangle(points, tex, positions, depths, maps.environment_map, maps.bump_map, t);
-        else if (model == DrawModel::DoubleTexture)
-            fill_environment_texture_triangle(points, tex, positions, depths, maps.environment_map,
-                                              maps.texture_map, t);
-        else
-            fill_bump_texture_triangle(points, tex, positions, depths, tex, maps.environment_map,
-                                       maps.bump_map, maps.texture_map, t);
-    });
+    for_each_drawn_face(
+        frame, share, CopyRule::drop_earlier, [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!may_draw(points, band)) return;
+            const uint32_t index[3] = {face.a, face.b, face.c};
+            const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
+                                     object.tex_coords[face.c]};
+            const int16_t depths[3] = {screen[0].depth, screen[1].depth, screen[2].depth};
+            if (model == DrawModel::GouraudTexture) {
+                const VertexColorDepth colours[3] = {
+                    vc ? vc[face.a].colour : light_map_colour(maps.light_map, n + face.a, screen[0].depth),
+                    vc ? vc[face.b].colour : light_map_colour(maps.light_map, n + face.b, screen[1].depth),
+                    vc ? vc[face.c].colour : light_map_colour(maps.light_map, n + face.c, screen[2].depth)};
+                fill_gouraud_texture_triangle(points, colours, tex, maps.texture_map, t);
+                return;
+            }
+            MapPosition positions[3];
+            for (int i = 0; i < 3; ++i) positions[i] = normal_coordinates(n + index[i]);
+            if (model == DrawModel::BumpMapping)
+                fill_bump_triangle(points, tex, positions, depths, maps.environment_map, maps.bump_map, t);
+            else if (model == DrawModel::DoubleTexture)
+                fill_environment_texture_triangle(points, tex, positions, depths, maps.environment_map,
+                                                  maps.texture_map, t);
+            else
+                fill_bump_texture_triangle(points, tex, positions, depths, tex, maps.environment_map,
+                                           maps.bump_map, maps.texture_map, t);
+        });
 }
 
 // Models 15 to 19 and 21: the per-pixel lit fillers, each on its quadrant, with the view
@@ -235,42 +278,45 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
     const Maps& maps = frame.maps;
     const LightShadingRecord* lights = maps.light_shading_table;
     const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax};
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!has_area(points)) return;
-        const Float3* n = object.view_vertex_normals;
-        const Float3 normals[3] = {n[face.a], n[face.b], n[face.c]};
-        const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
-                                 object.view_vertices[face.c].z};
-        const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
-                                 object.tex_coords[face.c]};
-        switch (model) {
-        case DrawModel::Phong:
-            fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
-                                reinterpret_cast<const float*>(b.aux_depth), PHONG_SURFACE_COLOR, lights);
-            break;
-        case DrawModel::BilinearPhong:
-            fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
-                                         maps.texture_map, lights);
-            break;
-        case DrawModel::Glass:
-            fill_glass_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, lights);
-            break;
-        case DrawModel::GlassTexture:
-            fill_glass_texture_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
-                                        maps.texture_map, lights);
-            break;
-        case DrawModel::WeightedTransparency:
-            fill_weighted_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
-                                   maps.texture_map, lights);
-            break;
-        default:
-            fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
-                              maps.fur_layers, lights);
-            break;
-        }
-    });
+    const CopyRule lit_rule = model_has_depth_prepass(model) ? CopyRule::keep : CopyRule::drop_earlier;
+    for_each_drawn_face(
+        frame, share, lit_rule, [&](const Face& face, const VertexScreen screen[3], uint32_t copies) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!has_area(points)) return;
+            const Float3* n = object.view_vertex_normals;
+            const Float3 normals[3] = {n[face.a], n[face.b], n[face.c]};
+            const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
+                                     object.view_vertices[face.c].z};
+            const TexCoord tex[3] = {object.tex_coords[face.a], object.tex_coords[face.b],
+                                     object.tex_coords[face.c]};
+            switch (model) {
+            case DrawModel::Phong:
+                fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
+                                    reinterpret_cast<const float*>(b.aux_depth), PHONG_SURFACE_COLOR, lights);
+                break;
+            case DrawModel::BilinearPhong:
+                fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame,
+                                             zbuffer, maps.texture_map, lights);
+                break;
+            case DrawModel::Glass:
+                fill_glass_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, lights,
+                                    copies);
+                break;
+            case DrawModel::GlassTexture:
+                fill_glass_texture_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                            maps.texture_map, lights, copies);
+                break;
+            case DrawModel::WeightedTransparency:
+                fill_weighted_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                       maps.texture_map, lights, copies);
+                break;
+            default:
+                fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
+                                  maps.fur_layers, lights);
+                break;
+            }
+        });
 }
 
 // Model 10: flat face colour over the float depth buffer, whole view.
@@ -281,16 +327,20 @@ void draw_flat_float_faces(const FrameContext& frame) {
     const PixelBuffers& b = frame.buffers;
     float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
     const uint32_t* light_map = frame.maps.light_map;
-    for_each_drawn_face(frame, share, [&](const Face& face, const VertexScreen screen[3]) {
-        ScreenPoint points[3];
-        points_of(screen, points);
-        if (!has_area(points)) return;
-        const Float3* n = object.view_vertex_normals;
-        const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
-        const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
-                                 object.view_vertices[face.c].z};
-        fill_flat_float_triangle(points, depths, colour, b.width, b.height, b.frame, zbuffer);
-    });
+    uint32_t ties = 0;
+    for_each_drawn_face(
+        frame, share, CopyRule::drop_untied,
+        [&](const Face& face, const VertexScreen screen[3], uint32_t) {
+            ScreenPoint points[3];
+            points_of(screen, points);
+            if (!has_area(points)) return;
+            const Float3* n = object.view_vertex_normals;
+            const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
+            const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
+                                     object.view_vertices[face.c].z};
+            fill_flat_float_triangle(points, depths, colour, b.width, b.height, b.frame, zbuffer, &ties);
+        },
+        &ties);
 }
 
 // The line models' test of an edge: both ends rounded to pixels (p to (px, py), q to

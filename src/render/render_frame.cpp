@@ -1,6 +1,8 @@
 // The frame sequence of the main view.
 #include "render/render_frame.h"
 
+#include <algorithm>
+
 #include "mesh/object_storage.h"
 #include "render/depth_peeling.h"
 #include "render/depth_prepass.h"
@@ -91,18 +93,24 @@ void prepare_tile_depths(FrameContext& frame, DrawModel model, int k, int shares
     // were made without culling: they hold every face with valid indices and some area
     // whose rows meet the tile, in face order, and no other face can cover a pixel of it.
     if (!(in && in->ready && !frame.settings.culling && k < in->bands)) {
-        run_depth_prepass_in(frame.object, four_depths, b.width, tile, zbuffer);
+        run_depth_prepass_in(frame.object, four_depths, b.width, tile, zbuffer, frame.keep_face_copies);
         return;
     }
     const Float3* v = frame.object.view_vertices;
     const VertexScreen* vs = in->screen.data();
-    for (int s = 0; s < in->binners; ++s)
-        for (const uint32_t *f = bin_begin(*in, s, k), *end = bin_end(*in, s, k); f != end; ++f) {
+    for (int s = 0; s < in->binners; ++s) {
+        const uint32_t* begin = bin_begin(*in, s, k);
+        for (const uint32_t *f = begin, *end = bin_end(*in, s, k); f != end; ++f) {
             const Face& face = frame.object.faces[*f];
             const ScreenPoint points[3] = {vs[face.a].point, vs[face.b].point, vs[face.c].point};
             const float depths[3] = {v[face.a].z, v[face.b].z, v[face.c].z};
-            depth_prepass_face_in(points, depths, four_depths, b.width, tile, zbuffer);
+            // A pixel keeps four depths: more copies of one face than that add none.
+            const uint32_t copies =
+                four_depths ? std::min<uint32_t>(4, bin_copies(*in, s, k, size_t(f - begin))) : 1;
+            for (uint32_t c = 0; c < copies; ++c)
+                depth_prepass_face_in(points, depths, four_depths, b.width, tile, zbuffer);
         }
+    }
 }
 
 // Model 20, depth peeling: its counting pass, its one store for this frame (released before
@@ -119,6 +127,8 @@ void draw_own_passes(FrameContext& frame) {
     peeling.texture_map = frame.maps.texture_map;
     peeling.lights = frame.maps.light_shading_table;
     if (frame.inputs) peeling.store_cache = &frame.inputs->fragment_store;
+    peeling.keep_face_copies = frame.keep_face_copies;
+    peeling.faces_drawn = frame.faces_drawn;
     draw_depth_peeling(peeling, frame.feedback, frame_workers(frame));
 }
 

@@ -3,6 +3,7 @@
 // pool, which is joined before render_frame goes on; the rest runs on the window thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "maps/maps.h"
@@ -46,6 +47,11 @@ struct FrameContext {
     // Where the frame keeps its per-vertex inputs and face bins; without it every band
     // walks all faces.
     FrameInputs* inputs = nullptr;
+    // For tests and benchmarks: with keep_face_copies every copy of a large face is drawn
+    // where it comes (render/face_copies.h), the reference the merged copies must match;
+    // faces_drawn, when set, gains every face the frame's face loops hand to a filler.
+    bool keep_face_copies = false;
+    std::atomic<uint64_t>* faces_drawn = nullptr;
 };
 
 // The workers of a frame: frame.workers when set, otherwise worker_count().

@@ -4,6 +4,7 @@
 
 #include "geometry/vector_math.h"
 #include "mesh/object_storage.h"
+#include "render/face_copies.h"
 #include "render/raster_inputs.h"
 #include "render/render_frame.h"
 
@@ -57,6 +58,9 @@ void draw_shadows(FrameContext& frame) {
     fill_dwords(b.shadow_mask, (static_cast<size_t>(b.width) * b.height + 3) / 4, 0);
     const MeshObject& object = frame.object;
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
+    // A shadow darkens a pixel once: a large shadow equal to an earlier one darkens
+    // nothing more and is left out.
+    PointCopyTable shadows;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
@@ -67,6 +71,7 @@ void draw_shadows(FrameContext& frame) {
                                                     frame.view.shadow_direction, frame.geometry.view_centre),
                                        shadow_point(object.view_vertices[face.c], frame.view.spot_position,
                                                     frame.view.shadow_direction, frame.geometry.view_centre)};
+        if (!frame.keep_face_copies && face_is_large(points) && repeats_points(shadows, points)) continue;
         draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height);
     }
 }
