@@ -25,7 +25,7 @@ TEST(ObjReader, EveryIndexFormNegativeIndicesAndPolygonFans) {
                              {2.5f, 2, -0.1f},
                              {2, 1, 0}});
     EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {4, 7, 8}}));
-    EXPECT_EQ(r.dropped_faces, 0u);
+    EXPECT_EQ(r.report.left_out.total(), 0u);
 }
 
 TEST(ObjReader, FacesNamingNoVertexOfTheFileAreDroppedWhole) {
@@ -42,5 +42,5 @@ TEST(ObjReader, FacesNamingNoVertexOfTheFileAreDroppedWhole) {
     const MeshReadResult r = read_obj(file.data(), file.size());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 1, 2}, {2, 1, 0}}));
-    EXPECT_EQ(r.dropped_faces, 6u);
+    EXPECT_EQ(r.report.left_out.total(), 6u);
 }

@@ -109,7 +109,7 @@ TEST(PlyReader, EveryEncodingAndNumericTypeReadsTheSameMesh) {
         ASSERT_TRUE(r.ok) << r.error;
         expect_vertices(r.mesh, CORNERS);
         EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 1, 2}, {0, 2, 3}, {1, 4, 2}}));
-        EXPECT_EQ(r.dropped_faces, 0u);
+        EXPECT_EQ(r.report.left_out.total(), 0u);
     }
 }
 
@@ -136,5 +136,5 @@ TEST(PlyReader, PolygonNamingAMissingVertexIsDroppedWhole) {
     const MeshReadResult r = read_ply(file.data(), file.size());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.mesh.faces, (std::vector<Face>{{0, 2, 3}}));
-    EXPECT_EQ(r.dropped_faces, 3u);
+    EXPECT_EQ(r.report.left_out.total(), 3u);
 }

@@ -27,12 +27,15 @@ TEST(StlReader, BinaryFileWithSolidHeaderIsReadAsBinary) {
     EXPECT_EQ(r.mesh.vertices.size(), 4u);
 }
 
-TEST(StlReader, BinaryCountBeyondTheDataIsCutToTheRecordsPresent) {
+// The records present are read; the report says the file ends before its count, so the
+// loads refuse it.
+TEST(StlReader, BinaryCountBeyondTheDataIsReadToTheRecordsPresentAndReportedCut) {
     const Bytes file = binary_stl(SQUARE, 1000);
     const MeshReadResult r = read_stl(file.data(), file.size());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.mesh.faces.size(), 2u);
-    EXPECT_EQ(r.dropped_faces, 998u);
+    EXPECT_EQ(r.report.cut.part, CutPart::TriangleList);
+    EXPECT_EQ(refusal_reason(MeshFileFormat::Stl, r), "STL: the file ends after 2 of 1000 triangles.");
 }
 
 TEST(StlReader, AsciiFacetsWithAnyCaseExponentsAndAPolygonLoop) {
@@ -60,7 +63,9 @@ TEST(StlReader, AsciiLoopWithTooFewOrBadCornersIsDropped) {
     const MeshReadResult r = read_stl(file.data(), file.size());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.mesh.faces.size(), 1u);
-    EXPECT_EQ(r.dropped_faces, 2u);
+    EXPECT_EQ(left_out_text(r.report),
+              "2 faces left out (1 has fewer than three corners; 1 has a corner that is not a number, the "
+              "first at line 3)");
 }
 
 TEST(WeldPositions, FirstUseOrderAndExactBits) {

@@ -4,9 +4,11 @@
 // Readers are plain routines over a file's bytes. Every file is outside input: a reader
 // never reads outside [data, data + size), never hangs, reserves no more than the file's
 // size can justify, and delivers only faces whose three indices are below the vertex count
-// (a face naming a missing vertex is dropped and counted). Polygons are split into fans of
-// triangles (v0, vk, vk+1). Positions are delivered as the file stores them, rounded to
-// f32; nothing is fitted or moved.
+// (a face naming a missing vertex is left out and counted). Polygons are split into fans
+// of triangles (v0, vk, vk+1). Positions are delivered as the file stores them, rounded to
+// f32; nothing is fitted or moved. A reader refuses only a file that is not of its format;
+// one cut short is read as far as it is sound, and its report says where it ends (the
+// loads refuse it, see refusal_reason).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "mesh/mesh_object.h"
+#include "objfiles/read_report.h"
 
 struct MeshData {
     std::vector<Float3> vertices;
@@ -26,9 +29,7 @@ struct MeshReadResult {
     bool ok = false;
     std::string error;  // when !ok: why the file is not a mesh of the format, for a message
     MeshData mesh;
-    // Faces (polygons) the file gives or announces but that are left out: naming a missing
-    // vertex, too few corners, cut off by the end of the data.
-    uint64_t dropped_faces = 0;
+    ReadReport report;  // what is cut short or left out, and where reading stopped
 };
 
 // A reader's main loop reports how much of it is done; false asks the reader to stop, and
@@ -118,6 +119,20 @@ std::vector<uint8_t> build_obj_text(const Float3* vertices, uint32_t vertex_coun
                                     uint32_t face_count);
 
 // ---- Any object file ------------------------------------------------------------------
+
+// Why a read gives nothing to load, for the message after "Not an 3d object file or read
+// error.": the reader's refusal (its `error`), the part cut short ("PLY: the face list ends
+// after 312 of 960 faces."), or no face at all ("OBJ: the file gives no face."); "" when
+// the mesh may be loaded.
+std::string refusal_reason(MeshFileFormat format, const MeshReadResult& read);
+
+// The faces left out, with why: "12 faces left out (they name vertices the file does not
+// have)"; "" when none.
+std::string left_out_text(const ReadReport& report);
+
+// A name for a message: the last part of a path, shortened in its middle to at most
+// `room` characters ("abc...xyz.ply").
+std::string name_for_message(const std::string& path, size_t room = 60);
 
 // The mesh of a file in `format` (as detect_mesh_format chose it): the interchange readers
 // above, or the 3DS and ASC passes, which refuse nothing (a 3DS file that fails the

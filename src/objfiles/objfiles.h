@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mesh/mesh_object.h"
+#include "objfiles/read_report.h"
 
 struct ObjectCounts {
     uint32_t vertices;
@@ -35,8 +36,12 @@ ObjectCounts count_3ds(const uint8_t* data, size_t size);
 
 // The same walk, writing the vertices (as stored) and the faces (indices plus the vertex
 // base of their mesh, flags dropped). The destinations hold at least count_3ds's totals;
-// returns the same totals.
-ObjectCounts read_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces);
+// returns the same totals. With `report`: a main chunk whose length is not the size, a
+// chunk the walk enters that runs past its parent, a list count beyond its chunk, or a
+// name without its zero byte is reported as cut (the first one met), and the faces left
+// out for their indices are counted.
+ObjectCounts read_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces,
+                      ReadReport* report = nullptr);
 
 // ---- ASC ------------------------------------------------------------------------------
 
@@ -51,7 +56,10 @@ ObjectCounts count_asc(const uint8_t* data, size_t size);
 // many are written. Reading ends at the first failed search. Returns the real counts:
 // the vertices read completely, and the faces read completely whose three indices are
 // below that vertex count (the others are dropped and the faces after them move up).
-ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces);
+// With `report`: counts that the text does not hold (a vertex or face search that fails
+// before the count is reached) are reported as cut, and the faces left out counted.
+ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces,
+                      ReadReport* report = nullptr);
 
 // The value of the run of decimal digits that ends at data[last] (at most 9 digits are
 // read, backwards, and never before data[0]). 0 when data[last] is not a digit.

@@ -36,10 +36,24 @@ struct Chunk {
     size_t end;
 };
 
+struct Walk {
+    const uint8_t* data;
+    Float3* vertices;  // nullptr in the counting pass
+    Face* faces;
+    ObjectCounts totals;
+    ReadReport* report;  // may be nullptr
+};
+
+void report_cut(Walk& walk, const ReadCut& cut) {
+    if (walk.report && !walk.report->is_cut()) walk.report->cut = cut;
+}
+
 // Finds the first chunk with `id` among the sibling chunks that start at `from` and lie
 // in [from, end). A chunk with a length below 6 leaves no way to find its successor, so
-// it ends the search; a chunk running past `end` is cut there.
-bool find_chunk(const uint8_t* data, size_t from, size_t end, uint16_t id, Chunk& found) {
+// it ends the search; a chunk running past `end` is cut there (and reported when it is
+// the one found, whose contents the walk then reads).
+bool find_chunk(Walk& walk, size_t from, size_t end, uint16_t id, Chunk& found) {
+    const uint8_t* data = walk.data;
     size_t p = from;
     while (p <= end && end - p >= HEADER_BYTES) {
         const uint16_t chunk_id = u16_at(data + p);
@@ -47,6 +61,7 @@ bool find_chunk(const uint8_t* data, size_t from, size_t end, uint16_t id, Chunk
         if (length < HEADER_BYTES) return false;
         const size_t chunk_end = length > end - p ? end : p + length;
         if (chunk_id == id) {
+            if (length > end - p) report_cut(walk, ReadCut{CutPart::Chunk, length, end - p, p});
             found = Chunk{p, chunk_end};
             return true;
         }
@@ -57,20 +72,15 @@ bool find_chunk(const uint8_t* data, size_t from, size_t end, uint16_t id, Chunk
 
 // A list chunk's entry count (the u16 after the header), cut to the entries that fit in
 // the chunk; `entries` receives the offset of the first entry.
-uint32_t list_count(const uint8_t* data, const Chunk& list, size_t entry_bytes, size_t& entries) {
+uint32_t list_count(Walk& walk, const Chunk& list, size_t entry_bytes, CutPart part, size_t& entries) {
     const size_t body = list.begin + HEADER_BYTES;
     if (list.end - body < 2) return 0;
     entries = body + 2;
+    const uint32_t stated = u16_at(walk.data + body);
     const size_t fits = (list.end - entries) / entry_bytes;
-    return static_cast<uint32_t>(std::min<size_t>(u16_at(data + body), fits));
+    if (stated > fits) report_cut(walk, ReadCut{part, stated, fits, list.begin});
+    return static_cast<uint32_t>(std::min<size_t>(stated, fits));
 }
-
-struct Walk {
-    const uint8_t* data;
-    Float3* vertices;  // nullptr in the counting pass
-    Face* faces;
-    ObjectCounts totals;
-};
 
 // One triangle mesh: its vertices are appended at the running vertex total, which is the
 // base of its face indices.
@@ -82,18 +92,21 @@ void walk_triangle_mesh(Walk& walk, const Chunk& mesh) {
     uint32_t n = 0;
     Chunk list{};
     size_t entries = 0;
-    if (find_chunk(data, inside, mesh.end, VERTEX_LIST, list)) {
-        n = list_count(data, list, FILE_VERTEX_BYTES, entries);
+    if (find_chunk(walk, inside, mesh.end, VERTEX_LIST, list)) {
+        n = list_count(walk, list, FILE_VERTEX_BYTES, CutPart::VertexList, entries);
         // The file stores little-endian f32 x, y, z: the layout of Float3 on this machine.
         if (walk.vertices && n > 0) std::memcpy(walk.vertices + base, data + entries, n * FILE_VERTEX_BYTES);
     }
 
-    if (find_chunk(data, inside, mesh.end, FACE_LIST, list)) {
-        const uint32_t m = list_count(data, list, FILE_FACE_BYTES, entries);
+    if (find_chunk(walk, inside, mesh.end, FACE_LIST, list)) {
+        const uint32_t m = list_count(walk, list, FILE_FACE_BYTES, CutPart::FaceList, entries);
         for (uint32_t j = 0; j < m; ++j) {
             const uint8_t* face = data + entries + j * FILE_FACE_BYTES;
             const uint32_t a = u16_at(face), b = u16_at(face + 2), c = u16_at(face + 4);
-            if (a >= n || b >= n || c >= n) continue;  // names a vertex of no mesh of its own
+            if (a >= n || b >= n || c >= n) {  // names a vertex of no mesh of its own
+                if (walk.report) ++walk.report->left_out.missing_vertex;
+                continue;
+            }
             if (walk.faces) walk.faces[walk.totals.faces] = Face{a + base, b + base, c + base};
             ++walk.totals.faces;
         }
@@ -105,23 +118,31 @@ void walk_named_object(Walk& walk, const Chunk& object) {
     const uint8_t* name = walk.data + object.begin + HEADER_BYTES;
     const uint8_t* name_end = walk.data + object.end;
     const uint8_t* zero = std::find(name, name_end, uint8_t{0});
-    if (zero == name_end) return;  // cut inside its name: nothing of it can be trusted
+    if (zero == name_end) {  // cut inside its name: nothing of it can be trusted
+        report_cut(walk, ReadCut{CutPart::ObjectName, 0, 0, object.begin});
+        return;
+    }
 
     Chunk mesh{};
     const size_t after_name = static_cast<size_t>(zero + 1 - walk.data);
-    if (find_chunk(walk.data, after_name, object.end, TRIANGLE_MESH, mesh)) walk_triangle_mesh(walk, mesh);
+    if (find_chunk(walk, after_name, object.end, TRIANGLE_MESH, mesh)) walk_triangle_mesh(walk, mesh);
 }
 
-ObjectCounts walk_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces) {
-    Walk walk{data, vertices, faces, ObjectCounts{0, 0}};
-    if (size < HEADER_BYTES || u16_at(data) != MAIN_CHUNK || u32_at(data + 2) != size) return walk.totals;
+ObjectCounts walk_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces, ReadReport* report) {
+    Walk walk{data, vertices, faces, ObjectCounts{0, 0}, report};
+    if (size < HEADER_BYTES || u16_at(data) != MAIN_CHUNK || u32_at(data + 2) != size) {
+        // A file that starts as 3DS but whose main chunk is not the whole file.
+        if (size < 2 || u16_at(data) == MAIN_CHUNK)
+            report_cut(walk, ReadCut{CutPart::MainChunk, size < HEADER_BYTES ? 0 : u32_at(data + 2), size});
+        return walk.totals;
+    }
 
     Chunk mesh_data{};
-    if (!find_chunk(data, HEADER_BYTES, size, MESH_DATA, mesh_data)) return walk.totals;
+    if (!find_chunk(walk, HEADER_BYTES, size, MESH_DATA, mesh_data)) return walk.totals;
 
     Chunk object{};
     size_t p = mesh_data.begin + HEADER_BYTES;
-    while (find_chunk(data, p, mesh_data.end, NAMED_OBJECT, object)) {
+    while (find_chunk(walk, p, mesh_data.end, NAMED_OBJECT, object)) {
         walk_named_object(walk, object);
         p = object.end;
     }
@@ -130,8 +151,10 @@ ObjectCounts walk_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* 
 
 }  // namespace
 
-ObjectCounts count_3ds(const uint8_t* data, size_t size) { return walk_3ds(data, size, nullptr, nullptr); }
+ObjectCounts count_3ds(const uint8_t* data, size_t size) {
+    return walk_3ds(data, size, nullptr, nullptr, nullptr);
+}
 
-ObjectCounts read_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces) {
-    return walk_3ds(data, size, vertices, faces);
+ObjectCounts read_3ds(const uint8_t* data, size_t size, Float3* vertices, Face* faces, ReadReport* report) {
+    return walk_3ds(data, size, vertices, faces, report);
 }

@@ -74,6 +74,11 @@ bool find_counts(const Text& text, ObjectCounts& counts, size_t& after) {
     return true;
 }
 
+// The faces read whole so far: those kept and those left out.
+uint64_t faces_seen(const ObjectCounts& read, const ReadReport* report) {
+    return read.faces + (report ? report->left_out.missing_vertex : 0);
+}
+
 }  // namespace
 
 ObjectCounts count_asc(const uint8_t* data, size_t size) {
@@ -86,46 +91,59 @@ ObjectCounts count_asc(const uint8_t* data, size_t size) {
     return counts;
 }
 
-ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces) {
+ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces,
+                      ReadReport* report) {
     const Text text{data, size};
     ObjectCounts stored{0, 0};
     size_t p = 0;
     if (!find_counts(text, stored, p) || p == NOT_FOUND) return ObjectCounts{0, 0};
     const uint32_t vertex_total = std::min(stored.vertices, counts.vertices);
     const uint32_t face_total = std::min(stored.faces, counts.faces);
+    ObjectCounts read{0, 0};
+    // A search that fails before a count is reached: the text holds less than it says.
+    auto cut = [&](CutPart part) {
+        if (report && !report->is_cut())
+            report->cut = ReadCut{part, part == CutPart::VertexList ? stored.vertices : stored.faces,
+                                  part == CutPart::VertexList ? read.vertices : faces_seen(read, report)};
+        return read;
+    };
 
     // Each search starts one byte after where the previous one stopped.
     p = text.find(p + 1, "Vert");  // normally "Vertex list:"
-    if (p == NOT_FOUND) return ObjectCounts{0, 0};
-    ObjectCounts read{0, 0};
+    if (p == NOT_FOUND) return vertex_total > 0 ? cut(CutPart::VertexList) : read;
     for (; read.vertices < vertex_total; ++read.vertices) {
         p = text.find(p + 1, "Vert");
-        if (p == NOT_FOUND) return read;
+        if (p == NOT_FOUND) return cut(CutPart::VertexList);
         float xyz[3];
         for (int axis = 0; axis < 3; ++axis) {
             p = text.find_byte(p + 1, static_cast<uint8_t>("XYZ"[axis]));
-            if (p == NOT_FOUND) return read;
+            if (p == NOT_FOUND) return cut(CutPart::VertexList);
             p = text.find_number(p + 1);
-            if (p == NOT_FOUND) return read;
+            if (p == NOT_FOUND) return cut(CutPart::VertexList);
             xyz[axis] = parse_float(data, size, p);
         }
         vertices[read.vertices] = Float3{xyz[0], xyz[1], xyz[2]};
     }
+    if (vertex_total < stored.vertices) return cut(CutPart::VertexList);
 
     p = text.find(p + 1, "Face");  // normally "Face list:"
-    if (p == NOT_FOUND) return read;
+    if (p == NOT_FOUND) return face_total > 0 ? cut(CutPart::FaceList) : read;
     for (uint32_t j = 0; j < face_total; ++j) {
         p = text.find(p + 1, "Face");
-        if (p == NOT_FOUND) return read;
+        if (p == NOT_FOUND) return cut(CutPart::FaceList);
         uint32_t number = 0, index[3];
-        if (!text.next_uint(p + 1, number, p)) return read;  // the face number
+        if (!text.next_uint(p + 1, number, p)) return cut(CutPart::FaceList);  // the face number
         for (int k = 0; k < 3; ++k) {
-            if (!text.next_uint(p + 1, index[k], p)) return read;
+            if (!text.next_uint(p + 1, index[k], p)) return cut(CutPart::FaceList);
             p += 2;  // the next search starts three bytes after the last digit
         }
-        // A face that names a vertex the file does not hold is dropped.
-        if (index[0] >= read.vertices || index[1] >= read.vertices || index[2] >= read.vertices) continue;
+        // A face that names a vertex the file does not hold is left out.
+        if (index[0] >= read.vertices || index[1] >= read.vertices || index[2] >= read.vertices) {
+            if (report) ++report->left_out.missing_vertex;
+            continue;
+        }
         faces[read.faces++] = Face{index[0], index[1], index[2]};
     }
+    if (face_total < stored.faces) return cut(CutPart::FaceList);
     return read;
 }

@@ -150,8 +150,10 @@ struct ElementView {
 };
 
 // False when the accessor is not of `components` components, is sparse, or any of its
-// elements lies outside its buffer view or the view outside its buffer.
-bool element_view(const tinygltf::Model& model, int accessor_index, int components, ElementView& view) {
+// elements lies outside its buffer view or the view outside its buffer; those two promise
+// more data than the file holds, and are reported as cut (the first one found).
+bool element_view(const tinygltf::Model& model, int accessor_index, int components, ElementView& view,
+                  ReadCut& cut) {
     if (accessor_index < 0 || static_cast<size_t>(accessor_index) >= model.accessors.size()) return false;
     const tinygltf::Accessor& accessor = model.accessors[accessor_index];
     const int expected_type = components == 1 ? TINYGLTF_TYPE_SCALAR : TINYGLTF_TYPE_VEC3;
@@ -168,14 +170,27 @@ bool element_view(const tinygltf::Model& model, int accessor_index, int componen
         return false;
     const std::vector<unsigned char>& buffer = model.buffers[buffer_view.buffer].data;
     if (buffer_view.byteOffset > buffer.size() ||
-        buffer_view.byteLength > buffer.size() - buffer_view.byteOffset)
+        buffer_view.byteLength > buffer.size() - buffer_view.byteOffset) {
+        if (cut.part == CutPart::None) {
+            const size_t held =
+                buffer_view.byteOffset > buffer.size() ? 0 : buffer.size() - buffer_view.byteOffset;
+            cut = ReadCut{CutPart::BufferView, buffer_view.byteLength, held, uint64_t(accessor.bufferView)};
+        }
         return false;
+    }
 
     const size_t element = component * static_cast<size_t>(components);
     const size_t stride = buffer_view.byteStride ? buffer_view.byteStride : element;
-    if (stride < element || accessor.byteOffset > buffer_view.byteLength) return false;
-    const size_t room = buffer_view.byteLength - accessor.byteOffset;
-    if (room < element || (accessor.count - 1) > (room - element) / stride) return false;
+    if (stride < element) return false;
+    const size_t room =
+        accessor.byteOffset > buffer_view.byteLength ? 0 : buffer_view.byteLength - accessor.byteOffset;
+    if (room < element || (accessor.count - 1) > (room - element) / stride) {
+        if (cut.part == CutPart::None) {
+            const size_t held = room < element ? 0 : (room - element) / stride + 1;
+            cut = ReadCut{CutPart::Accessor, accessor.count, held, uint64_t(accessor_index)};
+        }
+        return false;
+    }
 
     view.first = buffer.data() + buffer_view.byteOffset + accessor.byteOffset;
     view.stride = stride;
@@ -254,11 +269,13 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
         return;
     const auto position = primitive.attributes.find("POSITION");
     ElementView positions;
-    if (position == primitive.attributes.end() || !element_view(walk.model, position->second, 3, positions))
+    ReadCut& cut = walk.result.report.cut;
+    if (position == primitive.attributes.end() ||
+        !element_view(walk.model, position->second, 3, positions, cut))
         return;
     ElementView indices;
     const bool indexed = primitive.indices >= 0;
-    if (indexed && !element_view(walk.model, primitive.indices, 1, indices)) return;
+    if (indexed && !element_view(walk.model, primitive.indices, 1, indices, cut)) return;
     const size_t corners = indexed ? indices.count : positions.count;
     const size_t triangles = mode == TINYGLTF_MODE_TRIANGLES ? corners / 3 : (corners >= 3 ? corners - 2 : 0);
 
@@ -300,7 +317,7 @@ void add_primitive(Walk& walk, const tinygltf::Primitive& primitive, const Matri
             a = corner(j + 1), b = corner(j + 2), c = corner(0);
         }
         if (a >= positions.count || b >= positions.count || c >= positions.count) {
-            ++walk.result.dropped_faces;
+            ++walk.result.report.left_out.missing_vertex;
             continue;
         }
         if (mirrored) std::swap(b, c);

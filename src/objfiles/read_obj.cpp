@@ -13,6 +13,7 @@ struct ForwardFace {
     size_t first_triangle;
     size_t triangles;
     uint64_t largest_index;
+    uint64_t line;
 };
 
 }  // namespace
@@ -30,8 +31,11 @@ MeshReadResult read_obj(const uint8_t* data, size_t size) {
         std::vector<uint32_t> polygon;
         std::vector<ForwardFace> forward;
         bool any_statement = false;
+        LeftOutFaces& left = result.report.left_out;
+        uint64_t line = 0;
 
         while (p < end) {
+            ++line;
             p = skip_blanks(p, end);
             const uint8_t* line_end = next_line(p, end);
             const bool statement = p + 1 < end && text_scan::is_blank(p[1]);
@@ -48,12 +52,14 @@ MeshReadResult read_obj(const uint8_t* data, size_t size) {
                 any_statement = true;
                 p += 2;
                 polygon.clear();
-                bool sound = true;
+                bool sound = true, numbers = true;
                 uint64_t largest = 0;
                 const uint64_t known = mesh.vertices.size();
                 while ((p = skip_blanks(p, line_end)) < line_end && *p != '\n') {
                     int64_t i;
-                    if (!parse_int(p, line_end, i) || i == 0) {
+                    if (!parse_int(p, line_end, i)) {
+                        numbers = false;
+                    } else if (i == 0) {
                         sound = false;
                     } else if (i > 0) {
                         const uint64_t index = static_cast<uint64_t>(i) - 1;
@@ -67,13 +73,15 @@ MeshReadResult read_obj(const uint8_t* data, size_t size) {
                     }
                     p = skip_token(p, line_end);  // "/vt/vn", or the rest of a bad token
                 }
-                if (!sound || polygon.size() < 3) {
-                    ++result.dropped_faces;
+                if (!numbers || !sound || polygon.size() < 3) {
+                    ++(!numbers ? left.bad_number : !sound ? left.missing_vertex : left.too_few_corners);
+                    if (left.first_line == 0) left.first_line = line;
                 } else {
                     const size_t first = mesh.faces.size();
                     for (size_t k = 1; k + 1 < polygon.size(); ++k)
                         mesh.faces.push_back(Face{polygon[0], polygon[k], polygon[k + 1]});
-                    if (largest >= known) forward.push_back(ForwardFace{first, polygon.size() - 2, largest});
+                    if (largest >= known)
+                        forward.push_back(ForwardFace{first, polygon.size() - 2, largest, line});
                 }
             }
             p = line_end;
@@ -83,7 +91,8 @@ MeshReadResult read_obj(const uint8_t* data, size_t size) {
             const uint64_t vertex_count = mesh.vertices.size();
             for (const ForwardFace& face : forward) {
                 if (face.largest_index < vertex_count) continue;
-                ++result.dropped_faces;
+                ++left.missing_vertex;
+                if (left.first_line == 0 || face.line < left.first_line) left.first_line = face.line;
                 for (size_t t = 0; t < face.triangles; ++t) mesh.faces[face.first_triangle + t].a = BAD_INDEX;
             }
             size_t kept = 0;

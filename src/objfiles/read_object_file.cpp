@@ -13,8 +13,9 @@ MeshReadResult read_legacy(bool is_3ds, const uint8_t* data, size_t size) {
     result.mesh.faces.resize(counts.faces);
     // The 3DS walk reads what it counted; the ASC text may hold fewer entries than it says.
     const ObjectCounts read =
-        is_3ds ? read_3ds(data, size, result.mesh.vertices.data(), result.mesh.faces.data())
-               : read_asc(data, size, counts, result.mesh.vertices.data(), result.mesh.faces.data());
+        is_3ds ? read_3ds(data, size, result.mesh.vertices.data(), result.mesh.faces.data(), &result.report)
+               : read_asc(data, size, counts, result.mesh.vertices.data(), result.mesh.faces.data(),
+                          &result.report);
     result.mesh.vertices.resize(read.vertices);
     result.mesh.faces.resize(read.faces);
     result.ok = true;

@@ -166,16 +166,17 @@ bool parse_header(const uint8_t* data, size_t size, Header& header, std::string&
 }
 
 // The body as a stream of numbers in the header's encoding. Every read fails, for good,
-// once the data runs out.
+// once the data runs out (ran_out) or at a value it can't take (stop_cause, at stop_at).
 class BodyReader {
 public:
     BodyReader(const uint8_t* p, const uint8_t* end, Encoding encoding)
         : p_(p), end_(end), encoding_(encoding) {}
 
     bool read(ValueType t, double& value) {
+        if (failed_) return false;
         if (encoding_ == Encoding::Ascii) return read_text(value);
         const size_t n = byte_size(t);
-        if (static_cast<size_t>(end_ - p_) < n) return fail();
+        if (static_cast<size_t>(end_ - p_) < n) return run_out();
         uint8_t b[8];
         if (encoding_ == Encoding::LittleEndian) {
             std::memcpy(b, p_, n);
@@ -189,28 +190,44 @@ public:
 
     // A list length or an index: an integral value of the type, or false.
     bool read_integer(ValueType t, int64_t& value) {
+        const uint8_t* at = p_;
         double d;
         if (!read(t, d)) return false;
-        if (!(d >= -9.0e18 && d <= 9.0e18) || d != std::floor(d)) return fail();
+        if (!(d >= -9.0e18 && d <= 9.0e18) || d != std::floor(d)) return stop(StopCause::NotAWholeNumber, at);
         value = static_cast<int64_t>(d);
         return true;
     }
 
     bool failed() const { return failed_; }
-    void stop() { fail(); }
+    bool ran_out() const { return ran_out_; }
+    StopCause stop_cause() const { return stop_cause_; }
+    const uint8_t* stop_at() const { return stop_at_; }
+    // The data can't hold what was announced: the same as running out of it.
+    void cut() { run_out(); }
+    bool stop(StopCause cause, const uint8_t* at) {
+        failed_ = true;
+        stop_cause_ = cause;
+        stop_at_ = at;
+        return false;
+    }
+    const uint8_t* position() const { return p_; }
     size_t remaining() const { return static_cast<size_t>(end_ - p_); }
 
 private:
-    bool fail() {
+    bool run_out() {
         failed_ = true;
-        p_ = end_;
+        ran_out_ = true;
+        stop_at_ = end_;
         return false;
     }
 
     bool read_text(double& value) {
         p_ = text_scan::skip_spaces(p_, end_);
-        if (!text_scan::parse_double(p_, end_, value)) return fail();
-        if (p_ < end_ && !text_scan::is_space(*p_)) return fail();  // "1x" is no number
+        if (p_ == end_) return run_out();
+        const uint8_t* at = p_;
+        if (!text_scan::parse_double(p_, end_, value)) return stop(StopCause::NotANumber, at);
+        if (p_ < end_ && !text_scan::is_space(*p_))
+            return stop(StopCause::NotANumber, at);  // "1x" is no number
         return true;
     }
 
@@ -256,7 +273,14 @@ private:
     const uint8_t* end_;
     Encoding encoding_;
     bool failed_ = false;
+    bool ran_out_ = false;
+    StopCause stop_cause_ = StopCause::None;
+    const uint8_t* stop_at_ = nullptr;
 };
+
+uint64_t line_at(const uint8_t* data, const uint8_t* p) {
+    return 1 + static_cast<uint64_t>(std::count(data, p, uint8_t{'\n'}));
+}
 
 // The fewest body bytes one instance of the element takes: a bound on how many instances
 // the rest of the file can hold.
@@ -301,22 +325,28 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
 
     try {
         MeshData& mesh = result.mesh;
+        ReadReport& report = result.report;
+        const bool ascii = header.encoding == Encoding::Ascii;
         BodyReader body(data + header.body, data + size, header.encoding);
         bool seen_vertices = false;
         uint64_t declared_vertices = 0;
         for (const Element& element : header.elements)
             if (element.name == "vertex") declared_vertices = element.count;
         std::vector<int64_t> polygon;
+        uint64_t faces_after_stop = 0;  // polygons of face elements that reading never reached
 
         for (const Element& element : header.elements) {
-            if (body.failed()) break;
+            const bool is_vertex = element.name == "vertex" && !seen_vertices;
+            const bool is_face = element.name == "face";
+            if (body.failed()) {
+                if (is_face) faces_after_stop += element.count;
+                continue;
+            }
             if (element.properties.empty()) continue;  // takes no bytes, however many
             const size_t least = least_bytes(element, header.encoding);
             const uint64_t fits = body.remaining() / (least ? least : 1);
             const uint64_t reserve = element.count < fits ? element.count : fits;
 
-            const bool is_vertex = element.name == "vertex" && !seen_vertices;
-            const bool is_face = element.name == "face";
             int axis[3] = {-1, -1, -1};
             int index_list = -1;
             if (is_vertex) {
@@ -335,9 +365,8 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                 // A face that gives a triangle holds at least three indices besides its
                 // list length, so the bound is tighter than for faces of any length.
                 if (index_list >= 0) {
-                    const size_t index_bytes = header.encoding == Encoding::Ascii
-                                                   ? 2
-                                                   : byte_size(element.properties[index_list].value_type);
+                    const size_t index_bytes =
+                        ascii ? 2 : byte_size(element.properties[index_list].value_type);
                     mesh.faces.reserve(
                         std::min<uint64_t>(reserve, body.remaining() / (least + 3 * index_bytes)));
                 }
@@ -347,10 +376,12 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
             const uint64_t vertex_limit =
                 seen_vertices && !is_vertex ? mesh.vertices.size() : declared_vertices;
 
-            for (uint64_t n = 0; n < element.count && !body.failed(); ++n) {
+            uint64_t n = 0;  // entries read whole
+            for (; n < element.count && !body.failed(); ++n) {
                 Float3 v{0, 0, 0};
                 bool sound = true;
-                for (size_t k = 0; k < element.properties.size(); ++k) {
+                const uint8_t* entry_start = body.position();
+                for (size_t k = 0; k < element.properties.size() && !body.failed(); ++k) {
                     const Property& property = element.properties[k];
                     if (!property.is_list) {
                         double value;
@@ -360,14 +391,17 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                         if (static_cast<int>(k) == axis[2]) v.z = static_cast<float>(value);
                         continue;
                     }
+                    const uint8_t* length_at = body.position();
                     int64_t length;
                     if (!body.read_integer(property.count_type, length)) break;
-                    // A negative length, or one the rest of the data can't hold, ends the body.
-                    const size_t item_bytes =
-                        header.encoding == Encoding::Ascii ? 2 : byte_size(property.value_type);
-                    if (length < 0 || static_cast<uint64_t>(length) > body.remaining() / item_bytes + 1) {
-                        body.stop();
-                        result.dropped_faces += is_face ? 1 : 0;
+                    if (length < 0) {
+                        body.stop(StopCause::NegativeLength, length_at);
+                        break;
+                    }
+                    // A length the rest of the data can't hold: the data ends inside it.
+                    const size_t item_bytes = ascii ? 2 : byte_size(property.value_type);
+                    if (static_cast<uint64_t>(length) > body.remaining() / item_bytes + 1) {
+                        body.cut();
                         break;
                     }
                     const bool keep = static_cast<int>(k) == index_list;
@@ -385,7 +419,10 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                     }
                     if (keep && !body.failed()) {
                         if (!sound || polygon.size() < 3) {
-                            ++result.dropped_faces;
+                            ++(sound ? report.left_out.too_few_corners : report.left_out.missing_vertex);
+                            if (ascii && report.left_out.first_line == 0)
+                                report.left_out.first_line =
+                                    line_at(data, text_scan::skip_spaces(entry_start, data + size));
                         } else {
                             for (size_t i = 1; i + 1 < polygon.size(); ++i)
                                 mesh.faces.push_back(Face{static_cast<uint32_t>(polygon[0]),
@@ -394,9 +431,34 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
                         }
                     }
                 }
-                if (is_vertex && !body.failed()) mesh.vertices.push_back(v);
+                if (body.failed()) break;
+                if (is_vertex) mesh.vertices.push_back(v);
+            }
+            if (!body.failed()) continue;
+
+            // The data ended inside this element, or reading stopped at a value it can't
+            // take. Either ends the body: nothing after it can be found.
+            const CutPart part = is_vertex ? CutPart::VertexList
+                                 : is_face ? CutPart::FaceList
+                                           : CutPart::OtherElement;
+            if (body.ran_out()) {
+                report.cut.part = part;
+                report.cut.promised = element.count;
+                report.cut.present = n;
+                if (part == CutPart::OtherElement) report.cut.element = element.name;
+                if (ascii) report.cut.line = line_at(data, data + size);
+            } else {
+                report.stop.cause = body.stop_cause();
+                report.stop.part = part;
+                if (ascii) {
+                    report.stop.line = line_at(data, body.stop_at());
+                } else {
+                    report.stop.offset = static_cast<uint64_t>(body.stop_at() - data);
+                }
+                if (is_face) faces_after_stop += element.count - n;
             }
         }
+        report.left_out.after_stop = faces_after_stop;
 
         // Faces read before their vertices, or naming vertices the data cut off.
         const uint64_t vertex_count = mesh.vertices.size();
@@ -405,13 +467,14 @@ MeshReadResult read_ply(const uint8_t* data, size_t size) {
             if (f.a < vertex_count && f.b < vertex_count && f.c < vertex_count) {
                 mesh.faces[kept++] = f;
             } else {
-                ++result.dropped_faces;
+                ++report.left_out.missing_vertex;
             }
         }
         mesh.faces.resize(kept);
         if (!seen_vertices) {
             result.error = "Not a PLY mesh: it has no vertex element.";
             result.mesh = MeshData{};
+            result.report = ReadReport{};
             return result;
         }
         result.ok = true;

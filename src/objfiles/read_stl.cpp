@@ -1,4 +1,5 @@
 // STL reader: binary records or ASCII facets, a soup of corners welded into a mesh.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -39,11 +40,16 @@ MeshData weld_binary(const uint8_t* data, size_t size, const ParseProgress& prog
         progress);
 }
 
+uint64_t line_at(const uint8_t* data, const uint8_t* p) {
+    return 1 + static_cast<uint64_t>(std::count(data, p, uint8_t{'\n'}));
+}
+
 // Facets as "vertex x y z" corners inside loops; the other words ("facet normal ...",
 // "endfacet", "solid name", "endsolid") only frame them. A loop of k > 3 corners adds the
 // fan of k - 2 triangles; a loop of fewer corners, or a corner without three numbers,
-// adds nothing and counts as one dropped face.
-std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dropped, bool& any_loop) {
+// adds nothing and is counted as left out. Text that ends inside a facet (before its
+// "endloop" or "endfacet") is a file cut short.
+std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, ReadReport& report, bool& any_loop) {
     using namespace text_scan;
     const uint8_t* p = data;
     const uint8_t* end = data + size;
@@ -51,9 +57,12 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
     // A corner takes at least "vertex 0 0 0" of text: this bounds the reservation.
     corners.reserve(size / 14 + 3);
     std::vector<Float3> loop;
-    bool in_loop = false, loop_sound = true;
+    bool in_loop = false, in_facet = false, loop_sound = true;
+    uint64_t facets = 0;  // facets whose loop is closed
+    const uint8_t* loop_start = data;
 
     auto close_loop = [&] {
+        ++facets;
         if (loop_sound && loop.size() >= 3) {
             for (size_t k = 1; k + 1 < loop.size(); ++k) {
                 corners.push_back(loop[0]);
@@ -61,7 +70,9 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
                 corners.push_back(loop[k + 1]);
             }
         } else {
-            ++dropped;
+            LeftOutFaces& left = report.left_out;
+            ++(loop_sound ? left.too_few_corners : left.bad_number);
+            if (left.first_line == 0) left.first_line = line_at(data, loop_start);
         }
         loop.clear();
         in_loop = false;
@@ -82,6 +93,7 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
                 // A corner outside "outer loop" still belongs to a facet: start one.
                 in_loop = true;
                 any_loop = true;
+                loop_start = word_end;
             }
             if (sound) {
                 loop.push_back(v);
@@ -92,17 +104,24 @@ std::vector<Float3> ascii_corners(const uint8_t* data, size_t size, uint64_t& dr
         }
         if (token_is(p, word_end, "loop") || token_is(p, word_end, "facet")) {
             if (in_loop && !loop.empty()) close_loop();
+            if (token_is(p, word_end, "facet")) in_facet = true;
             if (token_is(p, word_end, "loop")) {
                 in_loop = true;
                 any_loop = true;
+                loop_start = p;
             }
         } else if (token_is(p, word_end, "endloop") || token_is(p, word_end, "endfacet") ||
                    token_is(p, word_end, "endsolid")) {
             if (in_loop) close_loop();
+            if (!token_is(p, word_end, "endloop")) in_facet = false;
         }
         p = word_end;
     }
-    if (in_loop) close_loop();
+    if (in_loop || in_facet) {
+        report.cut.part = CutPart::Facet;
+        report.cut.present = facets;
+        report.cut.line = line_at(data, end);
+    }
     return corners;
 }
 
@@ -120,7 +139,7 @@ MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& p
             size >= HEADER_BYTES && HEADER_BYTES + uint64_t{u32_le(data + 80)} * RECORD_BYTES == size;
         if (!binary_size_matches && starts_with_solid(data, size)) {
             bool any_loop = false;
-            const std::vector<Float3> corners = ascii_corners(data, size, result.dropped_faces, any_loop);
+            const std::vector<Float3> corners = ascii_corners(data, size, result.report, any_loop);
             if (!any_loop) {
                 result.error = "Not an STL file: the text holds no facet.";
                 return result;
@@ -133,7 +152,7 @@ MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& p
             }
             const uint64_t stated = u32_le(data + 80);
             const uint64_t present = (size - HEADER_BYTES) / RECORD_BYTES;
-            if (stated > present) result.dropped_faces = stated - present;
+            if (stated > present) result.report.cut = ReadCut{CutPart::TriangleList, stated, present};
             result.mesh = weld_binary(data, size, report);
         }
         if (stopped) {
