@@ -260,7 +260,8 @@ TEST(EndToEndInput, KeysNAndMReadAscFilesAndKeepTheObjectForAFileOfNeitherFormat
     EXPECT_EQ(vertices[1], "4");  // the tetrahedron, read as ASC
     EXPECT_EQ(vertices[2], "4");  // kept
     EXPECT_EQ(vertices[3], "8");  // merged with itself
-    EXPECT_EQ(messages, std::vector<std::string>{"Not an 3d object file or read error."});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Not an 3d object file or read error. ASC: the file gives no face."});
 }
 
 TEST(EndToEndInput, GeneratorsSteppedBackToOffRebuildTheChosenObject) {

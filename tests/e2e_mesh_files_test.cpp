@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <string>
 
@@ -183,4 +184,125 @@ TEST(EndToEndMeshFiles, SavesBeyondTheFileSizeLimitFailAndTheProgramGoesOn) {
     closedir(folder);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"object.3ds", "object.asc", "t.stl"}));
+}
+
+namespace {
+
+std::string stl_stating(uint32_t stated, uint32_t held) {
+    std::string b(80, ' ');
+    for (int k = 0; k < 4; ++k) b += char(stated >> (8 * k) & 0xFF);
+    for (uint32_t t = 0; t < held; ++t) {
+        std::string record(50, '\0');
+        const float corners[9] = {0, 0, float(t), 1, 0, float(t), 0, 1, float(t)};
+        std::memcpy(&record[12], corners, sizeof corners);
+        b += record;
+    }
+    return b;
+}
+
+// The files of the trust issue, each with N, M and at start-up: what the message says.
+struct BrokenFile {
+    const char* name;
+    std::string text;
+    const char* says;
+};
+
+std::vector<BrokenFile> broken_files() {
+    const std::string ply_xyz =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+    std::string no_data =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 100\nproperty float x\n"
+        "property float y\nproperty float z\nend_header\n";
+    return {
+        {"cut.ply",
+         ply_xyz + "element face 4\nproperty list uchar int vertex_indices\nend_header\n"
+                   "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 2",
+         "PLY: the face list ends after 1 of 4 faces (line 14)."},
+        {"million.stl", stl_stating(1000000, 4), "STL: the file ends after 4 of 1000000 triangles."},
+        {"cut_text.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n",
+         "STL: the text ends inside facet 1 (line 6)."},
+        {"no_data.ply", no_data, "PLY: the vertex list ends after 0 of 100 vertices."},
+        {"missing.ply",
+         ply_xyz + "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                   "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         "PLY: the file gives no face; 1 face left out (it names vertices the file does not have, the first "
+         "at line 13)."},
+        {"missing.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n",
+         "OBJ: the file gives no face; 1 face left out (it names vertices the file does not have, the first "
+         "at line 3)."},
+        {"no_meshes.gltf", R"({"asset": {"version": "2.0"}, "meshes": []})", "glTF: the file gives no face."},
+        {"mm16.3ds", std::string("MM\x10\0\0\0anything!!", 16), "3DS: the file gives no face."},
+    };
+}
+
+}  // namespace
+
+// Each of these replaced (or was merged into) the torus without a word. Now each is
+// refused with the reason after the seed's message; the object, the kept file ("cur
+// object" rebuilds the torus) and the undo history (Ctrl+Z still takes back the
+// triangulation done before) stay as they were.
+TEST(EndToEndMeshFiles, FilesCutShortOrWithoutAFaceAreRefusedAndTheObjectStays) {
+    const std::string dir = make_temp_dir();
+    std::string script = "key T\nstats\n";
+    std::vector<std::string> expected;
+    for (const BrokenFile& file : broken_files()) {
+        write_text(dir + "/" + file.name, file.text);
+        script += std::string("open ") + file.name + "\nkey N\nopen " + file.name + "\nkey M\n";
+        expected.push_back(std::string("Not an 3d object file or read error. ") + file.says);
+        expected.push_back(expected.back());
+    }
+    script += "stats\nkey Ctrl+Z\nstats\n";
+    const RunResult r = run_headless(script, model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "message: "), expected);
+    const std::vector<std::string> faces = lines_after(r.out, "Faces: ");
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_NE(faces[0], "4096");  // triangulated
+    EXPECT_EQ(faces[1], faces[0]);
+    EXPECT_EQ(faces[2], "4096");
+    EXPECT_EQ(lines_after(r.out, "status: Undo: "), std::vector<std::string>{"do triang."});
+
+    // At start-up the message shows; a 3DS file goes on with the empty object, the others
+    // end the program.
+    for (const BrokenFile& file : broken_files()) {
+        const RunResult first = run_headless("stats\n", file.name, dir);
+        EXPECT_EQ(first.exit_code, 0) << file.name << first.err;
+        EXPECT_EQ(lines_after(first.out, "message: "),
+                  std::vector<std::string>{std::string("Not an 3d object file or read error. ") + file.says});
+        const bool goes_on = std::string(file.name) == "mm16.3ds";
+        EXPECT_EQ(lines_after(first.out, "Faces: "),
+                  goes_on ? std::vector<std::string>{"0"} : std::vector<std::string>{})
+            << file.name;
+    }
+}
+
+// A whole file with faces it must leave out loads what is sound and says what it left out.
+TEST(EndToEndMeshFiles, AFileWithFacesLeftOutLoadsTheRestAndSaysSo) {
+    const std::string dir = make_temp_dir();
+    write_text(dir + "/some.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 1 2 9\nf 2 4 3\n");
+    const std::string note =
+        "Opened some.obj: 1 face left out (it names vertices the file does not have, the first at line 6)";
+    const RunResult r = run_headless("open some.obj\nkey N\nstats\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "message: "), std::vector<std::string>{});
+    EXPECT_EQ(lines_after(r.out, "Faces: "), std::vector<std::string>{"2"});
+    const std::vector<std::string> statuses = lines_after(r.out, "status: ");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), note), statuses.end()) << r.out;
+    const RunResult first = run_headless("stats\n", "some.obj", dir);
+    const std::vector<std::string> first_statuses = lines_after(first.out, "status: ");
+    EXPECT_NE(std::find(first_statuses.begin(), first_statuses.end(), note), first_statuses.end())
+        << first.out;
+}
+
+// A glTF file nested 20,000 arrays deep ended the program with SIGSEGV (the parser ran
+// the stack out), the user's object with it. It is refused before parsing.
+TEST(EndToEndMeshFiles, DeeplyNestedGltfIsRefusedAndTheObjectStays) {
+    const std::string dir = make_temp_dir();
+    write_text(dir + "/deep.gltf", R"({"asset": {"version": "2.0"}, "extras": )" + std::string(20000, '[') +
+                                       std::string(20000, ']') + "}");
+    const RunResult r = run_headless("open deep.gltf\nkey N\nstats\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_after(r.out, "message: "),
+              std::vector<std::string>{"Not a glTF file: its JSON nests more than 512 levels deep."});
+    EXPECT_EQ(lines_after(r.out, "Faces: "), std::vector<std::string>{"4096"});
 }

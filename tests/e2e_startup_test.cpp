@@ -153,7 +153,7 @@ TEST(EndToEndStartup, OneScriptReplacesTheObjectWithEveryRealFileInTurn) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     size_t messages = 0;
     for (size_t at = 0;
-         (at = r.out.find("message: Not an 3d object file or read error.\n", at)) != std::string::npos; ++at)
+         (at = r.out.find("message: Not an 3d object file or read error. ", at)) != std::string::npos; ++at)
         ++messages;
     EXPECT_EQ(messages, size_t(refused));
     std::string got;

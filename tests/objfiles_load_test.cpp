@@ -87,10 +87,12 @@ struct Fixture {
         return write(name, build_asc_text(object));
     }
 
+    std::string note;  // of the start-up load
+
     // Start-up: first load and build.
     void start_with(const std::string& path) {
         backend.answers.push_back(path);
-        ASSERT_TRUE(load_first_object(app));
+        ASSERT_TRUE(load_first_object(app, note));
         build_object_from_file(app);
     }
 };
@@ -115,7 +117,7 @@ void expect_fitted(const Float3* p, uint32_t n) {
 
 TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     Fixture f;
-    EXPECT_FALSE(load_first_object(f.app));  // cancelled
+    EXPECT_FALSE(load_first_object(f.app, f.note));  // cancelled
     EXPECT_TRUE(f.backend.messages.empty());
     // Every object format first, then each format on its own, then everything.
     std::vector<std::string> patterns;
@@ -128,13 +130,13 @@ TEST(LoadFirstObject, DialogAnswersDecideTheStart) {
     EXPECT_STREQ(f.backend.last_filters[7].description, "All files (*.*)");
 
     f.backend.answers.push_back(f.dir + "/missing.3ds");
-    EXPECT_FALSE(load_first_object(f.app));
+    EXPECT_FALSE(load_first_object(f.app, f.note));
     ASSERT_EQ(f.backend.messages.size(), 1u);
     EXPECT_EQ(f.backend.messages[0], "Not an 3d object file or read error.");
 
     const std::string path = f.write_3ds("a.3ds", TRIANGLE, {{0, 1, 2}});
     f.backend.answers.push_back(path);
-    EXPECT_TRUE(load_first_object(f.app));
+    EXPECT_TRUE(load_first_object(f.app, f.note));
     EXPECT_EQ(f.app.doc.object_file.format, MeshFileFormat::ThreeDs);
     EXPECT_EQ(f.app.doc.object_file.data, platform::read_whole_file(path));
     EXPECT_EQ(f.app.ui.object_dialog_path, path);
@@ -161,7 +163,7 @@ TEST(BuildObjectFromFile, ReadsThreeDsAndAscByTheKeptFormat) {
 TEST(BuildObjectFromFile, MissingGeometryBlockLeavesAnEmptyObject) {
     Fixture f;
     f.backend.answers.push_back(f.write_3ds("a.3ds", SQUARE, {{0, 1, 2}}));
-    ASSERT_TRUE(load_first_object(f.app));
+    ASSERT_TRUE(load_first_object(f.app, f.note));
     platform::set_block_size_limit(4096);  // the face block (65536 bytes of slack) fails
     build_object_from_file(f.app);
     EXPECT_EQ(f.app.doc.object.vertex_count, 0u);
@@ -274,16 +276,24 @@ TEST(LoadObjectFile, FileOfNeitherFormatKeepsTheObjectAndSaysSo) {
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
     // An ASC whose counts promise vertices that the text does not hold.
     const std::string lying = "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\n";
-    const std::vector<std::string> files = {
-        f.write("truncated.3ds", truncated), f.write("text.asc", text),
-        f.write("lying.asc", std::vector<uint8_t>(lying.begin(), lying.end())), f.write("empty.3ds", {})};
-    for (const std::string& path : files) {
+    const struct {
+        std::string path;
+        const char* reason;
+    } files[] = {
+        {f.write("truncated.3ds", truncated), "3DS: the main chunk says 85 bytes, the file holds 80."},
+        {f.write("text.asc", text), "ASC: the file gives no face."},
+        {f.write("lying.asc", std::vector<uint8_t>(lying.begin(), lying.end())),
+         "ASC: the vertex list ends after 0 of 3 vertices."},
+        {f.write("empty.3ds", {}), "ASC: the file gives no face."}};
+    for (const auto& file : files) {
         for (LoadMode mode : {LoadMode::Replace, LoadMode::Merge}) {
-            SCOPED_TRACE(path);
+            SCOPED_TRACE(file.path);
             f.backend.messages.clear();
-            f.backend.answers.push_back(path);
+            f.backend.answers.push_back(file.path);
             EXPECT_FALSE(load_object_file(f.app, mode).loaded);
-            EXPECT_EQ(f.backend.messages, std::vector<std::string>{"Not an 3d object file or read error."});
+            EXPECT_EQ(
+                f.backend.messages,
+                std::vector<std::string>{std::string("Not an 3d object file or read error. ") + file.reason});
             EXPECT_EQ(f.app.doc.object.vertices, before.vertices);
             EXPECT_EQ(f.app.doc.object.vertex_count, 3u);
             EXPECT_EQ(f.app.doc.object.face_count, 1u);
@@ -406,7 +416,7 @@ TEST(LoadFirstObject, StoppedAtStartUpEndsAsACancelledDialog) {
     rec.attach(f.app);
     rec.stop_at = 2;
     f.backend.answers.push_back(f.write("big.stl", big_binary_stl(200000)));
-    EXPECT_FALSE(load_first_object(f.app));
+    EXPECT_FALSE(load_first_object(f.app, f.note));
     EXPECT_TRUE(f.backend.messages.empty());
     EXPECT_FALSE(f.app.ui.progress.cancel) << "no stop is left asked for";
     EXPECT_EQ(f.app.doc.object_file.generation, 0u);

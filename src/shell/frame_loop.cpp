@@ -142,9 +142,11 @@ bool start_up(App& app, int& exit_code) {
     app.view.state = make_view_state(app.view.geometry);
     set_pipe_segments_from_control(app);
 
-    if (!load_first_object(app)) return false;
+    std::string load_note;
+    if (!load_first_object(app, load_note)) return false;
     build_object_from_file(app);
     prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
+    show_load_note(app, load_note);
     mark_object_saved(app);
     build_maps_at_startup(*app.view.maps);
     std::memset(app.ui.panel->panel, 0, sizeof(app.ui.panel->panel));

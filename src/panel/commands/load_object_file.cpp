@@ -85,7 +85,36 @@ MeshReadResult parse_object_bytes(MeshFileFormat format, const std::vector<uint8
     return read;
 }
 
+// What the loads say about a read: the message of a refusal (empty when the mesh may be
+// loaded), and the note of what a sound file left out.
+struct ReadVerdict {
+    std::string refusal;
+    std::string note;
+};
+
+// A reader's own refusal keeps its words; a file cut short or without a face gets the seed's
+// message and the reason ("Not an 3d object file or read error. PLY: the face list ends
+// after 312 of 960 faces.").
+ReadVerdict judge_read(MeshFileFormat format, const MeshReadResult& read, const std::string& path) {
+    ReadVerdict verdict;
+    const std::string reason = refusal_reason(format, read);
+    if (!read.ok) {
+        verdict.refusal = reason.empty() ? READ_ERROR : reason;
+    } else if (!reason.empty()) {
+        verdict.refusal = std::string(READ_ERROR) + " " + reason;
+    } else if (read.report.left_out.total() > 0) {
+        verdict.note = "Opened " + name_for_message(path) + ": " + left_out_text(read.report);
+    }
+    return verdict;
+}
+
 }  // namespace
+
+void show_load_note(App& app, const std::string& note) {
+    if (note.empty()) return;
+    app.ui.feedback.status(note.c_str());
+    app.ui.status_note_shown = true;
+}
 
 std::vector<platform::FileFilter> object_file_filters() {
     return {{"Object files (*.3ds *.asc *.stl *.ply *.obj *.gltf *.glb)",
@@ -99,7 +128,8 @@ std::vector<platform::FileFilter> object_file_filters() {
             {"All files (*.*)", "*.*"}};
 }
 
-bool load_first_object(App& app) {
+bool load_first_object(App& app, std::string& note) {
+    note.clear();
     const std::optional<std::string> path =
         app.backend->open_file_dialog(object_file_filters(), app.ui.object_dialog_path);
     if (!path) return false;
@@ -115,20 +145,20 @@ bool load_first_object(App& app) {
     MeshFileFormat format = detect_mesh_format(*path, bytes->data(), bytes->size());
     ObjectFile kept;
     kept.folder = folder_of(*path);
-    if (is_legacy(format)) {
-        // At start-up: 3DS by its first two bytes, anything else ASC.
+    // As it always was at start-up: 3DS by its first two bytes, anything else ASC.
+    if (is_legacy(format))
         format = starts_with_main_chunk(*bytes) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
-    } else {
-        // A file of the other formats is read now, so one that is not a mesh is said to
-        // be so, as a file that can't be read is.
-        MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.ui.feedback);
-        if (app.ui.feedback.cancelled()) return false;
-        if (!read.ok) {
-            app.backend->message_box(read.error.c_str());
-            return false;
-        }
-        kept.ready = std::move(read.mesh);
+    MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.ui.feedback);
+    if (app.ui.feedback.cancelled()) return false;
+    const ReadVerdict verdict = judge_read(format, read, *path);
+    if (!verdict.refusal.empty()) {
+        app.backend->message_box(verdict.refusal.c_str());
+        // A 3DS or ASC file goes on with what it gave (nothing, or the part before the
+        // cut), as such files always have; a file of the other formats ends the program.
+        if (!is_legacy(format) || !read.ok) return false;
     }
+    note = verdict.note;
+    kept.ready = std::move(read.mesh);
     kept.format = format;
     kept.data = std::move(*bytes);
     kept.generation = ++app.doc.object_file_serial;
@@ -167,7 +197,7 @@ void build_object_from_file(App& app) {
 }
 
 LoadResult load_object_file(App& app, LoadMode mode) {
-    const LoadResult nothing{false, 0, 0};
+    const LoadResult nothing{false, 0, 0, {}};
     const std::optional<std::string> path =
         app.backend->open_file_dialog(object_file_filters(), app.ui.object_dialog_path);
     if (!path) return nothing;
@@ -180,13 +210,23 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     // the others, one of a mesh format reads as that format and any other is tried as
     // ASC, as at start-up. A file that is not a mesh is said to be so, and the object
     // stays as it was.
+    // A file cut short, or one that gives no face, is refused with the reason; the object,
+    // the kept file and the undo history stay as they were.
     MeshFileFormat format = detect_mesh_format(*path, file.data(), file.size());
     if (is_legacy(format)) format = passes_3ds_header(file) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
     const std::string folder = folder_of(*path);
     MeshReadResult read = parse_object_bytes(format, file, folder, app.ui.feedback);
     if (app.ui.feedback.cancelled()) return nothing;
-    if (!read.ok || (format == MeshFileFormat::Asc && read.mesh.vertices.empty())) {
-        app.backend->message_box(read.ok || read.error.empty() ? READ_ERROR : read.error.c_str());
+    ReadVerdict verdict = judge_read(format, read, *path);
+    if (!verdict.refusal.empty() && format == MeshFileFormat::Asc && starts_with_main_chunk(file)) {
+        // A file that starts as 3DS but fails its header test, and is no ASC text either:
+        // the 3DS walk says what is wrong with it.
+        verdict =
+            judge_read(MeshFileFormat::ThreeDs,
+                       read_object_file(MeshFileFormat::ThreeDs, file.data(), file.size(), folder), *path);
+    }
+    if (!verdict.refusal.empty()) {
+        app.backend->message_box(verdict.refusal.c_str());
         return nothing;
     }
     const MeshData& loaded = read.mesh;
@@ -246,7 +286,8 @@ LoadResult load_object_file(App& app, LoadMode mode) {
     app.doc.object_file.ready.reset();
     app.doc.object_file.generation = ++app.doc.object_file_serial;
     app.backend->invalidate();
-    return LoadResult{true, static_cast<uint32_t>(loaded_vertices), static_cast<uint32_t>(loaded_faces)};
+    return LoadResult{true, static_cast<uint32_t>(loaded_vertices), static_cast<uint32_t>(loaded_faces),
+                      verdict.note};
 }
 
 void replace_or_merge_object(App& app, LoadMode mode) {
@@ -257,6 +298,7 @@ void replace_or_merge_object(App& app, LoadMode mode) {
     if (mode == LoadMode::Replace) leave_bezier_surface(app);
     app.doc.object.merged_vertex_count = mode == LoadMode::Merge ? result.vertices : 0;
     prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
+    show_load_note(app, result.note);
 }
 
 void replace_object_command(App& app) {
