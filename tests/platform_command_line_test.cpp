@@ -77,6 +77,20 @@ TEST(CommandLine, BadUsageGivesExitCodeTwo) {
         {"--headless", "--script", "a", "--script", "b"},
         {"--screen", "1024x768"},
         {"--script", "s.txt"},
+        {"--snapshot"},
+        {"--snapshot", "a.png"},
+        {"--snapshot", "a.png", "--model", "22", "f.stl"},
+        {"--snapshot", "a.png", "--model", "x", "f.stl"},
+        {"--model", "3", "f.stl"},
+        {"--headless", "--snapshot", "a.png", "f.stl"},
+        {"--snapshot", "a.png", "--script", "s", "f.stl"},
+        {"--thumbnail", "64", "in.stl"},
+        {"--thumbnail", "0", "in.stl", "out.png"},
+        {"--thumbnail", "4096", "in.stl", "out.png"},
+        {"--thumbnail", "64", "in.stl", "out.png", "extra.stl"},
+        {"--thumbnail", "64", "in.stl", "out.png", "--screen", "1024x768"},
+        {"--convert", "out.stl"},
+        {"--convert", "out.stl", "in.ply", "--thumbnail", "64", "a", "b"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);
@@ -108,5 +122,36 @@ TEST(CommandLine, ScreenSidesOfManyDigitsAreOutOfRangeNotMalformed) {
         EXPECT_EQ(code, 2) << size;
         EXPECT_NE(err.find("out of range"), std::string::npos) << size << ": " << err;
         EXPECT_EQ(err.find("not WxH"), std::string::npos) << size << ": " << err;
+    }
+}
+
+TEST(CommandLine, OneShotRunsTakeTheirFilesAndOptions) {
+    Parsed snap = parse({"--model", "2", "--snapshot", "out.png", "--screen", "1024x768", "in.stl"});
+    ASSERT_TRUE(snap.options);
+    EXPECT_EQ(snap.options->mode, platform::RunMode::Snapshot);
+    EXPECT_TRUE(snap.options->headless);
+    EXPECT_EQ(snap.options->output_path, "out.png");
+    EXPECT_EQ(snap.options->file, "in.stl");
+    EXPECT_EQ(snap.options->draw_model, 2);
+    EXPECT_EQ(snap.options->screen_width, 1024);
+
+    Parsed thumb = parse({"--thumbnail", "128", "in put.ply", "out.png"});
+    ASSERT_TRUE(thumb.options);
+    EXPECT_EQ(thumb.options->mode, platform::RunMode::Thumbnail);
+    EXPECT_EQ(thumb.options->thumbnail_size, 128);
+    EXPECT_EQ(thumb.options->file, "in put.ply");
+    EXPECT_EQ(thumb.options->output_path, "out.png");
+
+    Parsed convert = parse({"--convert", "out.obj", "in.3ds"});
+    ASSERT_TRUE(convert.options);
+    EXPECT_EQ(convert.options->mode, platform::RunMode::Convert);
+    EXPECT_EQ(convert.options->output_path, "out.obj");
+    EXPECT_EQ(convert.options->file, "in.3ds");
+
+    for (const char* a : {"--help", "--version"}) {
+        Parsed p = parse({a, "--bogus"});
+        ASSERT_TRUE(p.options) << a;
+        EXPECT_EQ(p.options->mode, a[2] == 'h' ? platform::RunMode::Help : platform::RunMode::Version);
+        EXPECT_EQ(p.exit_code, 0);
     }
 }

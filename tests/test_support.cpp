@@ -54,6 +54,21 @@ RunResult run_headless(const std::string& script, const std::string& args, const
     return result;
 }
 
+RunResult run_program_args(const std::string& args, const std::string& cwd) {
+    std::string dir = make_temp_dir();
+    std::string out_path = dir + "/out.txt", err_path = dir + "/err.txt";
+    std::string command;
+    if (!cwd.empty()) command += "cd '" + cwd + "' && ";
+    command += "'" + std::string(POLYVU_BINARY) + "' " + args + " < /dev/null > '" + out_path + "' 2> '" +
+               err_path + "'";
+    int status = std::system(command.c_str());
+    RunResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out_path);
+    result.err = slurp(err_path);
+    return result;
+}
+
 Image load_png(const std::string& path) {
     Image image;
     png_image png{};

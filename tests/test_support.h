@@ -21,6 +21,9 @@ struct RunResult {
 // ("timeout -s KILL 60") or a resource limit ("ulimit -v 400000;").
 RunResult run_headless(const std::string& script, const std::string& args = "", const std::string& cwd = "",
                        const std::string& prefix = "");
+// Runs `polyvu_sse2 <args>` as it stands (no --headless, no script; standard input
+// empty), from `cwd` when given.
+RunResult run_program_args(const std::string& args, const std::string& cwd = "");
 // True in a sanitizer build: those reserve terabytes of address space at start, so a
 // test that limits the program's address space (ulimit -v) can't run there.
 constexpr bool sanitizer_build() {

@@ -12,6 +12,7 @@
 #include "panel/commands/quit_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/undo_commands.h"
+#include "panel/commands/view_reset_command.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
@@ -52,6 +53,8 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
     }
     if (key == platform::VK_ESCAPE) {
         quit_command(app);
+    } else if (key == platform::VK_HOME) {
+        view_reset_command(app);
     }
 }
 

@@ -189,6 +189,7 @@ std::optional<uint32_t> parse_key_name(const std::string& name) {
     if (n == "esc") return uint32_t(VK_ESCAPE);
     if (n == "add") return uint32_t(VK_ADD);
     if (n == "subtract") return uint32_t(VK_SUBTRACT);
+    if (n == "home") return uint32_t(VK_HOME);
     if (n[0] == 'f') {
         int64_t f = 0;
         if (n[1] != '+' && n[1] != '-' && parse_int(n.substr(1), 1, 12, f) && n[1] != '0')
@@ -207,6 +208,21 @@ std::optional<uint32_t> parse_key_name(const std::string& name) {
         return code;
     }
     return std::nullopt;
+}
+
+std::string script_commands_help_text() {
+    return "  open PATH / cancel     answer the next open-file dialog\n"
+           "  key NAME               key down: a letter or digit, F1..F12, Tab, Space, Esc, Home,\n"
+           "                         Add, Subtract or 0xNN, with Ctrl+ and Shift+ prefixes\n"
+           "  click X Y              left button down and up at a client position\n"
+           "  ldown, lup, rdown, rup, move X Y\n"
+           "                         single mouse messages\n"
+           "  wheel X Y N            N notches of the mouse wheel (N > 0 away from you)\n"
+           "  frames N, timed N      run N turns of the frame loop (timed prints the rate)\n"
+           "  snapshot PATH          write the whole window image as PNG\n"
+           "  save PATH              save the object as Ctrl+S does (.stl, .ply or .obj)\n"
+           "  stats                  print the statistics\n"
+           "  quit                   end the program\n";
 }
 
 HeadlessScript parse_headless_script(const std::string& text) {

@@ -60,8 +60,11 @@ struct HeadlessScript {
 // A key name may carry the prefixes `Ctrl+` and `Shift+` (either order, any case).
 HeadlessScript parse_headless_script(const std::string& text);
 
+// The script commands, a line each with what it does (for `--help`).
+std::string script_commands_help_text();
+
 // The virtual-key code of a key name: one letter or digit (its upper-case ASCII code),
-// F1 .. F12 (0x70 .. 0x7B), Tab, Space, Esc, Add (0x6B), Subtract (0x6D), or a code
+// F1 .. F12 (0x70 .. 0x7B), Tab, Space, Esc, Home (0x24), Add (0x6B), Subtract (0x6D), or a code
 // 0xNN (one or two hex digits, not 0). Named keys are matched without regard to case.
 std::optional<uint32_t> parse_key_name(const std::string& name);
 

@@ -23,6 +23,7 @@ enum VirtualKey : uint32_t {
     VK_TAB = 0x09,
     VK_ESCAPE = 0x1B,
     VK_SPACE = 0x20,
+    VK_HOME = 0x24,
     VK_ADD = 0x6B,       // numeric-pad plus
     VK_SUBTRACT = 0x6D,  // numeric-pad minus
     VK_F1 = 0x70,        // F1 .. F12 are 0x70 .. 0x7B
@@ -158,16 +159,35 @@ protected:
     bool dirty_ = true;
 };
 
-// Creates the backend chosen by the command line; on a usage error prints to stderr and
-// returns nullptr with exit_code set.
+// What the command line asks for.
+enum class RunMode {
+    Window,     // NAME [FILE]
+    Headless,   // NAME --headless [--screen WxH] [--script FILE] [FILE]
+    Snapshot,   // NAME --snapshot OUT.png [--screen WxH] [--model N] FILE
+    Thumbnail,  // NAME --thumbnail SIZE IN OUT.png
+    Convert,    // NAME --convert OUT FILE
+    Help,       // NAME --help
+    Version,    // NAME --version
+};
+
 struct LaunchOptions {
-    bool headless = false;
+    RunMode mode = RunMode::Window;
+    bool headless = false;  // every mode but Window runs on the headless backend
     int screen_width = 1280;
     int screen_height = 1024;
     std::string script_path;  // empty: no script
     std::string file;         // answers the first open dialog
+    std::string output_path;  // the file --snapshot, --thumbnail and --convert write
+    int thumbnail_size = 0;   // --thumbnail: the long side in pixels, 1 .. 2048
+    int draw_model = -1;      // --model: 0 .. 21; -1 keeps the start-up model
 };
+// Reads the command line. A usage error prints the reason and the usage to standard error
+// and gives nothing with exit_code 2.
 std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit_code);
+// The usage lines, one form of the command line each, for `name`.
+std::string usage_text(const char* name);
+// The options, a line each with what it does.
+std::string options_help_text();
 std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code);
 std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& exit_code);
 

@@ -21,6 +21,7 @@ uint32_t virtual_key_from_sdl(int32_t sdl_keycode) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return 0x0D;
     case SDLK_BACKSPACE: return 0x08;
+    case SDLK_HOME: return VK_HOME;
     case SDLK_LEFT: return 0x25;
     case SDLK_UP: return 0x26;
     case SDLK_RIGHT: return 0x27;

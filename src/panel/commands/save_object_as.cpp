@@ -38,17 +38,20 @@ std::vector<platform::FileFilter> save_file_filters() {
 void save_object_as(App& app) {
     const std::optional<std::string> path =
         app.backend->save_file_dialog(save_file_filters(), app.ui.save_dialog_path);
-    if (!path) return;
+    if (path) save_object_to(app, *path);
+}
 
+bool save_object_to(App& app, const std::string& path_name) {
+    const std::string* path = &path_name;
     MeshFileFormat format;
     if (!save_format_for_path(*path, format)) {
         app.ui.feedback.message_box("Not saved: the file name must end in .stl, .ply or .obj.");
-        return;
+        return false;
     }
     const MeshObject& object = app.doc.object;
     if (object.vertex_count == 0 || !object.vertices || (object.face_count > 0 && !object.faces)) {
         app.ui.feedback.message_box("Nothing to save: the object is empty.");
-        return;
+        return false;
     }
 
     std::vector<uint8_t> image;
@@ -65,7 +68,7 @@ void save_object_as(App& app) {
         }
     } catch (const std::bad_alloc&) {
         app.ui.feedback.message_box("Memory fail.");
-        return;
+        return false;
     }
 
     const bool existed = file_exists(*path);
@@ -75,9 +78,10 @@ void save_object_as(App& app) {
             std::string("Save failed") + (existed ? ", the old file kept: " : ": ") + reason;
         app.ui.feedback.message_box(text.c_str());
         report(app, "Save failed: " + reason);
-        return;
+        return false;
     }
     mark_object_saved(app);
     const std::string head = std::string("Saved as ") + mesh_format_name(format) + ": ";
     report(app, head + shown_name(*path, STATUS_LINE_CHARS - head.size()));
+    return true;
 }

@@ -2,6 +2,7 @@
 // its file name asks for.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,3 +19,5 @@ std::vector<platform::FileFilter> save_file_filters();
 // Every outcome is said: the saved name on the status line, and a message box for an
 // empty object, a name of another kind, memory or the reason the write failed.
 void save_object_as(App& app);
+// The same without the dialog, to `path`; true when the file was written.
+bool save_object_to(App& app, const std::string& path);
