@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/commands/command_table.h"
 #include "panel/control_descriptions.h"
 #include "panel/control_table.h"
 #include "platform/platform.h"
@@ -79,6 +80,13 @@ TEST(CommandLineRuns, HelpNamesEveryOptionScriptCommandKeyAndMouseAction) {
             EXPECT_EQ(h.compare(line, 2 + keys.size(), "  " + keys), 0)
                 << label << ": " << h.substr(line, 40);
         }
+    }
+    // Every key command of the command table, and undo and redo.
+    for (size_t i = CONTROL_COUNT; i < command_row_count(); ++i) {
+        const CommandRow& row = command_rows()[i];
+        std::string keys = key_name(row.key);
+        if (row.modifiers & platform::MOD_CTRL) keys = "Ctrl+" + keys;
+        EXPECT_NE(h.find("\n  " + keys + " "), std::string::npos) << keys;
     }
     for (const char* key : {"\n  N ", "\n  M ", "\n  X ", "\n  Ctrl+S ", "\n  Ctrl+Z ", "Ctrl+Y",
                             "Ctrl+Shift+Z", "\n  Esc ", "\n  Home "})

@@ -1,6 +1,8 @@
 #include "panel/help_text.h"
 
+#include "panel/commands/command_table.h"
 #include "panel/control_descriptions.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -9,16 +11,10 @@ struct KeyHelp {
     const char* effect;
 };
 
-// The keys that step no control.
-constexpr KeyHelp KEYS_WITHOUT_BUTTON[] = {
-    {"N", "replace the object with an object file"},
-    {"M", "merge an object file into the object"},
-    {"X", "load a 512 x 512 RAW texture"},
-    {"Ctrl+S", "save the object as STL, PLY or OBJ (by the name's extension)"},
+// Undo and redo, which the window procedure takes before any command.
+constexpr KeyHelp UNDO_KEYS[] = {
     {"Ctrl+Z", "undo the last command that changed the object"},
     {"Ctrl+Y, Ctrl+Shift+Z", "redo what was undone"},
-    {"Home", "the view back to its start: zoom and angles"},
-    {"Esc", "stop a long pass; otherwise quit (asking first when changes are unsaved)"},
 };
 
 constexpr KeyHelp MOUSE[] = {
@@ -62,7 +58,14 @@ std::string keys_and_mouse_help_text(const ControlTable& table) {
     }
     if (!mouse_only.empty()) text += "  Mouse only: " + mouse_only + "\n";
     text += "Keys without a button:\n";
-    for (const KeyHelp& k : KEYS_WITHOUT_BUTTON) add_line(text, k.keys, k.effect);
+    for (size_t i = CONTROL_COUNT; i < command_row_count(); ++i) {
+        const CommandRow& row = command_rows()[i];
+        std::string keys = key_name(row.key);
+        if (row.modifiers & platform::MOD_SHIFT) keys = "Shift+" + keys;
+        if (row.modifiers & platform::MOD_CTRL) keys = "Ctrl+" + keys;
+        add_line(text, keys, row.help ? row.help : row.name);
+    }
+    for (const KeyHelp& k : UNDO_KEYS) add_line(text, k.keys, k.effect);
     text += "Mouse:\n";
     for (const KeyHelp& m : MOUSE) add_line(text, m.keys, m.effect);
     return text;

@@ -9,14 +9,11 @@
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/command_table.h"
 #include "panel/commands/placement_editor_command.h"
-#include "panel/commands/quit_command.h"
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/undo_commands.h"
-#include "panel/commands/view_reset_command.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "panel/scroll_texture.h"
-#include "panel/unsaved_changes.h"
 #include "render/line_drawing.h"
 #include "render/overlays.h"
 
@@ -50,11 +47,6 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
     if (ControlRecord* control = find_control_by_key(app.ui.controls, key)) {
         app.ui.input.pending_command = step_control(*control);
         draw_panel(app);
-    }
-    if (key == platform::VK_ESCAPE) {
-        quit_command(app);
-    } else if (key == platform::VK_HOME) {
-        view_reset_command(app);
     }
 }
 

@@ -12,11 +12,13 @@
 #include "panel/commands/load_raw_texture.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/placement_editor_command.h"
+#include "panel/commands/quit_command.h"
 #include "panel/commands/randomize_shading.h"
 #include "panel/commands/rebuild_current_object.h"
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/save_object.h"
 #include "panel/commands/save_object_as.h"
+#include "panel/commands/view_reset_command.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "platform/platform.h"
@@ -55,7 +57,8 @@ constexpr Reshape NONE = Reshape::None, MESH = Reshape::Mesh;
 constexpr DropsAnalysis NO = DropsAnalysis::No, ALWAYS = DropsAnalysis::Always,
                         CHANGED = DropsAnalysis::WhenChanged;
 
-// Columns: id, name, run, undo name, reshape, drops analysis, reports progress, key, modifiers.
+// Columns: id, name, run, undo name, reshape, drops analysis, reports progress, key, modifiers
+// and, for key commands, help.
 constexpr CommandRow ROWS[] = {
     {CTRL_ROTARY, "rotary", nullptr, nullptr, NONE, NO, false, 0, 0},
     {CTRL_MOT_BLUR, "mot. blur", nullptr, nullptr, NONE, NO, false, 0, 0},
@@ -102,12 +105,20 @@ constexpr CommandRow ROWS[] = {
     // Moves vertices only: faces and edges keep their numbers, so the results stay.
     {CTRL_SM_INS_EDG, "Sm ins edg", smooth_inside_edges_command, "Sm ins edg", MESH, NO, true, 0, 0},
 
-    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N',
-     0},
-    {CMD_MERGE_OBJECT, "Merge object", merge_object_command, "Merge object", MESH, CHANGED, true, 'M', 0},
+    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N', 0,
+     "replace the object with an object file"},
+    {CMD_MERGE_OBJECT, "Merge object", merge_object_command, "Merge object", MESH, CHANGED, true, 'M', 0,
+     "merge an object file into the object"},
     // Ctrl+S does not also step "speed" (S): key commands are looked up first.
-    {CMD_SAVE_OBJECT_AS, "Save as", save_object_as, nullptr, NONE, NO, false, 'S', platform::MOD_CTRL},
-    {CMD_LOAD_TEXTURE, "Load texture", load_raw_texture, nullptr, NONE, NO, false, 'X', 0},
+    {CMD_SAVE_OBJECT_AS, "Save as", save_object_as, nullptr, NONE, NO, false, 'S', platform::MOD_CTRL,
+     "save the object as STL, PLY or OBJ (by the name's extension)"},
+    {CMD_LOAD_TEXTURE, "Load texture", load_raw_texture, nullptr, NONE, NO, false, 'X', 0,
+     "load a 512 x 512 RAW texture"},
+    // Esc during a long pass is taken by the pass (it stops it) and never reaches here.
+    {CMD_QUIT, "Quit", quit_command, nullptr, NONE, NO, false, platform::VK_ESCAPE, 0,
+     "quit (asking first while changes are unsaved); during a long pass: stop it"},
+    {CMD_VIEW_RESET, "View reset", view_reset_command, nullptr, NONE, NO, false, platform::VK_HOME, 0,
+     "the view back to its start: zoom and angles"},
 };
 
 constexpr size_t ROW_COUNT = std::size(ROWS);

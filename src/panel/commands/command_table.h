@@ -20,6 +20,8 @@ enum KeyCommandId : uint16_t {
     CMD_MERGE_OBJECT,                        // M
     CMD_SAVE_OBJECT_AS,                      // Ctrl+S
     CMD_LOAD_TEXTURE,                        // X
+    CMD_QUIT,                                // Esc
+    CMD_VIEW_RESET,                          // Home
     KEY_COMMAND_END,
 };
 static_assert(FIRST_KEY_COMMAND > CONTROL_COUNT, "key commands and controls share one id space");
@@ -63,6 +65,8 @@ struct CommandRow {
     // may be). 0 for the control commands, whose keys are the control table's.
     uint16_t key;
     uint32_t modifiers;
+    // Key commands: what the command does, for `--help` (nullptr: its name stands).
+    const char* help = nullptr;
 };
 
 // Every row, in id order: the CONTROL_COUNT control rows, then the key commands.
