@@ -105,8 +105,8 @@ constexpr CommandRow ROWS[] = {
     // Moves vertices only: faces and edges keep their numbers, so the results stay.
     {CTRL_SM_INS_EDG, "Sm ins edg", smooth_inside_edges_command, "Sm ins edg", MESH, NO, true, 0, 0},
 
-    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N', 0,
-     "replace the object with an object file"},
+    {CMD_REPLACE_OBJECT, "Replace object", replace_object_command, "Replace object", MESH, CHANGED, true, 'N',
+     0, "replace the object with an object file"},
     {CMD_MERGE_OBJECT, "Merge object", merge_object_command, "Merge object", MESH, CHANGED, true, 'M', 0,
      "merge an object file into the object"},
     // Ctrl+S does not also step "speed" (S): key commands are looked up first.
