@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
             const Mesh mesh = make_torus(size.rings, size.segments, kind.jitter_steps);
             const int runs = mesh.faces.size() >= 1000000 ? 3 : 5;
             MeshObject object;
+            AnalysisResults results;
             load(object, mesh);
             auto report = [&](const char* pass, uint32_t marked, double seconds) {
                 std::printf("analysis pass=%s mesh=%s faces=%u vertices=%u edges=%u marked=%u seconds=%.6f\n",
@@ -107,31 +108,29 @@ int main(int argc, char** argv) {
 
             if (wanted("chunks")) {
                 const double s = best_of(
-                    runs, [] {}, [&] { find_chunks(object, quiet); });
+                    runs, [] {}, [&] { find_chunks(object, results, quiet); });
                 report("chunks", 0, s);
             }
             if (wanted("collided_edges")) {
                 const double s = best_of(
                     runs,
                     [&] {
-                        release_object_block(object.collided_edge_bits);
-                        object.collided_edge_bits = static_cast<uint8_t*>(
+                        release_collided_edge_bits(results);
+                        results.collided_edge_bits = static_cast<uint8_t*>(
                             obtain_object_block(uint64_t(object.edge_count) / 8 + 32, quiet));
                     },
-                    [&] { find_collided_edges(object, quiet); });
-                report("collided_edges", object.collided_edge_count, s);
+                    [&] { find_collided_edges(object, results, quiet); });
+                report("collided_edges", results.collided_edge_count, s);
             }
             if (wanted("smooth_inside_edges")) {
-                const uint32_t marked = object.collided_edge_count;
+                const uint32_t marked = results.collided_edge_count;
                 const double s = best_of(
                     runs, [&] { std::copy(mesh.vertices.begin(), mesh.vertices.end(), object.vertices); },
                     [&] { smooth_inside_edges(object, quiet); });
                 report("smooth_inside_edges", marked, s);
             }
-            release_object_block(object.chunk_ids);
-            release_object_block(object.collided_edge_bits);
-            object.chunk_ids = nullptr;
-            object.collided_edge_bits = nullptr;
+            release_chunk_ids(results);
+            release_collided_edge_bits(results);
             release_object_arrays(object, false);
         }
     }

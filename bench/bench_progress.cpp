@@ -76,6 +76,7 @@ int main() {
 
     const BenchMesh big = make_bench_torus(1000, 500);
     MeshObject object;
+    AnalysisResults results;
     // The weld changes the object: each run starts from the torus again.
     compare(
         "redundant_vertices", uint32_t(big.faces.size()), quiet, reporting, [&] { load(object, big); },
@@ -85,13 +86,12 @@ int main() {
     compare(
         "collided_edges", object.face_count, quiet, reporting,
         [&] {
-            release_object_block(object.collided_edge_bits);
-            object.collided_edge_bits =
+            release_collided_edge_bits(results);
+            results.collided_edge_bits =
                 static_cast<uint8_t*>(obtain_object_block(uint64_t(object.edge_count) / 8 + 32, quiet));
         },
-        [&](const Feedback& f) { find_collided_edges(object, f); });
-    release_object_block(object.collided_edge_bits);
-    object.collided_edge_bits = nullptr;
+        [&](const Feedback& f) { find_collided_edges(object, results, f); });
+    release_collided_edge_bits(results);
 
     const BenchMesh mid = make_bench_torus(320, 160);
     compare(

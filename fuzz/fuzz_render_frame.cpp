@@ -146,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Flag 128: the chunk and collided-edge overlays and the triangulation area too. The
     // results may cover only half the faces or edges, as after a command that grew the
     // mesh; their blocks hold exactly what they cover, so a read past it is a report.
+    AnalysisResults results;
     Block<uint16_t> chunk_ids;
     Block<uint8_t> collided_edge_bits;
     if (flags & 128) {
@@ -154,14 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         controls[CTRL_MA_COLL_ED].value = 1;
         const float area[4] = {float(data[6]) - 64, float(data[7]) - 64, float(data[7]), float(data[6])};
         std::copy(area, area + 4, view.triangulation_area);
-        object.chunk_ids_count = object.face_count - (data[6] & 1 ? object.face_count / 2 : 0);
-        object.chunk_ids = chunk_ids.init(object.chunk_ids_count, 0);
-        for (uint32_t f = 0; f < object.chunk_ids_count; ++f)
-            object.chunk_ids[f] = static_cast<uint16_t>(f * 7 + 1);
-        object.collided_edge_bits_count = object.edge_count - (data[7] & 1 ? object.edge_count / 2 : 0);
-        object.collided_edge_bits = collided_edge_bits.init((object.collided_edge_bits_count + 7) / 8, 0);
-        for (uint32_t i = 0; i < (object.collided_edge_bits_count + 7) / 8; ++i)
-            object.collided_edge_bits[i] = 0xA5;
+        results.chunk_ids_count = object.face_count - (data[6] & 1 ? object.face_count / 2 : 0);
+        results.chunk_ids = chunk_ids.init(results.chunk_ids_count, 0);
+        for (uint32_t f = 0; f < results.chunk_ids_count; ++f)
+            results.chunk_ids[f] = static_cast<uint16_t>(f * 7 + 1);
+        results.collided_edge_bits_count = object.edge_count - (data[7] & 1 ? object.edge_count / 2 : 0);
+        results.collided_edge_bits = collided_edge_bits.init((results.collided_edge_bits_count + 7) / 8, 0);
+        for (uint32_t i = 0; i < (results.collided_edge_bits_count + 7) / 8; ++i)
+            results.collided_edge_bits[i] = 0xA5;
     }
 
     const RenderSettings settings = render_settings_from_controls(controls);
@@ -169,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Odd data bytes take the binned front end, even ones the walk over every face.
     static FrameInputs inputs;
     if (data[1] & 1) frame.inputs = &inputs;
+    frame.analysis = &results;
     render_frame(frame);
     advance_rotation(view, settings);
     render_frame(frame);  // a second frame: the blur reads the first

@@ -163,7 +163,7 @@ TEST(EndToEndLongPipe, DrawnStatisticsShowWhatStatsPrintsWhileTheEditorRuns) {
         printed.face_count = faces;
         printed.vertex_count = vertices;
         std::vector<uint32_t> expected(STATS_WIDTH * STATS_HEIGHT);
-        draw_statistics_bitmap(printed, make_control_table(), expected.data());
+        draw_statistics_bitmap(printed, AnalysisResults{}, make_control_table(), expected.data());
         int differing = 0;
         for (int y = 0; y < STATS_HEIGHT; ++y)
             for (int x = 0; x < STATS_WIDTH; ++x)

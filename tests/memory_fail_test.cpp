@@ -400,7 +400,7 @@ TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
     p.key('L');
     EXPECT_EQ(p.memory_fails(), 1);
     EXPECT_EQ(p.app.ui.controls.value(CTRL_MA_COLL_ED), 0);
-    EXPECT_EQ(p.app.doc.object.collided_edge_bits, nullptr);
+    EXPECT_EQ(p.app.doc.analysis.collided_edge_bits, nullptr);
 
     // "Srch Chunk", clicked on the 640-wide screen: the panel starts at x = 210.
     for (platform::MessageKind kind :
@@ -414,7 +414,7 @@ TEST(MemoryFail, AnalysisWithoutWorkMemoryKeepsNoResultAndSwitchesOff) {
     p.turns_until_handled();
     EXPECT_EQ(p.memory_fails(), 2);
     EXPECT_EQ(p.app.ui.controls.value(CTRL_SRCH_CHUNK), 0);
-    EXPECT_EQ(p.app.doc.object.chunk_ids, nullptr);
+    EXPECT_EQ(p.app.doc.analysis.chunk_ids, nullptr);
     EXPECT_EQ(statistics_text(p.app).find("Collided"), std::string::npos);
     EXPECT_EQ(statistics_text(p.app).find("chunks"), std::string::npos);
 

@@ -136,7 +136,7 @@ std::vector<uint32_t> fast_first_hits(MeshObject& o) {
     return hits;
 }
 
-bool bit(const MeshObject& o, uint32_t e) { return (o.collided_edge_bits[e >> 3] >> (e & 7)) & 1; }
+bool bit(const AnalysisResults& r, uint32_t e) { return (r.collided_edge_bits[e >> 3] >> (e & 7)) & 1; }
 
 uint32_t edge_index(const MeshObject& o, uint32_t lo, uint32_t hi) {
     for (uint32_t i = 0; i < o.edge_count; ++i)
@@ -146,18 +146,16 @@ uint32_t edge_index(const MeshObject& o, uint32_t lo, uint32_t hi) {
 }
 
 // Runs "Ma Coll Ed" on the object as the command does.
-bool mark(MeshObject& o) {
-    o.collided_edge_bits = static_cast<uint8_t*>(obtain_object_block(o.edge_count / 8 + 32, Feedback{}));
-    return find_collided_edges(o, Feedback{});
+bool mark(const MeshObject& o, AnalysisResults& r) {
+    r.collided_edge_bits = static_cast<uint8_t*>(obtain_object_block(o.edge_count / 8 + 32, Feedback{}));
+    return find_collided_edges(o, r, Feedback{});
 }
 
-struct AnalysisRelease {
-    MeshObject& o;
-    ~AnalysisRelease() {
-        release_object_block(o.chunk_ids);
-        release_object_block(o.collided_edge_bits);
-        o.chunk_ids = nullptr;
-        o.collided_edge_bits = nullptr;
+// Results released at the end of their test.
+struct HeldResults : AnalysisResults {
+    ~HeldResults() {
+        release_chunk_ids(*this);
+        release_collided_edge_bits(*this);
     }
 };
 
@@ -232,13 +230,13 @@ TEST(FindChunks, TwoCubesWhateverTheFaceOrder) {
         std::vector<Face> faces = m.faces;
         if (round > 0) std::shuffle(faces.begin(), faces.end(), random);
         TestObject t(m.vertices, faces);
-        AnalysisRelease release{t.object};
-        ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-        EXPECT_EQ(t.object.chunk_count, 2u);
-        EXPECT_EQ(t.object.chunk_ids_count, 24u);
+        HeldResults results;
+        ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+        EXPECT_EQ(results.chunk_count, 2u);
+        EXPECT_EQ(results.chunk_ids_count, 24u);
         const bool first_is_cube_0 = faces[0].a < 8;
         for (uint32_t f = 0; f < 24; ++f)
-            EXPECT_EQ(t.object.chunk_ids[f], (faces[f].a < 8) == first_is_cube_0 ? 1 : 2) << f;
+            EXPECT_EQ(results.chunk_ids[f], (faces[f].a < 8) == first_is_cube_0 ? 1 : 2) << f;
     }
 }
 
@@ -253,9 +251,9 @@ TEST(FindChunks, PartsTouchingInOneVertexAreOneChunk) {
         if (f.c == 8) f.c = 7;
     }
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
-    ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-    EXPECT_EQ(t.object.chunk_count, 1u);
+    HeldResults results;
+    ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+    EXPECT_EQ(results.chunk_count, 1u);
 }
 
 TEST(FindChunks, NumbersWrapAtSixteenBitsButAreAllCounted) {
@@ -268,13 +266,13 @@ TEST(FindChunks, NumbersWrapAtSixteenBitsButAreAllCounted) {
         m.faces.push_back({3 * f, 3 * f + 1, 3 * f + 2});
     }
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
-    ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-    EXPECT_EQ(t.object.chunk_count, n);
-    EXPECT_EQ(t.object.chunk_ids[0], 1);
-    EXPECT_EQ(t.object.chunk_ids[65534], 65535);
-    EXPECT_EQ(t.object.chunk_ids[65535], 0);  // component 65536
-    EXPECT_EQ(t.object.chunk_ids[65536], 1);  // component 65537
+    HeldResults results;
+    ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+    EXPECT_EQ(results.chunk_count, n);
+    EXPECT_EQ(results.chunk_ids[0], 1);
+    EXPECT_EQ(results.chunk_ids[65534], 65535);
+    EXPECT_EQ(results.chunk_ids[65535], 0);  // component 65536
+    EXPECT_EQ(results.chunk_ids[65536], 1);  // component 65537
 }
 
 TEST(FindChunks, EqualsTheSearchOnRandomMeshes) {
@@ -292,13 +290,13 @@ TEST(FindChunks, EqualsTheSearchOnRandomMeshes) {
             m.faces.push_back({g.c, g.a, g.b});
         }
         TestObject t(m.vertices, m.faces);
-        AnalysisRelease release{t.object};
-        ASSERT_TRUE(find_chunks(t.object, Feedback{}));
+        HeldResults results;
+        ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
         uint32_t count = 0;
         const std::vector<uint32_t> expected = reference_chunks(m.faces, count);
-        EXPECT_EQ(t.object.chunk_count, count);
+        EXPECT_EQ(results.chunk_count, count);
         for (uint32_t f = 0; f < m.faces.size(); ++f)
-            ASSERT_EQ(t.object.chunk_ids[f], uint16_t(expected[f])) << "face " << f;
+            ASSERT_EQ(results.chunk_ids[f], uint16_t(expected[f])) << "face " << f;
     }
 }
 
@@ -310,15 +308,15 @@ TEST(FindChunks, DuplicateFacesJoinOnlyThroughAThirdFace) {
     m.faces = {{0, 1, 2}, {0, 2, 1}};
     {
         TestObject t(m.vertices, m.faces);
-        AnalysisRelease release{t.object};
-        ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-        EXPECT_EQ(t.object.chunk_count, 2u);
+        HeldResults results;
+        ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+        EXPECT_EQ(results.chunk_count, 2u);
     }
     m.faces.push_back({2, 3, 4});
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
-    ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-    EXPECT_EQ(t.object.chunk_count, 1u);
+    HeldResults results;
+    ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+    EXPECT_EQ(results.chunk_count, 1u);
 }
 
 // ---- collided edges and smoothing ----
@@ -326,13 +324,13 @@ TEST(FindChunks, DuplicateFacesJoinOnlyThroughAThirdFace) {
 TEST(CollidedEdges, AClosedMeshHasNone) {
     TestMesh torus = make_torus(24, 16, 0.01f);
     TestObject t(torus.vertices, torus.faces);
-    AnalysisRelease release{t.object};
+    HeldResults results;
     prepare_without_fit(t.object);
-    ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-    EXPECT_EQ(t.object.chunk_count, 1u);
-    ASSERT_TRUE(mark(t.object));
-    EXPECT_EQ(t.object.collided_edge_count, 0u);
-    EXPECT_EQ(t.object.collided_edge_bits_count, t.object.edge_count);
+    ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+    EXPECT_EQ(results.chunk_count, 1u);
+    ASSERT_TRUE(mark(t.object, results));
+    EXPECT_EQ(results.collided_edge_count, 0u);
+    EXPECT_EQ(results.collided_edge_bits_count, t.object.edge_count);
 }
 
 // A cube and a triangle poking out through its top face (z = 1): vertices 8 and 10 inside,
@@ -350,13 +348,13 @@ TestMesh make_poke_mesh() {
 TEST(CollidedEdges, AnEdgePokingThroughAFaceIsMarked) {
     TestMesh m = make_poke_mesh();
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
+    HeldResults results;
     prepare_without_fit(t.object);
-    ASSERT_TRUE(mark(t.object));
-    EXPECT_EQ(t.object.collided_edge_count, 2u);
-    EXPECT_TRUE(bit(t.object, edge_index(t.object, 8, 9)));
-    EXPECT_TRUE(bit(t.object, edge_index(t.object, 9, 10)));
-    EXPECT_FALSE(bit(t.object, edge_index(t.object, 8, 10)));
+    ASSERT_TRUE(mark(t.object, results));
+    EXPECT_EQ(results.collided_edge_count, 2u);
+    EXPECT_TRUE(bit(results, edge_index(t.object, 8, 9)));
+    EXPECT_TRUE(bit(results, edge_index(t.object, 9, 10)));
+    EXPECT_FALSE(bit(results, edge_index(t.object, 8, 10)));
 }
 
 TEST(SmoothInsideEdges, PullsTheEndBehindTheFaceToJustBehindIt) {
@@ -398,10 +396,10 @@ TEST(CollidedEdges, AnEdgeInThePlaneOfAFaceIsNotMarked) {
     m.vertices.push_back({0.4f, 0.2f, 3.0f});
     m.faces.push_back({8, 9, 10});
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
+    HeldResults results;
     prepare_without_fit(t.object);
-    ASSERT_TRUE(mark(t.object));
-    EXPECT_FALSE(bit(t.object, edge_index(t.object, 8, 9)));
+    ASSERT_TRUE(mark(t.object, results));
+    EXPECT_FALSE(bit(results, edge_index(t.object, 8, 9)));
 }
 
 TEST(CollidedEdges, AnEdgeOfZeroLengthIsNeverMarked) {
@@ -412,12 +410,12 @@ TEST(CollidedEdges, AnEdgeOfZeroLengthIsNeverMarked) {
     m.vertices = {{0, 0, -0.0f}, {0, -0.0f, 0}, {0.5f, 2, 0.1f}, {1, 0, 1}, {-1, -0.0f, -1}, {-1, -1, -1}};
     m.faces = {{0, 1, 2}, {3, 4, 5}};
     TestObject t(m.vertices, m.faces);
-    AnalysisRelease release{t.object};
+    HeldResults results;
     prepare_without_fit(t.object);
     ASSERT_TRUE(
         segment_hits_triangle(m.vertices[0], m.vertices[1], m.vertices[3], m.vertices[4], m.vertices[5]));
-    ASSERT_TRUE(mark(t.object));
-    EXPECT_FALSE(bit(t.object, edge_index(t.object, 0, 1)));
+    ASSERT_TRUE(mark(t.object, results));
+    EXPECT_FALSE(bit(results, edge_index(t.object, 0, 1)));
 }
 
 TEST(CollidedEdges, FastFormEqualsTheWalkOverAllFaces) {
@@ -465,11 +463,11 @@ TEST(CollidedEdges, FastFormEqualsTheWalkOverAllFaces) {
         EXPECT_EQ(fast_first_hits(t.object), expected) << "mesh " << k;
 
         {
-            AnalysisRelease release{t.object};
-            ASSERT_TRUE(mark(t.object));
-            EXPECT_EQ(t.object.collided_edge_count, marked) << "mesh " << k;
+            HeldResults results;
+            ASSERT_TRUE(mark(t.object, results));
+            EXPECT_EQ(results.collided_edge_count, marked) << "mesh " << k;
             for (uint32_t e = 0; e < t.object.edge_count; ++e)
-                ASSERT_EQ(bit(t.object, e), expected[e] != NO_HIT) << "mesh " << k << " edge " << e;
+                ASSERT_EQ(bit(results, e), expected[e] != NO_HIT) << "mesh " << k << " edge " << e;
         }
         const std::vector<Float3> smoothed = reference_smoothed(t.object, expected);
         smooth_inside_edges(t.object, Feedback{});
@@ -497,20 +495,20 @@ TEST(Analysis, WithoutMemoryNothingChanges) {
     TestMesh m = make_poke_mesh();
     TestObject t(m.vertices, m.faces);
     prepare_without_fit(t.object);
-    AnalysisRelease release{t.object};
-    ASSERT_TRUE(find_chunks(t.object, Feedback{}));
-    uint16_t* previous_ids = t.object.chunk_ids;
+    HeldResults results;
+    ASSERT_TRUE(find_chunks(t.object, results, Feedback{}));
+    uint16_t* previous_ids = results.chunk_ids;
     const std::vector<Float3> before(t.object.vertices, t.object.vertices + t.object.vertex_count);
 
     platform::set_block_size_limit(64);  // every work block fails
     FeedbackLog log;
-    EXPECT_FALSE(find_chunks(t.object, log.feedback()));
-    EXPECT_EQ(t.object.chunk_ids, previous_ids);
-    EXPECT_EQ(t.object.chunk_count, 2u);  // the cube and the triangle
+    EXPECT_FALSE(find_chunks(t.object, results, log.feedback()));
+    EXPECT_EQ(results.chunk_ids, previous_ids);
+    EXPECT_EQ(results.chunk_count, 2u);  // the cube and the triangle
     EXPECT_EQ(smooth_inside_edges(t.object, log.feedback()), 0u);
-    t.object.collided_edge_bits = static_cast<uint8_t*>(obtain_object_block(32, Feedback{}));
-    EXPECT_FALSE(find_collided_edges(t.object, log.feedback()));
-    EXPECT_EQ(t.object.collided_edge_count, 0u);
+    results.collided_edge_bits = static_cast<uint8_t*>(obtain_object_block(32, Feedback{}));
+    EXPECT_FALSE(find_collided_edges(t.object, results, log.feedback()));
+    EXPECT_EQ(results.collided_edge_count, 0u);
     platform::set_block_size_limit(0);
 
     EXPECT_TRUE(same_bits(before.data(), t.object.vertices, 12 * before.size()));

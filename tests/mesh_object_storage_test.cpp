@@ -63,18 +63,18 @@ TEST(ObjectStorage, ReleasingAnalysisArraysSwitchesTheirControlsOff) {
     App app;
     app.ui.controls = make_control_table();
     ControlTable& controls = app.ui.controls;
-    MeshObject& object = app.doc.object;
+    AnalysisResults& results = app.doc.analysis;
     release_analysis_results(app);  // both off: nothing happens
     EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
     controls[CTRL_SRCH_CHUNK].value = 1;
     controls[CTRL_MA_COLL_ED].value = 1;
-    object.chunk_ids = static_cast<uint16_t*>(platform::obtain_block(64));
-    object.chunk_count = 3;
-    object.collided_edge_bits = static_cast<uint8_t*>(platform::obtain_block(64));
+    results.chunk_ids = static_cast<uint16_t*>(platform::obtain_block(64));
+    results.chunk_count = 3;
+    results.collided_edge_bits = static_cast<uint8_t*>(platform::obtain_block(64));
     release_analysis_results(app);
     EXPECT_EQ(controls.value(CTRL_SRCH_CHUNK), 0);
     EXPECT_EQ(controls.value(CTRL_MA_COLL_ED), 0);
-    EXPECT_EQ(object.chunk_ids, nullptr);
-    EXPECT_EQ(object.collided_edge_bits, nullptr);
-    EXPECT_EQ(object.chunk_count, 0u);
+    EXPECT_EQ(results.chunk_ids, nullptr);
+    EXPECT_EQ(results.collided_edge_bits, nullptr);
+    EXPECT_EQ(results.chunk_count, 0u);
 }

@@ -232,8 +232,11 @@ void expect_counts_match(const MeshReport& got, const Reference& want, const cha
 // The chunk count of "Srch Chunk" on the same faces.
 uint32_t chunk_count_of(const TestMesh& m) {
     TestObject t(m.vertices, m.faces);
-    EXPECT_TRUE(find_chunks(t.object, Feedback{}));
-    return t.object.chunk_count;
+    AnalysisResults results;
+    EXPECT_TRUE(find_chunks(t.object, results, Feedback{}));
+    const uint32_t count = results.chunk_count;
+    release_chunk_ids(results);
+    return count;
 }
 
 // ---- Fixtures ----

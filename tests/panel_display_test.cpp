@@ -170,7 +170,8 @@ TEST_F(PanelFixture, PanelWindowShowsRowsFromTheOffsetClampedInsideTheBitmap) {
 }
 
 // The statistics bitmap as it should be, from the captions' stated places.
-std::vector<uint32_t> expected_statistics(const MeshObject& o, bool collided, bool chunks) {
+std::vector<uint32_t> expected_statistics(const MeshObject& o, const AnalysisResults& r, bool collided,
+                                          bool chunks) {
     std::vector<uint32_t> b(STATS_WIDTH * STATS_HEIGHT, 0);
     const auto put = [&](int x, int y, const std::string& s) {
         platform::draw_text(x, y, b.data(), STATS_WIDTH, s.c_str());
@@ -183,11 +184,11 @@ std::vector<uint32_t> expected_statistics(const MeshObject& o, bool collided, bo
     put(5, 87, std::to_string(o.vertex_count));
     if (collided) {
         put(5, 104, "Collided edges:");
-        put(5, 121, std::to_string(o.collided_edge_count));
+        put(5, 121, std::to_string(r.collided_edge_count));
     }
     if (chunks) {
         put(200, 0, "Separate chunks count:");
-        put(200, 18, std::to_string(o.chunk_count));
+        put(200, 18, std::to_string(r.chunk_count));
     }
     return b;
 }
@@ -199,10 +200,10 @@ uint8_t collided_bits_stand_in[1];
 
 // Takes the stand-ins out of the object again before the fixture releases its arrays.
 struct StandInsRemoved {
-    MeshObject& object;
+    AnalysisResults& results;
     ~StandInsRemoved() {
-        object.collided_edge_bits = nullptr;
-        object.chunk_ids = nullptr;
+        results.collided_edge_bits = nullptr;
+        results.chunk_ids = nullptr;
     }
 };
 
@@ -210,21 +211,22 @@ TEST_F(PanelFixture, StatisticsDrawTheCountsAndOnlyTheShownAnalysisLines) {
     app.doc.object.edge_count = 123456;
     app.doc.object.face_count = 4294967295u;
     app.doc.object.vertex_count = 0;
-    app.doc.object.collided_edge_count = 77;
-    app.doc.object.chunk_count = 3;
-    const StandInsRemoved guard{app.doc.object};
+    app.doc.analysis.collided_edge_count = 77;
+    app.doc.analysis.chunk_count = 3;
+    const StandInsRemoved guard{app.doc.analysis};
     // Control on, result computed: a line is shown only when both hold.
     for (int state = 0; state < 16; ++state) {
         const bool collided_on = state & 1, chunks_on = state & 2;
         const bool collided_computed = state & 4, chunks_computed = state & 8;
         app.ui.controls[CTRL_MA_COLL_ED].value = uint8_t(collided_on);
         app.ui.controls[CTRL_SRCH_CHUNK].value = uint8_t(chunks_on);
-        app.doc.object.collided_edge_bits = collided_computed ? collided_bits_stand_in : nullptr;
-        app.doc.object.chunk_ids = chunks_computed ? chunk_ids_stand_in : nullptr;
+        app.doc.analysis.collided_edge_bits = collided_computed ? collided_bits_stand_in : nullptr;
+        app.doc.analysis.chunk_ids = chunks_computed ? chunk_ids_stand_in : nullptr;
         draw_statistics(app);
         const bool collided = collided_on && collided_computed;
         const bool chunks = chunks_on && chunks_computed;
-        const std::vector<uint32_t> expected = expected_statistics(app.doc.object, collided, chunks);
+        const std::vector<uint32_t> expected =
+            expected_statistics(app.doc.object, app.doc.analysis, collided, chunks);
         const std::vector<uint32_t> drawn(app.ui.panel->stats,
                                           app.ui.panel->stats + STATS_WIDTH * STATS_HEIGHT);
         ASSERT_EQ(drawn, expected) << collided << chunks;
@@ -240,16 +242,16 @@ TEST_F(PanelFixture, StatisticsTextListsTheShownLines) {
     app.doc.object.edge_count = 12;
     app.doc.object.face_count = 8;
     app.doc.object.vertex_count = 6;
-    app.doc.object.collided_edge_count = 2;
-    app.doc.object.chunk_count = 1;
-    const StandInsRemoved guard{app.doc.object};
+    app.doc.analysis.collided_edge_count = 2;
+    app.doc.analysis.chunk_count = 1;
+    const StandInsRemoved guard{app.doc.analysis};
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
     app.ui.controls[CTRL_MA_COLL_ED].value = 1;
     app.ui.controls[CTRL_SRCH_CHUNK].value = 1;
     // Switched on but never computed: no made-up counts.
     EXPECT_EQ(statistics_text(app), "Unique edges: 12\nFaces: 8\nVertices: 6\n");
-    app.doc.object.collided_edge_bits = collided_bits_stand_in;
-    app.doc.object.chunk_ids = chunk_ids_stand_in;
+    app.doc.analysis.collided_edge_bits = collided_bits_stand_in;
+    app.doc.analysis.chunk_ids = chunk_ids_stand_in;
     EXPECT_EQ(statistics_text(app),
               "Unique edges: 12\nFaces: 8\nVertices: 6\nCollided edges: 2\n"
               "Separate chunks count: 1\n");

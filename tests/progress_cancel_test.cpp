@@ -178,17 +178,17 @@ TEST(ProgressCancel, TriangulationStoppedInItsCrackPassLeavesTheObject) {
 
 TEST(ProgressCancel, ChunksStoppedKeepTheResultBefore) {
     CancelApp c(make_torus(200, 100));  // 40000 faces: about thirty reports over three walks
-    ASSERT_TRUE(find_chunks(c.app.doc.object, Feedback{}));
-    const uint16_t* before = c.app.doc.object.chunk_ids;
+    ASSERT_TRUE(find_chunks(c.app.doc.object, c.app.doc.analysis, Feedback{}));
+    const uint16_t* before = c.app.doc.analysis.chunk_ids;
     for (int at : {1, 5, 20}) {
         c.arm(at);
-        EXPECT_FALSE(find_chunks(c.app.doc.object, c.app.ui.feedback)) << at;
-        EXPECT_EQ(c.app.doc.object.chunk_ids, before) << "the earlier result stays";
-        EXPECT_EQ(c.app.doc.object.chunk_count, 1u);
+        EXPECT_FALSE(find_chunks(c.app.doc.object, c.app.doc.analysis, c.app.ui.feedback)) << at;
+        EXPECT_EQ(c.app.doc.analysis.chunk_ids, before) << "the earlier result stays";
+        EXPECT_EQ(c.app.doc.analysis.chunk_count, 1u);
     }
     c.arm(0);
-    EXPECT_TRUE(find_chunks(c.app.doc.object, c.app.ui.feedback));
-    release_chunk_ids(c.app.doc.object);
+    EXPECT_TRUE(find_chunks(c.app.doc.object, c.app.doc.analysis, c.app.ui.feedback));
+    release_chunk_ids(c.app.doc.analysis);
 }
 
 TEST(ProgressCancel, WorkersReportAndOnlyTheWindowThreadDraws) {

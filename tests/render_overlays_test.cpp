@@ -152,19 +152,20 @@ TestMesh three_rows() {
 TEST(ChunkEdges, OneEdgePerNumberedFaceInItsChunkColour) {
     TestMesh m = three_rows();
     std::vector<uint16_t> ids = {1, 2, 3};
-    m.object.chunk_ids = ids.data();
-    m.object.chunk_ids_count = 2;  // computed before the third face existed
+    AnalysisResults results;
+    results.chunk_ids = ids.data();
+    results.chunk_ids_count = 2;  // computed before the third face existed
     OverlayView v;
-    draw_chunk_edges(m.object, v.buffers);
+    draw_chunk_edges(m.object, results, v.buffers);
     EXPECT_EQ(v.at(10, 10), 0x000780u);
     EXPECT_EQ(v.at(39, 20), 0x003C00u);
     EXPECT_EQ(v.at(25, 30), 0u) << "a face beyond the numbered ones has no chunk";
     EXPECT_EQ(v.at(25, 15), 0u) << "only the edge a -> b is drawn";
     EXPECT_EQ(v.count(0x000780u) + v.count(0x003C00u), 60);
 
-    m.object.chunk_ids = nullptr;
+    results.chunk_ids = nullptr;
     OverlayView none;
-    draw_chunk_edges(m.object, none.buffers);
+    draw_chunk_edges(m.object, results, none.buffers);
     EXPECT_EQ(none.count(0), 64 * 64);
 }
 
@@ -173,10 +174,11 @@ TEST(CollidedEdges, GreenForSetBitsWithinTheEdgesTheyCover) {
     // Bits of edges 0, 3 and 4 set; the bits cover the first four edges only.
     std::vector<uint8_t> bits(33, 0);
     bits[0] = 0x19;
-    m.object.collided_edge_bits = bits.data();
-    m.object.collided_edge_bits_count = 4;
+    AnalysisResults results;
+    results.collided_edge_bits = bits.data();
+    results.collided_edge_bits_count = 4;
     OverlayView v;
-    draw_collided_edges(m.object, v.buffers);
+    draw_collided_edges(m.object, results, v.buffers);
     EXPECT_EQ(v.at(20, 10), OVERLAY_GREEN);  // edge 0
     EXPECT_EQ(v.at(36, 21), OVERLAY_GREEN);  // edge 3, (40, 20) to (25, 25)
     EXPECT_EQ(v.at(20, 20), 0u) << "edge 2 has no bit";

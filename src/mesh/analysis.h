@@ -1,7 +1,7 @@
 // Mesh analyses: connected components (chunks), edges that pass through a face
 // (collided edges) and the smoothing that pulls such edges back behind the face.
 //
-// The results are kept in the MeshObject with the counts they were computed for
+// The results go into AnalysisResults with the counts they were computed for
 // (chunk_ids_count faces, collided_edge_bits_count edges). Work memory comes from the
 // object storage; when a block can't be obtained, "Memory fail." is shown and the object
 // is left as it was (no result, no moved vertex). Status texts are shown on the calling
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "services/feedback.h"
 
@@ -44,7 +45,7 @@ Float3 line_plane_point(const Float3& a, const Float3& b, const Float3& p0, cons
 // chunk_count. A face index at or beyond vertex_count joins nothing. Near-linear: a union
 // of faces through a first-face-per-vertex table. Shows "Chunks detecting ..".
 // Returns false without memory (the previous results are then kept as they were).
-bool find_chunks(MeshObject& object, const Feedback& feedback);
+bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedback& feedback);
 
 // The face that edge e pierces first, for every edge of the part (0..3: a quarter of the
 // edges as in part_range, ALL_PARTS: every edge): walking the faces in order, the first
@@ -58,12 +59,12 @@ struct FaceBoxTree;
 void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part, uint32_t* first_hit);
 
 // Marks every edge that passes through a face it does not belong to: bit e of
-// collided_edge_bits (byte e / 8, bit e mod 8), which the caller has obtained
+// results.collided_edge_bits (byte e / 8, bit e mod 8), which the caller has obtained
 // (edge_count / 8 + 32 bytes, cleared); sets collided_edge_bits_count = edge_count and
 // collided_edge_count = the set bits. Needs edges and face_normals of the current faces.
 // Runs on four workers; the result does not depend on their number.
 // Shows "Collided edges detecting ..". Returns false without memory (no bit set, count 0).
-bool find_collided_edges(MeshObject& object, const Feedback& feedback);
+bool find_collided_edges(const MeshObject& object, AnalysisResults& results, const Feedback& feedback);
 
 // For every edge that passes through a face (the first one, as above), moves the endpoint
 // behind that face to PULL_DEPTH behind the face's plane along the edge: with X the point

@@ -56,7 +56,7 @@ void join(uint32_t* parent, uint32_t x, uint32_t y) {
 
 }  // namespace
 
-bool find_chunks(MeshObject& object, const Feedback& feedback) {
+bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedback& feedback) {
     feedback.status("Chunks detecting ..");
     const uint32_t face_count = object.faces ? object.face_count : 0;
     const uint32_t vertex_count = object.vertex_count;
@@ -116,10 +116,10 @@ bool find_chunks(MeshObject& object, const Feedback& feedback) {
         ids[f] = root == f ? uint16_t(++counter) : ids[root];
     }
 
-    release_object_block(object.chunk_ids);
-    object.chunk_ids = ids;
-    object.chunk_ids_count = face_count;
-    object.chunk_count = counter;
+    release_object_block(results.chunk_ids);
+    results.chunk_ids = ids;
+    results.chunk_ids_count = face_count;
+    results.chunk_count = counter;
     feedback.clear();
     return true;
 }

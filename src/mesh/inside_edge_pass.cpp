@@ -109,11 +109,11 @@ void find_first_hits(const MeshObject& object, const FaceBoxTree& tree, int part
     find_part_hits(object, tree, part, first_hit, Feedback{});
 }
 
-bool find_collided_edges(MeshObject& object, const Feedback& feedback) {
+bool find_collided_edges(const MeshObject& object, AnalysisResults& results, const Feedback& feedback) {
     feedback.status("Collided edges detecting ..");
-    object.collided_edge_count = 0;
-    object.collided_edge_bits_count = 0;
-    if (!object.collided_edge_bits) {
+    results.collided_edge_count = 0;
+    results.collided_edge_bits_count = 0;
+    if (!results.collided_edge_bits) {
         feedback.clear();
         return false;
     }
@@ -126,11 +126,11 @@ bool find_collided_edges(MeshObject& object, const Feedback& feedback) {
     uint32_t count = 0;
     for (uint32_t i = 0; i < edge_count; ++i) {
         if (first_hit[i] == NO_HIT) continue;
-        object.collided_edge_bits[i >> 3] |= uint8_t(1u << (i & 7));
+        results.collided_edge_bits[i >> 3] |= uint8_t(1u << (i & 7));
         ++count;
     }
-    object.collided_edge_bits_count = edge_count;
-    object.collided_edge_count = count;
+    results.collided_edge_bits_count = edge_count;
+    results.collided_edge_count = count;
     feedback.clear();
     return true;
 }

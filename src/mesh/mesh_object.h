@@ -31,18 +31,6 @@ struct MeshObject {
     // The way back to the file's units. After a merge they are the first object's: the
     // merged part was fitted to the unit box on its own and its file's units are gone.
     FileUnits file_units;
-
-    // Analysis results; present only while their controls are on. They describe the mesh
-    // as it was when they were computed: chunk_ids holds chunk_ids_count entries (the
-    // face_count of that moment) and collided_edge_bits collided_edge_bits_count bits
-    // (the edge_count of that moment). A face or edge beyond those counts has no chunk
-    // number or collision bit, however the mesh has grown since.
-    uint16_t* chunk_ids = nullptr;
-    uint32_t chunk_ids_count = 0;
-    uint32_t chunk_count = 0;  // number of components
-    uint8_t* collided_edge_bits = nullptr;
-    uint32_t collided_edge_bits_count = 0;
-    uint32_t collided_edge_count = 0;  // number of set bits
 };
 
 // Block sizes in bytes for the current counts (the slack is part of the contract).

@@ -62,18 +62,6 @@ void release_object_arrays(MeshObject& object, bool keep_geometry) {
     object.edge_count = 0;
 }
 
-void release_chunk_ids(MeshObject& object) {
-    release(object.chunk_ids);
-    object.chunk_ids_count = 0;
-    object.chunk_count = 0;
-}
-
-void release_collided_edge_bits(MeshObject& object) {
-    release(object.collided_edge_bits);
-    object.collided_edge_bits_count = 0;
-    object.collided_edge_count = 0;
-}
-
 bool object_arrays_complete(const MeshObject& object) {
     return object.vertices && object.faces && object.edges && object.face_normals &&
            object.view_face_normals && object.vertex_normals && object.view_vertex_normals &&

@@ -13,8 +13,5 @@
 void allocate_object_arrays(MeshObject& object, bool derived_only, const Feedback& feedback);
 // Releases vertices and faces unless keep_geometry, then every derived array.
 void release_object_arrays(MeshObject& object, bool keep_geometry);
-// Release chunk_ids (chunk_count 0) / collided_edge_bits (collided_edge_count 0).
-void release_chunk_ids(MeshObject& object);
-void release_collided_edge_bits(MeshObject& object);
 // True when every array the counts need is present.
 bool object_arrays_complete(const MeshObject& object);

@@ -22,7 +22,7 @@ void prepare_object(MeshObject& object, uint8_t tex_mapping, bool keep_edges, co
 // thread_threshold and on four workers otherwise; the result is the same bits either way.
 // "Calculating normals .." is shown before each normal pass and cleared after it (after
 // the join); build_edges shows "Calculating edges ..". Missing arrays are skipped; an
-// empty object is valid. chunk_ids and collided_edge_bits are left alone.
+// empty object is valid. The analysis results are not touched.
 void prepare_derived_arrays(MeshObject& object, uint8_t tex_mapping, bool keep_edges,
                             const Feedback& feedback, uint32_t thread_threshold = PREPARE_THREAD_THRESHOLD);
 

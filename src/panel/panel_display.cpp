@@ -25,12 +25,12 @@ void draw_count(uint32_t* stats, int x, int caption_y, int value_y, const char* 
 }
 
 // "Ma Coll Ed" and "Srch Chunk" read "on  " at value 1. A line is shown only for a
-// result its pass has left in the object: a count nobody computed is never shown.
-bool collided_edges_shown(const MeshObject& object, const ControlTable& controls) {
-    return is_on(controls, CTRL_MA_COLL_ED) && object.collided_edge_bits != nullptr;
+// result its pass has left: a count nobody computed is never shown.
+bool collided_edges_shown(const AnalysisResults& results, const ControlTable& controls) {
+    return is_on(controls, CTRL_MA_COLL_ED) && results.collided_edge_bits != nullptr;
 }
-bool chunks_shown(const MeshObject& object, const ControlTable& controls) {
-    return is_on(controls, CTRL_SRCH_CHUNK) && object.chunk_ids != nullptr;
+bool chunks_shown(const AnalysisResults& results, const ControlTable& controls) {
+    return is_on(controls, CTRL_SRCH_CHUNK) && results.chunk_ids != nullptr;
 }
 
 }  // namespace
@@ -52,16 +52,17 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
                    SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT);
 }
 
-void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls, uint32_t* stats) {
+void draw_statistics_bitmap(const MeshObject& object, const AnalysisResults& results,
+                            const ControlTable& controls, uint32_t* stats) {
     std::fill(stats, stats + STATS_WIDTH * STATS_HEIGHT, 0u);
     draw_count(stats, 5, 2, 19, "Unique edges:", object.edge_count);
     draw_count(stats, 5, 36, 53, "Faces:", object.face_count);
     draw_count(stats, 5, 70, 87, "Vertices:", object.vertex_count);
-    if (collided_edges_shown(object, controls)) {
-        draw_count(stats, 5, 104, 121, "Collided edges:", object.collided_edge_count);
+    if (collided_edges_shown(results, controls)) {
+        draw_count(stats, 5, 104, 121, "Collided edges:", results.collided_edge_count);
     }
-    if (chunks_shown(object, controls)) {
-        draw_count(stats, 200, 0, 18, "Separate chunks count:", object.chunk_count);
+    if (chunks_shown(results, controls)) {
+        draw_count(stats, 200, 0, 18, "Separate chunks count:", results.chunk_count);
     }
 }
 
@@ -89,7 +90,7 @@ void draw_panel(App& app) {
 void copy_statistics(App& app) {
     MeshObject shown = app.doc.object;
     show_pipe_editor_counts(app, shown);
-    draw_statistics_bitmap(shown, app.ui.controls, app.ui.panel->stats);
+    draw_statistics_bitmap(shown, app.doc.analysis, app.ui.controls, app.ui.panel->stats);
     platform::blit(app.backend->client_image(), app.ui.panel->stats, STATS_WIDTH, 0, 0, STATS_WIDTH,
                    STATS_HEIGHT, stats_x(app.view.geometry), STATS_Y);
 }
@@ -105,11 +106,12 @@ std::string statistics_text(const App& app) {
     std::string text = "Unique edges: " + std::to_string(o.edge_count) + "\n" +
                        "Faces: " + std::to_string(o.face_count) + "\n" +
                        "Vertices: " + std::to_string(o.vertex_count) + "\n";
-    if (collided_edges_shown(o, app.ui.controls)) {
-        text += "Collided edges: " + std::to_string(o.collided_edge_count) + "\n";
+    const AnalysisResults& r = app.doc.analysis;
+    if (collided_edges_shown(r, app.ui.controls)) {
+        text += "Collided edges: " + std::to_string(r.collided_edge_count) + "\n";
     }
-    if (chunks_shown(o, app.ui.controls)) {
-        text += "Separate chunks count: " + std::to_string(o.chunk_count) + "\n";
+    if (chunks_shown(r, app.ui.controls)) {
+        text += "Separate chunks count: " + std::to_string(r.chunk_count) + "\n";
     }
     return text;
 }

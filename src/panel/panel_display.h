@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
 #include "panel/panel_bitmaps.h"
@@ -24,9 +25,10 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
 
 // Redraws the statistics bitmap (400 x 140): the edge, face and vertex counts, the
 // collided-edge count while "Ma Coll Ed" is on and the chunk count while "Srch Chunk" is
-// on, each only once its pass has left its result in the object (collided_edge_bits,
-// chunk_ids). Drawing only.
-void draw_statistics_bitmap(const MeshObject& object, const ControlTable& controls, uint32_t* stats);
+// on, each only once its pass has left its result (collided_edge_bits, chunk_ids).
+// Drawing only.
+void draw_statistics_bitmap(const MeshObject& object, const AnalysisResults& results,
+                            const ControlTable& controls, uint32_t* stats);
 
 // draw_panel_bitmaps with the current panel row offset, then presents the scroll bar at
 // (screen_width - 30, 0) and the panel window.

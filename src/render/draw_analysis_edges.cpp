@@ -17,11 +17,11 @@ void draw_view_line(const MeshObject& o, uint32_t from, uint32_t to, uint32_t co
 
 }  // namespace
 
-void draw_collided_edges(const MeshObject& o, PixelBuffers& b) {
-    if (!o.collided_edge_bits || !o.edges || !o.view_vertices || !b.frame) return;
-    const uint32_t n = std::min(o.edge_count, o.collided_edge_bits_count);
+void draw_collided_edges(const MeshObject& o, const AnalysisResults& r, PixelBuffers& b) {
+    if (!r.collided_edge_bits || !o.edges || !o.view_vertices || !b.frame) return;
+    const uint32_t n = std::min(o.edge_count, r.collided_edge_bits_count);
     for (uint32_t i = 0; i < n; ++i)
-        if ((o.collided_edge_bits[i >> 3] >> (i & 7)) & 1)
+        if ((r.collided_edge_bits[i >> 3] >> (i & 7)) & 1)
             draw_view_line(o, o.edges[i].lo, o.edges[i].hi, OVERLAY_GREEN, b);
 }
 
@@ -31,9 +31,9 @@ uint32_t chunk_colour(uint16_t chunk) {
     return rotated & 0x00FFFFFF;
 }
 
-void draw_chunk_edges(const MeshObject& o, PixelBuffers& b) {
-    if (!o.chunk_ids || !o.faces || !o.view_vertices || !b.frame) return;
-    const uint32_t n = std::min(o.face_count, o.chunk_ids_count);
+void draw_chunk_edges(const MeshObject& o, const AnalysisResults& r, PixelBuffers& b) {
+    if (!r.chunk_ids || !o.faces || !o.view_vertices || !b.frame) return;
+    const uint32_t n = std::min(o.face_count, r.chunk_ids_count);
     for (uint32_t f = 0; f < n; ++f)
-        draw_view_line(o, o.faces[f].a, o.faces[f].b, chunk_colour(o.chunk_ids[f]), b);
+        draw_view_line(o, o.faces[f].a, o.faces[f].b, chunk_colour(r.chunk_ids[f]), b);
 }

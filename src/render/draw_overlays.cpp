@@ -23,7 +23,8 @@ void draw_overlays(FrameContext& frame) {
         net.drag_dy = frame.control_drag[1];
         draw_control_net_overlay(net, buffers.frame, buffers.item, buffers.width, buffers.height);
     }
-    if (object.collided_edge_bits && s.collided_edges) draw_collided_edges(object, buffers);
-    if (s.chunk_edges) draw_chunk_edges(object, buffers);
+    if (frame.analysis && frame.analysis->collided_edge_bits && s.collided_edges)
+        draw_collided_edges(object, *frame.analysis, buffers);
+    if (frame.analysis && s.chunk_edges) draw_chunk_edges(object, *frame.analysis, buffers);
     if (s.triangulation_area) draw_triangulation_area(frame.view.triangulation_area, buffers);
 }

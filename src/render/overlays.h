@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "raster/round_to_int.h"
 #include "render/pixel_buffers.h"
@@ -34,7 +35,7 @@ void draw_vertex_normals_plain(const MeshObject& object, PixelBuffers& buffers);
 // Green line between the two view vertices of every edge whose bit is set in
 // collided_edge_bits (bit i & 7 of byte i >> 3). Only the first collided_edge_bits_count
 // edges (those the bits were computed for) are looked at; nothing without the bits.
-void draw_collided_edges(const MeshObject& object, PixelBuffers& buffers);
+void draw_collided_edges(const MeshObject& object, const AnalysisResults& results, PixelBuffers& buffers);
 
 // Colour of the edges of chunk number n: 0xF0 rotated left by (3 n) mod 32 bits as a
 // 32-bit word, then cut to 0x00FFFFFF (chunk 0 0x0000F0, 1 0x000780, 2 0x003C00, 8 black).
@@ -42,7 +43,7 @@ uint32_t chunk_colour(uint16_t chunk);
 
 // For every face that has a chunk number (the first chunk_ids_count faces), the one line
 // from its vertex a to its vertex b in chunk_colour(chunk_ids[f]); nothing without chunk_ids.
-void draw_chunk_edges(const MeshObject& object, PixelBuffers& buffers);
+void draw_chunk_edges(const MeshObject& object, const AnalysisResults& results, PixelBuffers& buffers);
 
 // The triangulation area (x1, y1, x2, y2): HandleMap cleared, the outline in green
 // (draw_rectangle over the rounded corners), then the handle of (x1, y1) and the handle of

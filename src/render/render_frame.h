@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "maps/maps.h"
+#include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "raster/fillers.h"
 #include "render/pixel_buffers.h"
@@ -52,6 +53,9 @@ struct FrameContext {
     // faces_drawn, when set, gains every face the frame's face loops hand to a filler.
     bool keep_face_copies = false;
     std::atomic<uint64_t>* faces_drawn = nullptr;
+    // The chunk numbers and collided edges of the object, for their overlays; none drawn
+    // without them.
+    const AnalysisResults* analysis = nullptr;
 };
 
 // The workers of a frame: frame.workers when set, otherwise worker_count().

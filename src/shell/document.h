@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "shapes/bezier_surface.h"
@@ -11,6 +12,7 @@
 
 struct Document {
     MeshObject object;
+    AnalysisResults analysis;         // present only while "Ma Coll Ed" / "Srch Chunk" are on
     ObjectFile object_file;           // the file the object was last read from
     uint64_t object_file_serial = 0;  // the generation of the latest file read
     BezierModel bezier;               // the patch sets of "bezier sr." and their control points

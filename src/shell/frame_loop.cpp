@@ -53,6 +53,7 @@ FrameContext frame_context(App& app) {
     FrameContext frame{app.doc.object,   app.view.settings, app.view.state, app.view.geometry,
                        app.view.buffers, *app.view.maps,    app.ui.feedback};
     frame.inputs = &app.view.frame_inputs;
+    frame.analysis = &app.doc.analysis;
     BezierModel& bezier = app.doc.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();

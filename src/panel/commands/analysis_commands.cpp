@@ -1,5 +1,5 @@
-// The analysis commands: the passes of mesh/analysis.h with the results kept in the
-// object while their controls are on.
+// The analysis commands: the passes of mesh/analysis.h with the results kept beside the
+// object (app.doc.analysis) while their controls are on.
 #include "panel/commands/analysis_commands.h"
 
 #include "mesh/analysis.h"
@@ -21,31 +21,32 @@ void switch_off(App& app, ControlId control) {
 }  // namespace
 
 void collided_edges_command(App& app) {
-    MeshObject& o = app.doc.object;
-    release_collided_edge_bits(o);
+    const MeshObject& o = app.doc.object;
+    AnalysisResults& r = app.doc.analysis;
+    release_collided_edge_bits(r);
     if (!is_on(app.ui.controls, CTRL_MA_COLL_ED)) return;
-    o.collided_edge_bits =
+    r.collided_edge_bits =
         static_cast<uint8_t*>(obtain_object_block(uint64_t(o.edge_count) / 8 + 32, app.ui.feedback));
-    if (!o.collided_edge_bits || !find_collided_edges(o, app.ui.feedback)) {
-        release_collided_edge_bits(o);
+    if (!r.collided_edge_bits || !find_collided_edges(o, r, app.ui.feedback)) {
+        release_collided_edge_bits(r);
         switch_off(app, CTRL_MA_COLL_ED);
         return;
     }
     report_pass(app,
-                o.collided_edge_count == 0
+                r.collided_edge_count == 0
                     ? "Ma Coll Ed: no edge passes through a face"
-                    : "Ma Coll Ed: " + count_of(o.collided_edge_count, "collided edge", "collided edges"));
+                    : "Ma Coll Ed: " + count_of(r.collided_edge_count, "collided edge", "collided edges"));
 }
 
 void chunks_command(App& app) {
-    MeshObject& o = app.doc.object;
-    release_chunk_ids(o);
+    AnalysisResults& r = app.doc.analysis;
+    release_chunk_ids(r);
     if (!is_on(app.ui.controls, CTRL_SRCH_CHUNK)) return;
-    if (!find_chunks(o, app.ui.feedback)) {
+    if (!find_chunks(app.doc.object, r, app.ui.feedback)) {
         switch_off(app, CTRL_SRCH_CHUNK);
         return;
     }
-    report_pass(app, "Srch Chunk: " + count_of(o.chunk_count, "separate chunk", "separate chunks"));
+    report_pass(app, "Srch Chunk: " + count_of(r.chunk_count, "separate chunk", "separate chunks"));
 }
 
 void smooth_inside_edges_command(App& app) {

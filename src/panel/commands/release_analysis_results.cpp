@@ -2,7 +2,6 @@
 // and the controls that show them go off with them.
 #include "panel/commands/release_analysis_results.h"
 
-#include "mesh/object_storage.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
 
@@ -10,12 +9,12 @@ void release_analysis_results(App& app) {
     ControlTable& controls = app.ui.controls;
     bool switched = false;
     if (is_on(controls, CTRL_SRCH_CHUNK)) {
-        release_chunk_ids(app.doc.object);
+        release_chunk_ids(app.doc.analysis);
         controls[CTRL_SRCH_CHUNK].value = 0;
         switched = true;
     }
     if (is_on(controls, CTRL_MA_COLL_ED)) {
-        release_collided_edge_bits(app.doc.object);
+        release_collided_edge_bits(app.doc.analysis);
         controls[CTRL_MA_COLL_ED].value = 0;
         switched = true;
     }
