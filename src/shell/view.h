@@ -14,7 +14,7 @@ struct View {
     ScreenGeometry geometry;
     ViewState state;
     PixelBuffers buffers;
-    RenderSettings settings;  // from the controls, refreshed every frame
+    RenderSettings settings;   // from the controls, refreshed every frame
     FrameInputs frame_inputs;  // the frame's per-vertex inputs and face bins, kept for their room
     std::unique_ptr<Maps> maps;
 };
