@@ -142,6 +142,11 @@ TEST(CommandLine, OneShotRunsTakeTheirFilesAndOptions) {
     EXPECT_EQ(thumb.options->file, "in put.ply");
     EXPECT_EQ(thumb.options->output_path, "out.png");
 
+    // A file manager's URI for the input.
+    Parsed uri = parse({"--thumbnail", "128", "file:///tmp/my%20model.ply", "out.png"});
+    ASSERT_TRUE(uri.options);
+    EXPECT_EQ(uri.options->file, "/tmp/my model.ply");
+
     Parsed convert = parse({"--convert", "out.obj", "in.3ds"});
     ASSERT_TRUE(convert.options);
     EXPECT_EQ(convert.options->mode, platform::RunMode::Convert);

@@ -49,6 +49,38 @@ bool parse_screen(const char* text, int& width, int& height) {
            parse_count(x + 1, x + std::strlen(x), kMaxScreenSide, height);
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A file manager may hand a thumbnailer a URI (%u): "file:///path" or
+// "file://localhost/path", with %XX escapes. Anything else is a path as it stands.
+std::string path_from_file_uri(const std::string& text) {
+    std::string rest;
+    if (text.rfind("file:///", 0) == 0) {
+        rest = text.substr(7);
+    } else if (text.rfind("file://localhost/", 0) == 0) {
+        rest = text.substr(16);
+    } else {
+        return text;
+    }
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const int hi = i + 2 < rest.size() && rest[i] == '%' ? hex_value(rest[i + 1]) : -1;
+        const int lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
+        if (rest[i] == '%' && hi >= 0 && lo >= 0 && (hi | lo) != 0) {
+            path += char(hi * 16 + lo);
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string usage_text(const char* name) {
@@ -143,7 +175,7 @@ std::optional<LaunchOptions> parse_command_line(int argc, char** argv, int& exit
             options.thumbnail_size = n;
             if (argv[i + 1][0] == '\0' || argv[i + 2][0] == '\0')
                 return fail("--thumbnail needs SIZE IN OUT", nullptr);
-            options.file = argv[++i];
+            options.file = path_from_file_uri(argv[++i]);
             options.output_path = argv[++i];
             if (have_file) return fail("more than one file given", options.file.c_str());
             have_file = true;
