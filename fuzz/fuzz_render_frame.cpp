@@ -98,9 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     controls[CTRL_MOT_BLUR].value = flags & 2 ? 0 : 1;
     controls[CTRL_DRAW_NORM].value = static_cast<uint8_t>((flags >> 2) % 3);
     controls[CTRL_TEX_MAPP].value = static_cast<uint8_t>((flags >> 4) & 3);
-    view.merged_position[0] = static_cast<uint16_t>(data[6] * 2);
-    view.merged_position[1] = static_cast<uint16_t>(data[7] * 2);
-    view.merged_scale = static_cast<int16_t>(data[6] ^ data[7]);
+    Placement placement;
+    placement.merged_position[0] = static_cast<int16_t>(data[6] * 2);
+    placement.merged_position[1] = static_cast<int16_t>(data[7] * 2);
+    placement.merged_scale = static_cast<int16_t>(data[6] ^ data[7]);
 
     // Vertices: the next bytes in 12-byte groups (at most MAX_VERTICES, and at most half
     // of what is left, so that faces remain); faces: the rest in 3-byte groups.
@@ -171,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FrameInputs inputs;
     if (data[1] & 1) frame.inputs = &inputs;
     frame.analysis = &results;
+    frame.placement = placement;
     render_frame(frame);
     advance_rotation(view, settings);
     render_frame(frame);  // a second frame: the blur reads the first

@@ -190,8 +190,8 @@ struct EditView {
         build_view_rotation(f.view);
         for (int i = 0; i < 9; ++i) t.zoomed_view[i] = f.view.view_rotation[i] * f.view.zoom;
         t.view_centre[0] = t.view_centre[1] = 32;
-        for (int i = 0; i < 3; ++i) t.merged_position[i] = f.view.merged_position[i];
-        t.merged_scale = f.view.merged_scale;
+        for (int i = 0; i < 3; ++i) t.merged_position[i] = f.placement.merged_position[i];
+        t.merged_scale = f.placement.merged_scale;
     }
     // One frame's transform, drag offset and placement, with the selection dragged by (dx, dy).
     void frame(const EditSelection& s, int dx = 0, int dy = 0) {
@@ -325,9 +325,9 @@ TEST(EditRelease, AMergedVertexStaysWherePlacementShowedItDropped) {
     // Vertices 2 and 3 are a merged object drawn at half size, moved 20 pixels right and 10 up.
     EditView e(QUAD);
     e.f.mesh.object.merged_vertex_count = 2;
-    e.f.view.merged_scale = e.t.merged_scale = 100;
-    e.f.view.merged_position[0] = e.t.merged_position[0] = 210;
-    e.f.view.merged_position[1] = e.t.merged_position[1] = 195;
+    e.f.placement.merged_scale = e.t.merged_scale = 100;
+    e.f.placement.merged_position[0] = e.t.merged_position[0] = 210;
+    e.f.placement.merged_position[1] = e.t.merged_position[1] = 195;
     const EditSelection s = selected(4, NO_ITEM, NO_ITEM);  // vertex 3
     e.frame(s, 8, 2);
     const Float3 dropped = e.f.mesh.view_vertices[3];
@@ -359,7 +359,7 @@ TEST(PlacementEditor, ThreeTaggedHandlesClampedToTheEditor) {
     };
     std::vector<uint32_t> bitmap(PLACEMENT_WIDTH * PLACEMENT_HEIGHT, 0);
     for (const Case& c : cases) {
-        ViewState view;
+        Placement view;
         view.merged_position[0] = c.x;
         view.merged_position[1] = c.y;
         view.merged_position[2] = c.z;
@@ -385,7 +385,7 @@ TEST(PlacementEditor, ThreeTaggedHandlesClampedToTheEditor) {
 }
 
 TEST(PlacementEditor, HandleThreeAtRowOneHundredHalvesTheMergedObject) {
-    ViewState view;
+    Placement view;
     drag_placement_handle(view, 3, 390, 100);
     EXPECT_EQ(view.merged_scale, 100);
     drag_placement_handle(view, 1, 230, 170);
@@ -401,8 +401,8 @@ TEST(PlacementEditor, HandleThreeAtRowOneHundredHalvesTheMergedObject) {
     f.mesh.vertices = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
     f.mesh.wire();
     f.mesh.object.merged_vertex_count = 1;
-    std::memcpy(f.view.merged_position, view.merged_position, sizeof view.merged_position);
-    f.view.merged_scale = view.merged_scale;
+    std::memcpy(f.placement.merged_position, view.merged_position, sizeof view.merged_position);
+    f.placement.merged_scale = view.merged_scale;
     build_view_rotation(f.view);
     FrameContext c = f.context();
     transform_positions(c);

@@ -97,6 +97,7 @@ struct FrameFixture {
     RenderSettings settings;  // from controls, by context()
     ScreenGeometry geometry;
     ViewState view;
+    Placement placement;
     std::vector<uint32_t> frame, zbuffer, aux;
     std::vector<uint8_t> shadow, fur;
     PixelBuffers buffers;
@@ -136,7 +137,9 @@ struct FrameFixture {
     }
     FrameContext context() {
         settings = render_settings_from_controls(controls);
-        return FrameContext{mesh.object, settings, view, geometry, buffers, *maps, feedback};
+        FrameContext c{mesh.object, settings, view, geometry, buffers, *maps, feedback};
+        c.placement = placement;
+        return c;
     }
     void set_model(int model) { controls[CTRL_DR_MODEL].value = uint8_t(model); }
     void clear_depth(uint32_t value) { std::fill(zbuffer.begin(), zbuffer.end(), value); }

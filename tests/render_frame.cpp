@@ -164,10 +164,10 @@ TEST(Placement, MergedObjectIsScaledAndOffsetInPixels) {
         f.mesh.vertices = {{0.25f, 0.5f, 0.25f}, {0.5f, 0.25f, 0.5f}};
         f.mesh.wire();
         f.mesh.object.merged_vertex_count = k.merged_vertex_count;
-        f.view.merged_scale = k.merged_scale;
-        f.view.merged_position[0] = k.px;
-        f.view.merged_position[1] = k.py;
-        f.view.merged_position[2] = k.pz;
+        f.placement.merged_scale = k.merged_scale;
+        f.placement.merged_position[0] = k.px;
+        f.placement.merged_position[1] = k.py;
+        f.placement.merged_position[2] = k.pz;
         build_view_rotation(f.view);
         FrameContext frame = f.context();
         transform_positions(frame);
@@ -191,9 +191,9 @@ TEST(Placement, SharesTogetherGiveTheWholeCall) {
         for (int i = 0; i < 11; ++i) f.mesh.vertices.push_back(Float3{0.1f * i, -0.07f * i, 0.03f * i});
         f.mesh.wire();
         f.mesh.object.merged_vertex_count = merged;
-        f.view.merged_position[0] = 213;
-        f.view.merged_position[1] = 190;
-        f.view.merged_position[2] = 205;
+        f.placement.merged_position[0] = 213;
+        f.placement.merged_position[1] = 190;
+        f.placement.merged_position[2] = 205;
         build_view_rotation(f.view);
         FrameContext frame = f.context();
         transform_positions(frame);
@@ -229,8 +229,8 @@ TEST(VertexPass, SharesGiveTheBitsOfTheStagesOneByOne) {
         for (Float3& n : f.mesh.vertex_normals) n = Float3{coord(random), coord(random), coord(random)};
         for (Float3& n : f.mesh.face_normals) n = Float3{coord(random), coord(random), coord(random)};
         f.mesh.object.merged_vertex_count = 3001;
-        f.view.merged_scale = 230;
-        f.view.merged_position[0] = 213;
+        f.placement.merged_scale = 230;
+        f.placement.merged_position[0] = 213;
         f.view.angle_x = 17;
         f.view.angle_y = 91;
         f.set_model(model);

@@ -76,8 +76,8 @@ void release_edit_drag(App& app, int x, int y) {
         zoomed_view(app, t.zoomed_view);
         t.view_centre[0] = app.view.geometry.view_centre[0];
         t.view_centre[1] = app.view.geometry.view_centre[1];
-        for (int i = 0; i < 3; ++i) t.merged_position[i] = app.view.state.merged_position[i];
-        t.merged_scale = app.view.state.merged_scale;
+        for (int i = 0; i < 3; ++i) t.merged_position[i] = app.doc.placement.merged_position[i];
+        t.merged_scale = app.doc.placement.merged_scale;
         edit_release(app.ui.edit, app.view.buffers.item, w, h, v.x, v.y, app.doc.object, t);
     }
     end_edit_drag(app);

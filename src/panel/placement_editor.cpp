@@ -18,11 +18,11 @@ void draw_handle(uint32_t* placement, int x, int y, uint32_t tag, uint32_t colou
 
 }  // namespace
 
-void draw_placement_editor(const ViewState& view, uint32_t* placement) {
+void draw_placement_editor(const Placement& at, uint32_t* placement) {
     std::fill(placement, placement + PLACEMENT_WIDTH * PLACEMENT_HEIGHT, PLACEMENT_BACKGROUND);
-    draw_handle(placement, view.merged_position[0], view.merged_position[1], 1, 0x00FFFF);
-    draw_handle(placement, 5, view.merged_position[2], 2, 0xFF00FF);
-    draw_handle(placement, 390, view.merged_scale, 3, 0xFFFF00);
+    draw_handle(placement, at.merged_position[0], at.merged_position[1], 1, 0x00FFFF);
+    draw_handle(placement, 5, at.merged_position[2], 2, 0xFF00FF);
+    draw_handle(placement, 390, at.merged_scale, 3, 0xFFFF00);
 }
 
 int placement_handle_at(const uint32_t* placement, int px, int py) {
@@ -31,14 +31,14 @@ int placement_handle_at(const uint32_t* placement, int px, int py) {
     return tag >= 1 && tag <= 3 ? int(tag) : 0;
 }
 
-void drag_placement_handle(ViewState& view, int handle, int16_t px, int16_t py) {
+void drag_placement_handle(Placement& at, int handle, int16_t px, int16_t py) {
     switch (handle) {
     case 1:
-        view.merged_position[0] = px;
-        view.merged_position[1] = py;
+        at.merged_position[0] = px;
+        at.merged_position[1] = py;
         break;
-    case 2: view.merged_position[2] = py; break;
-    case 3: view.merged_scale = py; break;
+    case 2: at.merged_position[2] = py; break;
+    case 3: at.merged_scale = py; break;
     default: break;
     }
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/view_state.h"
+#include "render/placement.h"
 
 constexpr uint32_t PLACEMENT_BACKGROUND = 0xFF1F1F1F;  // dark grey, tag 0xFF
 
@@ -16,7 +16,7 @@ constexpr uint32_t PLACEMENT_BACKGROUND = 0xFF1F1F1F;  // dark grey, tag 0xFF
 //   tag 2, magenta 0xFF00FF, at (5, merged_position z);
 //   tag 3, yellow 0xFFFF00,  at (390, merged_scale).
 // The top byte is the tag and is not shown.
-void draw_placement_editor(const ViewState& view, uint32_t* placement);
+void draw_placement_editor(const Placement& at, uint32_t* placement);
 
 // The handle tag (1, 2 or 3) of the bitmap pixel at editor position (px, py), 0 for the
 // background or a position outside the 400 x 400 editor.
@@ -25,4 +25,4 @@ int placement_handle_at(const uint32_t* placement, int px, int py);
 // A drag of handle 1 sets merged_position x = px and y = py, handle 2 merged_position z =
 // py, handle 3 merged_scale = py (editor positions as 16-bit values); any other handle
 // changes nothing.
-void drag_placement_handle(ViewState& view, int handle, int16_t px, int16_t py);
+void drag_placement_handle(Placement& at, int handle, int16_t px, int16_t py);

@@ -29,8 +29,8 @@ void place_on_screen_range(FrameContext& frame, uint32_t first, uint32_t end) {
         add_offset(object.view_vertices + first, std::min(end, own) - first, float(cx), float(cy), 0.0f);
     if (end > own) {
         // Pixels, not object units: the merged object's offset does not follow the zoom.
-        const int32_t px = frame.view.merged_position[0], py = frame.view.merged_position[1],
-                      pz = frame.view.merged_position[2];
+        const int32_t px = frame.placement.merged_position[0], py = frame.placement.merged_position[1],
+                      pz = frame.placement.merged_position[2];
         const uint32_t from = std::max(first, own);
         add_offset(object.view_vertices + from, end - from, float(cx + 2 * (px - 200)),
                    float(cy + 2 * (py - 200)), float(2 * (pz - 200)));

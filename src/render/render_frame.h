@@ -11,6 +11,7 @@
 #include "mesh/mesh_object.h"
 #include "raster/fillers.h"
 #include "render/pixel_buffers.h"
+#include "render/placement.h"
 #include "render/render_settings.h"
 #include "render/screen_geometry.h"
 #include "render/view_state.h"
@@ -56,6 +57,8 @@ struct FrameContext {
     // The chunk numbers and collided edges of the object, for their overlays; none drawn
     // without them.
     const AnalysisResults* analysis = nullptr;
+    // Where the merged part of the object is drawn.
+    Placement placement;
 };
 
 // The workers of a frame: frame.workers when set, otherwise worker_count().

@@ -37,7 +37,7 @@ void transform_vertex_range(FrameContext& frame, const float zoomed[9], uint32_t
     }
     if (end > own) {
         const uint32_t start = first > own ? first : own;
-        const float s = float(frame.view.merged_scale) / 200.0f;
+        const float s = float(frame.placement.merged_scale) / 200.0f;
         float scaled[9];
         for (int i = 0; i < 9; ++i) scaled[i] = s * zoomed[i];
         transform_points(end - start, object.vertices + start, object.view_vertices + start, scaled);

@@ -1,5 +1,5 @@
-// View state that persists across frames: angles, zoom, lights of draw model 0, the
-// triangulation area and the placement of a merged object.
+// View state that persists across frames: angles, zoom, lights of draw model 0 and the
+// triangulation area.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,6 @@ struct ViewState {
     alignas(16) float shadow_direction[4] = {0.5f, 0.5f, 1.0f, 0.0f};
     float spot_position[3] = {-500.0f, -500.0f, -900.0f};
     float view_rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-    // Placement of a merged object; 200 is neutral.
-    int16_t merged_position[3] = {200, 200, 200};  // signed: a handle dragged past the editor keeps moving
-    int16_t merged_scale = 200;
 };
 
 // The view state at start for the given geometry (zoom, triangulation area, normalized

@@ -54,6 +54,7 @@ FrameContext frame_context(App& app) {
                        app.view.buffers, *app.view.maps,    app.ui.feedback};
     frame.inputs = &app.view.frame_inputs;
     frame.analysis = &app.doc.analysis;
+    frame.placement = app.doc.placement;
     BezierModel& bezier = app.doc.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();

@@ -14,7 +14,7 @@ int editor_y(const App& app, int y) { return y - placement_editor_y(app.view.geo
 }  // namespace
 
 void show_placement_editor(App& app) {
-    draw_placement_editor(app.view.state, app.ui.panel->placement);
+    draw_placement_editor(app.doc.placement, app.ui.panel->placement);
     app.backend->present(app.ui.panel->placement, PLACEMENT_WIDTH, 0, 0, PLACEMENT_WIDTH, PLACEMENT_HEIGHT,
                          placement_editor_x(app.view.geometry), placement_editor_y(app.view.geometry));
 }
@@ -33,7 +33,7 @@ void grab_placement_handle(App& app, int x, int y) {
 
 bool placement_drag_step(App& app, int x, int y) {
     if (!is_on(app.ui.controls, CTRL_NEXTM_EDIT) || app.ui.input.grabbed_placement_handle == 0) return false;
-    drag_placement_handle(app.view.state, app.ui.input.grabbed_placement_handle, int16_t(editor_x(app, x)),
+    drag_placement_handle(app.doc.placement, app.ui.input.grabbed_placement_handle, int16_t(editor_x(app, x)),
                           int16_t(editor_y(app, y)));
     show_placement_editor(app);
     return true;

@@ -34,8 +34,8 @@ void capture_surface(App& app, ObjectSnapshot& s) {
               std::end(app.doc.pipe.curve.pipe_control_points), s.pipe_control_points);
     for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
         s.source_controls[i] = app.ui.controls.value(SOURCE_CONTROLS[i]);
-    for (int i = 0; i < 3; ++i) s.merged_position[i] = app.view.state.merged_position[i];
-    s.merged_scale = app.view.state.merged_scale;
+    for (int i = 0; i < 3; ++i) s.merged_position[i] = app.doc.placement.merged_position[i];
+    s.merged_scale = app.doc.placement.merged_scale;
 }
 
 ObjectSnapshot capture(App& app) {
@@ -83,8 +83,8 @@ bool restore(App& app, const ObjectSnapshot& s) {
     app.doc.pipe.samples.sample_count = 0;  // the curve may have moved: sample it again
     for (int i = 0; i < SOURCE_CONTROL_COUNT; ++i)
         app.ui.controls[SOURCE_CONTROLS[i]].value = s.source_controls[i];
-    for (int i = 0; i < 3; ++i) app.view.state.merged_position[i] = s.merged_position[i];
-    app.view.state.merged_scale = s.merged_scale;
+    for (int i = 0; i < 3; ++i) app.doc.placement.merged_position[i] = s.merged_position[i];
+    app.doc.placement.merged_scale = s.merged_scale;
 
     prepare_derived_arrays(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
     if (app.ui.panel) draw_panel(app);
