@@ -14,6 +14,7 @@
 #include "panel/control_table.h"
 #include "raster/pixel_group.h"
 #include "render/draw_models.h"
+#include "raster/layer_cap.h"
 #include "render/face_copies.h"
 #include "render/frame_inputs.h"
 #include "render/pixel_buffers.h"
@@ -63,6 +64,8 @@ struct Scene {
     MeshObject object;
     FrameInputs inputs;
     RenderSettings settings;
+    bool unlimited_layers = false;
+    std::atomic<uint64_t> fragments{0};
 
     Scene() {
         buffers = allocate_pixel_buffers(geometry.view_width, geometry.view_height, maps->fur_layers);
@@ -99,6 +102,8 @@ struct Scene {
         frame.keep_face_copies = keep_copies;
         std::atomic<uint64_t> faces{0};
         frame.faces_drawn = &faces;
+        frame.unlimited_layers = unlimited_layers;
+        frame.fragments_taken = &fragments;
         render_frame(frame);
         drawn = faces.load();
         return std::vector<uint32_t>(buffers.frame, buffers.frame + size_t(buffers.width) * buffers.height);
@@ -157,6 +162,49 @@ TEST(FaceCopies, WorkDoesNotGrowWithTheNumberOfCopies) {
             if (kind == 1 && model == int(DrawModel::FlatFloatDepth)) continue;
             EXPECT_EQ(few[size_t(model)], many[size_t(model)]) << "kind " << kind << " model " << model;
         }
+    }
+}
+
+// A polygon of `corners` corners on a circle in star order, made into a fan from its first
+// corner: every face covers about half the disc and no two are equal.
+Mesh star_fan(uint32_t corners) {
+    Mesh m;
+    const uint32_t step = corners / 2 - 1;
+    for (uint32_t i = 0; i < corners; ++i) {
+        const double a = 6.283185307179586 * double((uint64_t(i) * step) % corners) / corners;
+        m.vertices.push_back({float(std::cos(a)), float(std::sin(a)), 0.001f * float(i % 7)});
+    }
+    for (uint32_t i = 1; i + 1 < corners; ++i) m.faces.push_back({0, i, i + 1});
+    return m;
+}
+
+// Many distinct faces over the same pixels: the per-pixel lit models take at most
+// LAYER_LIMIT fragments per pixel and pass, on any number of workers alike; below the limit
+// the pixels are those of taking every fragment.
+TEST(LayerLimit, StackedDistinctFacesCostTheirPixelsTimesTheLimit) {
+    Scene scene;
+    scene.view.angle_x = scene.view.angle_y = 0;
+    scene.view.zoom = 120.0f;  // faces of about 20,000 pixels
+    const size_t pixels = size_t(scene.buffers.width) * scene.buffers.height;
+    for (int model = int(DrawModel::Phong); model < DRAW_MODEL_COUNT; ++model) {
+        SCOPED_TRACE(testing::Message() << "model " << model);
+        uint64_t drawn = 0;
+        // Seventy layers: past the trigger, below the limit.
+        scene.load(star_fan(150));
+        scene.unlimited_layers = true;
+        const auto every_fragment = scene.frame(model, 2, false, drawn);
+        scene.unlimited_layers = false;
+        scene.fragments.store(0);
+        size_t at = 0;
+        EXPECT_TRUE(same_colours(every_fragment, scene.frame(model, 2, false, drawn), at)) << "pixel " << at;
+        EXPECT_GT(scene.fragments.load(), 0u) << "the limit is on";
+        // Six hundred layers: each pass takes at most LAYER_LIMIT fragments per pixel.
+        scene.load(star_fan(1200));
+        scene.fragments.store(0);
+        const auto one = scene.frame(model, 1, false, drawn);
+        const uint64_t passes = model_has_depth_prepass(DrawModel(model)) ? 2 : (model == 20 ? 3 : 1);
+        EXPECT_LE(scene.fragments.load(), passes * LAYER_LIMIT * pixels);
+        EXPECT_TRUE(same_colours(one, scene.frame(model, 3, false, drawn), at)) << "pixel " << at;
     }
 }
 

@@ -29,8 +29,14 @@
 #include "raster/fillers.h"
 
 // Rows [ymin, ymax) and columns [xmin, xmax) that one call may draw.
+struct LayerCap;
+
+// The rows [ymin, ymax) and columns [xmin, xmax) one call may draw, and, when the frame
+// limits the fragments a pixel takes (raster/layer_cap.h), the limit's state: the spans
+// then draw only the pixels still open.
 struct Quadrant {
     int32_t ymin, ymax, xmin, xmax;
+    const LayerCap* layers = nullptr;
 };
 
 // Quadrant k of a W x H view: 0 top left, 1 top right, 2 bottom left, 3 bottom right,

@@ -69,17 +69,24 @@ inline void walk_float_span(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1,
         q1 = t;
     }
     if (x0 >= band.xmax || x1 <= band.xmin) return;
+    const int32_t start = x0 < band.xmin ? band.xmin : x0;
+    const int32_t end = x1 > band.xmax ? band.xmax : x1;
+    if (band.layers && next_open_pixel(*band.layers, y, start, end) == end) return;
     const int32_t dx = x1 - x0;
     const V step_n = float_slope<V, form>(n1 - n0, dx);
     const V step_q = float_slope<V, form>(q1 - q0, dx);
-    const int32_t start = x0 < band.xmin ? band.xmin : x0;
-    const int32_t end = x1 > band.xmax ? band.xmax : x1;
     const V one = lanes_splat<V>(1.0f);
-    V offset = lanes_splat<V>(static_cast<float>(start - x0));
-    for (int32_t x = start; x < end; ++x) {
-        pixel(x, y, n0 + step_n * offset, q0 + step_q * offset);
-        offset = offset + one;
-    }
+    auto draw = [&](int32_t from, int32_t to) {
+        V offset = lanes_splat<V>(static_cast<float>(from - x0));
+        for (int32_t x = from; x < to; ++x) {
+            pixel(x, y, n0 + step_n * offset, q0 + step_q * offset);
+            offset = offset + one;
+        }
+    };
+    if (band.layers)
+        for_each_open_run(*band.layers, y, start, end, 1, draw);
+    else
+        draw(start, end);
 }
 
 // Walks the rows of a triangle: row(y, x_long, n_long, q_long, x_short, n_short, q_short)
@@ -167,13 +174,16 @@ inline bool float_span_setup(int32_t y, int32_t x0, V n0, V q0, int32_t x1, V n1
         q1 = t;
     }
     if (x0 >= band.xmax || x1 <= band.xmin) return false;
+    span.start = x0 < band.xmin ? band.xmin : x0;
+    span.end = x1 > band.xmax ? band.xmax : x1;
+    // A span whose pixels have all taken their fragments draws nothing.
+    if (band.layers && next_open_pixel(*band.layers, y, span.start, span.end) == span.end) return false;
     const int32_t dx = x1 - x0;
     const V step_n = float_slope<V, form>(n1 - n0, dx);
     const V step_q = float_slope<V, form>(q1 - q0, dx);
     span.y = y;
     span.x0 = x0;
-    span.start = x0 < band.xmin ? band.xmin : x0;
-    span.end = x1 > band.xmax ? band.xmax : x1;
+    span.layers = band.layers;
     span.base[0] = lanes_get<0>(n0);
     span.base[1] = lanes_get<1>(n0);
     span.base[2] = lanes_get<2>(n0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/float_lanes.h"
+#include "raster/layer_cap.h"
 
 // ---- masks ----
 
@@ -231,6 +232,7 @@ struct GroupAttributes {
 struct SpanSetup {
     int32_t y, x0, start, end;
     float base[6], step[6];
+    const LayerCap* layers = nullptr;  // the pixels still open, when the frame limits them
 };
 
 // Attribute j of a pixel is base + step * (x - x0), whichever group computes it.
@@ -270,11 +272,17 @@ template <class T, int group_width, class Shader>
 inline void shade_span_groups(const SpanSetup& s, int width, Shader&& shader) {
     const size_t row = static_cast<size_t>(s.y) * width;
     const SpanAttributes<T> attributes(s);
-    T offset = group_offsets<T>(s.start - s.x0);
     const T advance = group_splat<T>(static_cast<float>(group_width));  // exact: small integers
-    for (int32_t x = s.start; x < s.end; x += group_width) {
-        const int count = s.end - x < group_width ? s.end - x : group_width;
-        shader(row + x, attributes.at(offset), count);
-        offset = offset + advance;
-    }
+    auto shade = [&](int32_t start, int32_t end) {
+        T offset = group_offsets<T>(start - s.x0);
+        for (int32_t x = start; x < end; x += group_width) {
+            const int count = end - x < group_width ? end - x : group_width;
+            shader(row + x, attributes.at(offset), count);
+            offset = offset + advance;
+        }
+    };
+    if (s.layers)
+        for_each_open_run(*s.layers, s.y, s.start, s.end, 1, shade);
+    else
+        shade(s.start, s.end);
 }

@@ -390,8 +390,11 @@ void count_tile_layers(const PeelingFrame& frame, PeelingPlan& plan, int t) {
     const Quadrant& tile = plan.tiles[size_t(t)];
     const size_t first = size_t(tile.ymin) * frame.width, end = size_t(tile.ymax) * frame.width;
     std::memset(frame.layer_count + first, 0, end - first);
+    Quadrant capped = tile;
+    capped.layers = frame.layers;
+    if (frame.layers) open_layer_cap(*frame.layers, tile.ymin, tile.ymax, tile.xmin, tile.xmax);
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
-        count_layers_triangle_in(in.points, frame.width, tile, frame.layer_count,
+        count_layers_triangle_in(in.points, frame.width, capped, frame.layer_count,
                                  static_cast<uint8_t>(std::min<uint32_t>(copies, 255)));
     });
     uint64_t slots = 0;
@@ -417,12 +420,16 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
     }
     // A list keeps at most PEEL_LIST_LIMIT slots: once a depth fills them, further copies
     // of it move none.
+    Quadrant capped = tile;
+    capped.layers = frame.layers;
+    if (frame.layers) open_layer_cap(*frame.layers, tile.ymin, tile.ymax, tile.xmin, tile.xmax);
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
         for (uint32_t c = 0; c < std::min<uint32_t>(copies, PEEL_LIST_LIMIT); ++c)
-            insert_depth_triangle(in.points, in.depths, tile, frame);
+            insert_depth_triangle(in.points, in.depths, capped, frame);
     });
+    if (frame.layers) open_layer_cap(*frame.layers, tile.ymin, tile.ymax, tile.xmin, tile.xmax);
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
-        shade_layers<V>(in.points, in.depths, in.normals, in.tex, tile, frame, copies);
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, capped, frame, copies);
     });
 }
 

@@ -56,6 +56,8 @@ struct PeelingFrame {
     // the passes hand to a filler.
     bool keep_face_copies = false;
     std::atomic<uint64_t>* faces_drawn = nullptr;
+    // The limit on the fragments a pixel takes in each pass (raster/layer_cap.h), or null.
+    const LayerCap* layers = nullptr;
 };
 
 // Steps 1 to 3: clears layer_count, counts every face (no culling) and returns the number

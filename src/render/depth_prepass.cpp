@@ -95,14 +95,21 @@ void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quad
                                                                              span))
                 return;
             uint8_t* row = layer_count + static_cast<size_t>(y) * width;
-            int32_t x = span.start;
             const __m128i step = _mm_set1_epi8(static_cast<char>(amount));
-            for (; x + 16 <= span.end; x += 16) {
-                __m128i* at = reinterpret_cast<__m128i*>(row + x);
-                _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), step));
-            }
-            for (; x < span.end; ++x)
-                row[x] = static_cast<uint8_t>(row[x] + amount > 255 ? 255 : row[x] + amount);
+            auto count = [&](int32_t x, int32_t end) {
+                for (; x + 16 <= end; x += 16) {
+                    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+                    _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), step));
+                }
+                for (; x < end; ++x)
+                    row[x] = static_cast<uint8_t>(row[x] + amount > 255 ? 255 : row[x] + amount);
+            };
+            // The limit closes a pixel when its count reaches 255, where the count stops: the
+            // pixels it skips would not have changed.
+            if (span.layers)
+                for_each_open_run(*span.layers, y, span.start, span.end, amount, count);
+            else
+                count(span.start, span.end);
         });
 }
 

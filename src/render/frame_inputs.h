@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "raster/layer_cap.h"
 #include "render/depth_peeling.h"
 #include "render/draw_models.h"
 #include "render/raster_inputs.h"
@@ -45,6 +46,15 @@ struct FrameInputs {
     // without counting them.
     bool counts_copies = false;
     std::vector<std::vector<uint32_t>> class_copies;
+    // Per binner share, the sum of half the bounding-box area of its binned faces (pixels):
+    // a frame whose faces would cover the view many times over limits the fragments a pixel
+    // takes (raster/layer_cap.h).
+    std::vector<uint64_t> share_area;
+    // The limit's state for the frame being drawn, W x H; layers.count is null while the
+    // frame draws without it.
+    LayerCap layers;
+    std::vector<uint8_t> layer_counts;
+    std::vector<uint16_t> layer_next;
     // The bands by decreasing number of binned faces: the raster pass hands the busiest
     // out first, so the light ones fill in at the end and no worker is left drawing a
     // heavy band while the others wait.
@@ -75,6 +85,23 @@ inline uint32_t bin_copies(const FrameInputs& in, int s, int b, size_t i) {
 }
 
 struct FrameContext;
+
+// A frame whose faces' bounding boxes, halved, sum to more than this many times the view's
+// pixels limits the fragments per pixel. A closed object at any size stays well below it.
+constexpr uint64_t LAYER_CAP_TRIGGER = 16;
+
+// Sets frame.inputs->layers for a frame whose faces cover `face_area` pixels in all (the
+// sum of half their bounding boxes): the limit's buffers when the area passes the trigger
+// and they can be had, none otherwise. The models that use it open its pixels pass by pass.
+void size_layer_cap(FrameContext& frame, uint64_t face_area);
+
+// The limit of the frame being drawn, or null.
+const LayerCap* frame_layer_cap(const FrameContext& frame);
+
+// The sum of half the bounding boxes of the faces with valid indices (placed view vertices
+// rounded to pixels), on the worker pool: the measure size_layer_cap takes for the models
+// that do not bin their faces.
+uint64_t frame_face_area(const FrameContext& frame);
 
 // Fills frame.inputs for the frame's model and placed view arrays, on the worker pool.
 // Leaves it not ready (the raster pass then walks every face in each band) when there is

@@ -65,6 +65,16 @@ void fill_vertex_inputs(const FrameContext& frame, uint32_t first, uint32_t end)
 
 namespace {
 
+// Half the bounding box of a face, cut to the W x H view.
+uint64_t face_box_area(const ScreenPoint p[3], int width, int height) {
+    const int left = std::max(0, std::min({int(p[0].x), int(p[1].x), int(p[2].x)}));
+    const int right = std::min(width, std::max({int(p[0].x), int(p[1].x), int(p[2].x)}));
+    const int top = std::max(0, std::min({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    const int bottom = std::min(height, std::max({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    if (right <= left || bottom <= top) return 0;
+    return uint64_t(right - left) * uint64_t(bottom - top) / 2;
+}
+
 // The bands of the raster pass, top to bottom, and for each row the first band that
 // reaches below it, so a face finds the bands its rows meet without testing them all.
 struct BandLayout {
@@ -101,6 +111,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
     class_copies.clear();
     FaceCopyTable copies;
     const bool merge = !frame.keep_face_copies;
+    uint64_t area = 0;
     for (uint32_t f = first; f < end; ++f) {
         if (cull && !std::signbit(face_normals[f].z)) continue;
         const Face& face = faces[f];
@@ -124,6 +135,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
                 class_copies.push_back(1);
             }
         }
+        area += face_box_area(p, frame.buffers.width, frame.buffers.height);
         for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
             FaceBin& bin = bins[b];
             if (bin.count == bin.faces.size()) {
@@ -134,6 +146,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
             bin.faces[bin.count++] = f;
         }
     }
+    in.share_area[size_t(s)] = area;
 }
 
 }  // namespace
@@ -148,6 +161,7 @@ bool size_frame_inputs(FrameContext& frame) {
     FrameInputs& in = *frame.inputs;
     in.ready = false;
     in.sized = false;
+    in.layers = LayerCap{};
     const MeshObject& object = frame.object;
     const DrawModel model = frame.settings.draw_model;
     if (!model_bins_faces(model) || object.face_count == 0 || object.vertex_count == 0 || !object.faces ||
@@ -163,6 +177,7 @@ bool size_frame_inputs(FrameContext& frame) {
         if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
         in.class_copies.resize(size_t(in.binners));
+        in.share_area.assign(size_t(in.binners), 0);
         if (in.counts_copies)
             for (FaceBin& bin : in.bins) bin.classes.resize(bin.faces.size());
         in.band_order.resize(size_t(in.bands));
@@ -216,6 +231,63 @@ void bin_frame_faces(FrameContext& frame) {
     std::stable_sort(in.band_order.begin(), in.band_order.end(),
                      [&load](int x, int y) { return load[size_t(x)] > load[size_t(y)]; });
     in.ready = true;
+    uint64_t area = 0;
+    for (uint64_t a : in.share_area) area += a;
+    size_layer_cap(frame, area);
+}
+
+void size_layer_cap(FrameContext& frame, uint64_t face_area) {
+    if (!frame.inputs) return;
+    FrameInputs& in = *frame.inputs;
+    in.layers = LayerCap{};
+    const size_t pixels = size_t(frame.buffers.width) * frame.buffers.height;
+    if (frame.unlimited_layers || frame.settings.draw_model < DrawModel::Phong ||
+        face_area <= LAYER_CAP_TRIGGER * pixels)
+        return;
+    try {
+        in.layer_counts.resize(pixels);
+        in.layer_next.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        return;  // drawn without the limit, as before
+    }
+    in.layers =
+        LayerCap{in.layer_counts.data(), in.layer_next.data(), frame.buffers.width, frame.fragments_taken};
+}
+
+const LayerCap* frame_layer_cap(const FrameContext& frame) {
+    if (!frame.inputs || !frame.inputs->layers.count) return nullptr;
+    return &frame.inputs->layers;
+}
+
+uint64_t frame_face_area(const FrameContext& frame) {
+    const MeshObject& object = frame.object;
+    if (object.face_count == 0 || !object.faces || !object.view_vertices) return 0;
+    const int workers = frame_workers(frame);
+    std::vector<uint64_t> areas;
+    try {
+        areas.assign(size_t(workers), 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    run_worker_group(workers, [&](int k) {
+        uint32_t first, end;
+        share_range(object.face_count, k, workers, first, end);
+        uint64_t area = 0;
+        for (uint32_t f = first; f < end; ++f) {
+            const Face& face = object.faces[f];
+            if (face.a >= object.vertex_count || face.b >= object.vertex_count ||
+                face.c >= object.vertex_count)
+                continue;
+            const ScreenPoint p[3] = {vertex_screen(object.view_vertices + face.a).point,
+                                      vertex_screen(object.view_vertices + face.b).point,
+                                      vertex_screen(object.view_vertices + face.c).point};
+            area += face_box_area(p, frame.buffers.width, frame.buffers.height);
+        }
+        areas[size_t(k)] = area;
+    });
+    uint64_t total = 0;
+    for (uint64_t a : areas) total += a;
+    return total;
 }
 
 void prepare_frame_inputs(FrameContext& frame) {

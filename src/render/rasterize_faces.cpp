@@ -277,7 +277,9 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
     float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
     const Maps& maps = frame.maps;
     const LightShadingRecord* lights = maps.light_shading_table;
-    const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax};
+    // The frame's limit on fragments per pixel, opened for this share by the raster pass.
+    const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax,
+                            share >= 0 ? frame_layer_cap(frame) : nullptr};
     const CopyRule lit_rule = model_has_depth_prepass(model) ? CopyRule::keep : CopyRule::drop_earlier;
     for_each_drawn_face(
         frame, share, lit_rule, [&](const Face& face, const VertexScreen screen[3], uint32_t copies) {

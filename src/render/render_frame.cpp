@@ -84,7 +84,7 @@ void clear_share_rows(FrameContext& frame, DrawModel model, int k, int shares) {
 void prepare_tile_depths(FrameContext& frame, DrawModel model, int k, int shares) {
     const PixelBuffers& b = frame.buffers;
     const RasterBand band = raster_band(model, k, shares, b.width, b.height);
-    const Quadrant tile{band.ymin, band.ymax, band.xmin, band.xmax};
+    const Quadrant tile{band.ymin, band.ymax, band.xmin, band.xmax, frame_layer_cap(frame)};
     const bool four_depths = model == DrawModel::WeightedTransparency;
     clear_quadrant_depth(b.zbuffer, b.width, tile, four_depths ? 4 : 1);
     float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
@@ -128,6 +128,7 @@ void draw_own_passes(FrameContext& frame) {
     peeling.lights = frame.maps.light_shading_table;
     if (frame.inputs) peeling.store_cache = &frame.inputs->fragment_store;
     peeling.keep_face_copies = frame.keep_face_copies;
+    peeling.layers = frame_layer_cap(frame);
     peeling.faces_drawn = frame.faces_drawn;
     draw_depth_peeling(peeling, frame.feedback, frame_workers(frame));
 }
@@ -179,15 +180,26 @@ void render_frame(FrameContext& frame) {
         break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
+        if (model == DrawModel::Fur) size_layer_cap(frame, frame_face_area(frame));
         run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
             const int k = band_in_draw_order(frame.inputs, shares, j);
             if (share_clears) clear_share_rows(frame, model, k, shares);
-            if (model_has_depth_prepass(model)) prepare_tile_depths(frame, model, k, shares);
+            // Each pass of the tile starts with its pixels open.
+            const LayerCap* cap = frame_layer_cap(frame);
+            const RasterBand band = raster_band(model, k, shares, frame.buffers.width, frame.buffers.height);
+            if (model_has_depth_prepass(model)) {
+                if (cap) open_layer_cap(*cap, band.ymin, band.ymax, band.xmin, band.xmax);
+                prepare_tile_depths(frame, model, k, shares);
+            }
+            if (cap) open_layer_cap(*cap, band.ymin, band.ymax, band.xmin, band.xmax);
             rasterize_faces(frame, k);
         });
         break;
     case RasterSplit::WindowThread: rasterize_faces(frame, 0); break;
-    case RasterSplit::OwnPasses: draw_own_passes(frame); break;
+    case RasterSplit::OwnPasses:
+        size_layer_cap(frame, frame_face_area(frame));
+        draw_own_passes(frame);
+        break;
     }
     // Model 20's store is kept only while the model is drawn.
     if (frame.inputs && model != DrawModel::DepthPeeling) frame.inputs->fragment_store.drop();

@@ -54,6 +54,10 @@ struct FrameContext {
     // faces_drawn, when set, gains every face the frame's face loops hand to a filler.
     bool keep_face_copies = false;
     std::atomic<uint64_t>* faces_drawn = nullptr;
+    // Likewise: with unlimited_layers a pixel takes every fragment (raster/layer_cap.h);
+    // fragments_taken, when set, gains every fragment a limited pass takes.
+    bool unlimited_layers = false;
+    std::atomic<uint64_t>* fragments_taken = nullptr;
     // The chunk numbers and collided edges of the object, for their overlays; none drawn
     // without them.
     const AnalysisResults* analysis = nullptr;
