@@ -135,6 +135,31 @@ TEST(ProgressCancel, InsideFacesStoppedInAnyDirectionChangeNothing) {
     EXPECT_TRUE(before.matches(c.app.doc.object));
 }
 
+TEST(ProgressCancel, InsideFacesStoppedWhileTheRaysDecideChangeNothing) {
+    // A fine sphere inside another: its faces are too small for the probe, so the rays
+    // decide them after the directions, in the second half of the bar.
+    TestMesh mesh = make_geodesic_sphere(12);
+    const TestMesh inner = make_geodesic_sphere(30, 0.1f);
+    const uint32_t base = uint32_t(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), inner.vertices.begin(), inner.vertices.end());
+    for (const Face& f : inner.faces) mesh.faces.push_back({f.a + base, f.b + base, f.c + base});
+    CancelApp c(mesh);
+    const ObjectCopy before(c.app.object);
+    int shown = 0;
+    {
+        CancelApp whole(mesh);
+        ASSERT_TRUE(remove_inside_faces(whole.app.object, whole.app.feedback, 1));
+        EXPECT_EQ(whole.app.object.face_count, mesh.faces.size() - inner.faces.size());
+        shown = whole.shown;
+    }
+    ASSERT_GE(shown, 200) << "the bar moves in 256 steps";
+    for (int at : {shown / 2 + 10, shown - 2}) {
+        c.arm(at);
+        EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 1)) << at;
+        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+    }
+}
+
 TEST(ProgressCancel, TriangulationAndSmoothingStoppedLeaveTheObject) {
     TestMesh mesh = make_torus(200, 100);  // 40000 faces: reports from every worker
     CancelApp c(mesh);
