@@ -110,20 +110,23 @@ TEST(RemoveInsideFaces, EveryFaceOfAClosedConvexObjectStays) {
 
 TEST(RemoveInsideFaces, AFineSphereInsideAnotherGoesWhateverTheSizeOfItsFaces) {
     // Inner faces of about 1.7 and 15 square pixels: too small for the probe, and large
-    // enough for it.
+    // enough for it; and both spheres finer than the pixels, so that no face can ever show.
     struct Case {
-        uint32_t n;
-        float r;
+        uint32_t outer_n;
+        float outer_r;
+        uint32_t inner_n;
+        float inner_r;
     };
-    for (const Case c : {Case{30, 0.1f}, Case{10, 0.3f}}) {
-        TestMesh mesh = make_geodesic_sphere(20);
-        const TestMesh inner = make_geodesic_sphere(c.n, c.r);
+    for (const Case c : {Case{20, 1.0f, 30, 0.1f}, Case{20, 1.0f, 10, 0.3f}, Case{30, 0.15f, 15, 0.07f}}) {
+        const TestMesh outer = make_geodesic_sphere(c.outer_n, c.outer_r);
+        TestMesh mesh = outer;
+        const TestMesh inner = make_geodesic_sphere(c.inner_n, c.inner_r);
         const uint32_t base = uint32_t(mesh.vertices.size());
         mesh.vertices.insert(mesh.vertices.end(), inner.vertices.begin(), inner.vertices.end());
         for (const Face& f : inner.faces) mesh.faces.push_back({f.a + base, f.b + base, f.c + base});
         TestObject o(mesh.vertices, mesh.faces);
         ASSERT_TRUE(remove_inside_faces(o.object, Feedback{}));
-        EXPECT_TRUE(same_faces(faces_of(o.object), make_geodesic_sphere(20).faces)) << c.n;
+        EXPECT_TRUE(same_faces(faces_of(o.object), outer.faces)) << c.inner_n;
     }
 }
 

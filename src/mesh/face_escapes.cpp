@@ -92,6 +92,18 @@ void set_escape_reach(EscapeRays& rays) {
     // Any two points of the box [-largest, largest]^3 lie within 2 sqrt(3) largest.
     rays.reach = 4.0 * largest + 1.0;
     rays.touch = 1e-9 * (largest + 1.0);
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t v = 0; v < o.vertex_count; ++v) {
+        const Float3& p = o.vertices[v];
+        if (!finite3(p)) continue;
+        const double c[3] = {p.x, p.y, p.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], c[axis]);
+            hi[axis] = std::max(hi[axis], c[axis]);
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        rays.middle[axis] = lo[axis] <= hi[axis] ? (lo[axis] + hi[axis]) / 2 : 0.0;
 }
 
 bool ray_meets_triangle(const double origin[3], const double direction[3], double touch, double reach,

@@ -17,11 +17,12 @@ struct EscapeRays {
     const FaceBoxTree* tree = nullptr;            // built for the object's current vertices and faces
     double directions[ESCAPE_MAX_DIRECTIONS][3];  // unit length
     int direction_count = 0;
-    double reach = 0;  // a ray this long from any point of the object leaves its box
-    double touch = 0;  // a face met this far behind the start (or nearer) still blocks
+    double reach = 0;              // a ray this long from any point of the object leaves its box
+    double touch = 0;              // a face met this far behind the start (or nearer) still blocks
+    double middle[3] = {0, 0, 0};  // the middle of the object's box
 };
 
-// Fills reach and touch from the object's finite vertices.
+// Fills reach, touch and middle from the object's finite vertices.
 void set_escape_reach(EscapeRays& rays);
 
 // Per caller (one per thread): for each direction, the subtree that blocked its last ray.

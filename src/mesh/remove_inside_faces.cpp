@@ -119,6 +119,28 @@ bool names_missing_vertex(const Face& face, uint32_t vertex_count) {
     return face.a >= vertex_count || face.b >= vertex_count || face.c >= vertex_count;
 }
 
+// Whether some face could hold a group of four pixels in a span in some direction. A face
+// never keeps its number in an entry unless it does (shorter spans are written with bits
+// 24 to 31 set), and in no direction is the x range of its rounded corners more than 490
+// times its longest side plus one (and a hair for the float turn): when every side of
+// every face is under 2.99 / 490, no direction can show any face and the probe would
+// draw for nothing. A side that is not finite tells nothing: then the probe is drawn.
+bool some_face_may_hold(const MeshObject& object) {
+    const double limit = 2.99 / 490.0;
+    for (uint32_t f = 0; f < object.face_count; ++f) {
+        const Face& face = object.faces[f];
+        if (names_missing_vertex(face, object.vertex_count)) continue;  // never drawn
+        const Float3 c[3] = {object.vertices[face.a], object.vertices[face.b], object.vertices[face.c]};
+        for (int i = 0; i < 3; ++i) {
+            const Float3& p = c[i];
+            const Float3& q = c[(i + 1) % 3];
+            const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+            if (!(dx * dx + dy * dy + dz * dz < limit * limit)) return true;
+        }
+    }
+    return false;
+}
+
 template <typename Visit>
 void for_each_tile(uint32_t box, Visit&& visit) {
     const int x0 = box & 0xFF, x1 = (box >> 8) & 0xFF, y0 = (box >> 16) & 0xFF, y1 = box >> 24;
@@ -252,7 +274,9 @@ bool remove_inside_faces(MeshObject& object, const Feedback& feedback, int worke
             if (!feedback.progress_step()) break;
         }
     };
-    if (workers == 1) {
+    if (!some_face_may_hold(object)) {
+        feedback.progress_step(DIRECTION_COUNT);
+    } else if (workers == 1) {
         job(0);
     } else {
         run_worker_group_reporting(workers, job, feedback);
