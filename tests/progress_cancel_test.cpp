@@ -144,19 +144,19 @@ TEST(ProgressCancel, InsideFacesStoppedWhileTheRaysDecideChangeNothing) {
     mesh.vertices.insert(mesh.vertices.end(), inner.vertices.begin(), inner.vertices.end());
     for (const Face& f : inner.faces) mesh.faces.push_back({f.a + base, f.b + base, f.c + base});
     CancelApp c(mesh);
-    const ObjectCopy before(c.app.object);
+    const ObjectCopy before(c.app.doc.object);
     int shown = 0;
     {
         CancelApp whole(mesh);
-        ASSERT_TRUE(remove_inside_faces(whole.app.object, whole.app.feedback, 1));
-        EXPECT_EQ(whole.app.object.face_count, mesh.faces.size() - inner.faces.size());
+        ASSERT_TRUE(remove_inside_faces(whole.app.doc.object, whole.app.ui.feedback, 1));
+        EXPECT_EQ(whole.app.doc.object.face_count, mesh.faces.size() - inner.faces.size());
         shown = whole.shown;
     }
     ASSERT_GE(shown, 200) << "the bar moves in 256 steps";
     for (int at : {shown / 2 + 10, shown - 2}) {
         c.arm(at);
-        EXPECT_FALSE(remove_inside_faces(c.app.object, c.app.feedback, 1)) << at;
-        EXPECT_TRUE(before.matches(c.app.object)) << "stopped at report " << at;
+        EXPECT_FALSE(remove_inside_faces(c.app.doc.object, c.app.ui.feedback, 1)) << at;
+        EXPECT_TRUE(before.matches(c.app.doc.object)) << "stopped at report " << at;
     }
 }
 
