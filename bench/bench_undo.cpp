@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_torus.h"
-#include "shell/undo_history.h"
+#include "shell/undo_geometry_part.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ int main() {
         object.faces = mesh.faces.data();
         // Each run snapshots into fresh memory, as a command does.
         const double snapshot = best_of(9, [&] {
-            ObjectSnapshot s;
+            GeometryPart s;
             copy_geometry(object, s);
         });
-        ObjectSnapshot kept;
+        GeometryPart kept;
         copy_geometry(object, kept);
         bool same = true;
         const double compare = best_of(9, [&] { same = same && same_geometry(object, kept); });

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "shell/undo_file_part.h"
+#include "shell/undo_geometry_part.h"
 #include "shell/undo_history.h"
 
 namespace {
@@ -30,8 +32,14 @@ UndoStep step_of(uint32_t n, const char* name) {
     Mesh m(n);
     UndoStep s;
     s.name = name;
-    copy_geometry(m.object, s.state);
+    auto geometry = std::make_unique<GeometryPart>();
+    copy_geometry(m.object, *geometry);
+    s.state.parts.push_back(std::move(geometry));
     return s;
+}
+
+uint32_t vertex_count_of(const ObjectSnapshot& s) {
+    return dynamic_cast<const GeometryPart&>(*s.parts.front()).vertex_count;
 }
 
 }  // namespace
@@ -39,7 +47,7 @@ UndoStep step_of(uint32_t n, const char* name) {
 TEST(UndoSnapshot, GeometryIsComparedBitForBit) {
     Mesh m(5);
     m.object.merged_vertex_count = 2;
-    ObjectSnapshot s;
+    GeometryPart s;
     copy_geometry(m.object, s);
     EXPECT_EQ(s.vertex_count, 5u);
     EXPECT_EQ(s.merged_vertex_count, 2u);
@@ -62,7 +70,7 @@ TEST(UndoSnapshot, GeometryIsComparedBitForBit) {
     // An object without its arrays (after "Memory fail.") snapshots as empty.
     MeshObject missing;
     missing.vertex_count = 7;
-    ObjectSnapshot empty;
+    GeometryPart empty;
     copy_geometry(missing, empty);
     EXPECT_EQ(empty.vertex_count, 0u);
     EXPECT_TRUE(same_geometry(missing, empty));
@@ -102,11 +110,11 @@ TEST(UndoHistory, UndoAndRedoMoveStepsAcrossAndANewStepDropsTheRedoSide) {
     finish_undo(h, step_of(9, "").state);
     ASSERT_EQ(h.redo.size(), 1u);
     EXPECT_EQ(h.redo.back().name, "b");
-    EXPECT_EQ(h.redo.back().state.vertex_count, 9u) << "redo holds the state after b";
+    EXPECT_EQ(vertex_count_of(h.redo.back().state), 9u) << "redo holds the state after b";
     finish_redo(h, step_of(4, "").state);
     ASSERT_EQ(h.undo.size(), 2u);
     EXPECT_EQ(h.undo.back().name, "b");
-    EXPECT_EQ(h.undo.back().state.vertex_count, 4u);
+    EXPECT_EQ(vertex_count_of(h.undo.back().state), 4u);
     finish_undo(h, step_of(9, "").state);
     push_undo_step(h, step_of(5, "c"));
     EXPECT_TRUE(h.redo.empty());
@@ -127,7 +135,9 @@ TEST(UndoHistory, AFileSharedByStepsCountsOnce) {
     file->generation = 1;
     for (int i = 0; i < 3; ++i) {
         UndoStep s = step_of(1, "s");
-        s.state.file = file;
+        auto file_part = std::make_unique<FilePart>();
+        file_part->file = file;
+        s.state.parts.push_back(std::move(file_part));
         push_undo_step(h, std::move(s));
     }
     const uint64_t with_one_file = history_bytes(h);

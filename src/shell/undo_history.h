@@ -18,48 +18,46 @@
 #include <string>
 #include <vector>
 
-#include "mesh/mesh_object.h"
-#include "shapes/bezier_patch_tables.h"
-#include "shapes/long_pipe.h"
-#include "shell/object_file.h"
-
 constexpr uint64_t UNDO_BOUND_CAP = uint64_t(512) << 20;
 // 512 MiB, or a quarter of the machine's memory when that is less.
 uint64_t default_undo_bound();
 
-// Controls whose values say where the object came from ("cur object", "bezier sr.",
-// "Long pipe", "Lp segs cn"), in that order.
-constexpr int SOURCE_CONTROL_COUNT = 4;
+struct App;
 
-struct ObjectSnapshot {
-    uint32_t vertex_count = 0;
-    uint32_t face_count = 0;
-    uint32_t merged_vertex_count = 0;
-    FileUnits file_units;
-    std::unique_ptr<Float3[]> vertices;  // exactly vertex_count entries
-    std::unique_ptr<Face[]> faces;       // exactly face_count entries
-
-    // Shared by every snapshot taken while the same file was kept.
-    std::shared_ptr<const ObjectFile> file;
-
-    int bezier_chosen = 0;
-    std::vector<Float3> bezier_control_points[BEZIER_SET_COUNT];
-    uint32_t pipe_segments = 0;
-    Float3 pipe_control_points[PIPE_MAX_CONTROL_POINTS] = {};
-    uint8_t source_controls[SOURCE_CONTROL_COUNT] = {};
-    uint16_t merged_position[3] = {0, 0, 0};
-    int16_t merged_scale = 0;
+// One part of a snapshot: what one source of the object holds (its mesh, its file, the
+// surface or curve it was made from, the controls that chose it, the placement of a merged
+// part), captured before a change. Each source gives its part in its own file
+// (shell/undo_parts.h lists them); the undo commands only walk the parts.
+struct UndoPart {
+    virtual ~UndoPart() = default;
+    // True when the application holds now, bit for bit, what the part captured.
+    virtual bool unchanged(const App& app) const = 0;
+    // Restoring is two steps, so that a restore that can't get its memory changes nothing:
+    // obtain takes what restore will need (false when it can't; it then holds nothing),
+    // restore puts the captured state in place and cannot fail.
+    virtual bool obtain(App& app) {
+        (void)app;
+        return true;
+    }
+    virtual void give_back() {}  // what obtain took, when another part's obtain failed
+    virtual void restore(App& app) = 0;
+    // Bytes the part holds on its own.
+    virtual uint64_t bytes() const = 0;
+    // A block several snapshots share (the kept file), counted once by the history: its
+    // address and bytes, or nullptr.
+    virtual const void* shared_block(uint64_t& bytes) const {
+        bytes = 0;
+        return nullptr;
+    }
+    // True for the parts that make up the mesh the analysis results describe.
+    virtual bool describes_mesh() const { return false; }
 };
 
-// Copies the geometry arrays of `object` (its counts, vertices and faces; a missing array
-// gives an empty snapshot of counts 0), merged_vertex_count and file_units into `snapshot`. The
-// copies are made without clearing the memory first: one pass of memcpy each.
-void copy_geometry(const MeshObject& object, ObjectSnapshot& snapshot);
-// True when the geometry of `object` is bit for bit the snapshot's.
-bool same_geometry(const MeshObject& object, const ObjectSnapshot& snapshot);
-// True when everything but the geometry is the same in both.
-bool same_surface(const ObjectSnapshot& a, const ObjectSnapshot& b);
-// Bytes the snapshot holds, not counting its shared file.
+struct ObjectSnapshot {
+    std::vector<std::unique_ptr<UndoPart>> parts;
+};
+
+// Bytes the snapshot holds, not counting its shared blocks.
 uint64_t snapshot_bytes(const ObjectSnapshot& snapshot);
 
 struct UndoStep {
@@ -75,12 +73,9 @@ struct UndoHistory {
     // The state before a command or drag still under way (begin_pending .. end).
     bool has_pending = false;
     UndoStep pending;
-
-    // The file of the latest snapshot, shared with the next while its generation holds.
-    std::shared_ptr<const ObjectFile> file_cache;
 };
 
-// Bytes held by all steps, each distinct file counted once.
+// Bytes held by all steps, each distinct shared block counted once.
 uint64_t history_bytes(const UndoHistory& history);
 
 // A new step: the redo steps go, the step is appended and the oldest steps are dropped
