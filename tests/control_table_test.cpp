@@ -44,7 +44,7 @@ TEST(ControlTable, DefaultsShowTheirStartingOptions) {
         {CTRL_SET_T_AREA, "off "}, {CTRL_SET_T_COL, "whit"},  {CTRL_DSP_FACTOR, "1   "},
         {CTRL_BEZIER_SR, "off "},  {CTRL_SET_AP_TOL, "2   "}, {CTRL_B_DER_EDIT, "off "},
         {CTRL_TD_WH_POS, "whol"},  {CTRL_SPEED, "idle"},      {CTRL_LONG_PIPE, "off "},
-        {CTRL_LP_SEGS_CN, " 8  "}, {CTRL_LP_BEZ_BSP, "Bezr"}, {CTRL_LP_QUALITY, "1   "},
+        {CTRL_LP_SEGS_CN, " 8  "}, {CTRL_LP_BEZ_BSP, "Bezr"}, {CTRL_LP_QUALITY, "12  "},
         {CTRL_NEXTM_EDIT, "off "}, {CTRL_DRAW_NORM, "off "},  {CTRL_NORM_CARE, "off "},
         {CTRL_MA_COLL_ED, "off "}, {CTRL_SRCH_CHUNK, "off "}, {CTRL_DR_MODEL, "<none>"},
         {CTRL_ZOOM_IN, "<none>"},  {CTRL_RAND_SHD, "<none>"}, {CTRL_SM_INS_EDG, "<none>"},
@@ -66,7 +66,6 @@ TEST(ControlTable, OptionListsAreOneSharedBlockInTheStatedOrder) {
     EXPECT_EQ(t[CTRL_MA_COLL_ED].options, t[CTRL_NORM_CARE].options);
     EXPECT_EQ(t[CTRL_SRCH_CHUNK].options, t[CTRL_NORM_CARE].options);
     EXPECT_EQ(t[CTRL_SET_AP_TOL].options, t[CTRL_DSP_FACTOR].options);
-    EXPECT_EQ(t[CTRL_LP_QUALITY].options, t[CTRL_DSP_FACTOR].options);
     EXPECT_NE(t[CTRL_MOT_BLUR].options, t[CTRL_NORM_CARE].options);
 
     // One block, lists back to back in this order, each entry 4 characters and a zero.
@@ -75,7 +74,7 @@ TEST(ControlTable, OptionListsAreOneSharedBlockInTheStatedOrder) {
         {CTRL_SPEED, 2},     {CTRL_TD_WH_POS, 2},  {CTRL_BEZIER_SR, 4},  {CTRL_SET_AP_TOL, 7},
         {CTRL_SET_T_COL, 2}, {CTRL_EDIT_MESH, 4},  {CTRL_CUR_OBJECT, 3}, {CTRL_TEX_MAPP, 4},
         {CTRL_ROTARY, 4},    {CTRL_MOT_BLUR, 2},   {CTRL_NORM_CARE, 2},  {CTRL_BUMPS, 2},
-        {CTRL_TEXTURE, 3},   {CTRL_RUN_STOP, 2},
+        {CTRL_TEXTURE, 3},   {CTRL_RUN_STOP, 2},   {CTRL_LP_QUALITY, 4},
     };
     const char* expected = t[CTRL_DRAW_NORM].options;
     for (const auto& [id, entries] : order) {
@@ -87,6 +86,20 @@ TEST(ControlTable, OptionListsAreOneSharedBlockInTheStatedOrder) {
     }
     EXPECT_STREQ(t[CTRL_SET_AP_TOL].options + 5 * 6, "7   ");
     EXPECT_STREQ(t[CTRL_RUN_STOP].options + 5, "run ");
+}
+
+TEST(ControlTable, LpQualityShowsTheSamplesItGives) {
+    ControlTable t = make_control_table();
+    // 12 before its first command (the pipe starts with 12), then 4 (value + 1).
+    EXPECT_EQ(option_text(t[CTRL_LP_QUALITY]), "12  ");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        step_control(t[CTRL_LP_QUALITY]);
+        show_lp_quality_in_use(t[CTRL_LP_QUALITY]);
+        shown.push_back(option_text(t[CTRL_LP_QUALITY]));
+        EXPECT_EQ(std::stoi(shown.back()), pipe_points_per_segment_for(t.value(CTRL_LP_QUALITY)));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"8   ", "12  ", "16  ", "4   ", "8   "}));
 }
 
 TEST(ControlTable, SetApTolCyclesThroughItsSevenOptions) {

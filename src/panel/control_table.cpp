@@ -9,8 +9,8 @@ namespace {
 constexpr int OPTION_ENTRY_SIZE = 5;  // 4 characters and a zero byte
 
 // Every option string of the panel in one read-only block of 5-byte entries. Controls
-// with the same list share it; "dsp factor", "set ap tol" and "Lp quality" read the
-// first option_count entries of the numbers list. The literals are kept apart so that
+// with the same list share it; "dsp factor" and "set ap tol" read the first option_count
+// entries of the numbers list. The literals are kept apart so that
 // no "\0" can run into a following digit.
 constexpr char OPTION_STRINGS[] =
     "off \0"
@@ -67,9 +67,17 @@ constexpr char OPTION_STRINGS[] =
     "xor \0"
     "none\0"  // 50 "texture"
     "stop\0"
-    "run ";  // 53 "run / stop"
+    "run \0"  // 53 "run / stop"
+    "12  \0"
+    "8   \0"
+    "12  \0"
+    "16  \0"  // 55 "Lp quality" before its first command: 12 samples whatever the value
+    "4   \0"
+    "8   \0"
+    "12  \0"
+    "16  ";  // 59 "Lp quality": the samples per segment, 4 (value + 1)
 
-constexpr int OPTION_ENTRY_COUNT = 55;
+constexpr int OPTION_ENTRY_COUNT = 63;
 static_assert(sizeof(OPTION_STRINGS) == OPTION_ENTRY_COUNT * OPTION_ENTRY_SIZE,
               "option entries are 5 bytes each, back to back");
 
@@ -95,6 +103,8 @@ const char* const OPT_OFF_ON = option_list(46);
 const char* const OPT_BUMPS = option_list(48);
 const char* const OPT_TEXTURE = option_list(50);
 const char* const OPT_RUN_STOP = option_list(53);
+const char* const OPT_LP_QUALITY_AT_START = option_list(55);
+const char* const OPT_LP_QUALITY = option_list(59);
 
 // Virtual-key codes: letters are their upper-case codes.
 constexpr uint16_t F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74, F6 = 0x75, F7 = 0x76, F8 = 0x77,
@@ -165,7 +175,7 @@ ControlTable make_control_table() {
         control(258, 42, 340, 60, "Long pipe ", 3, 0, OPT_LONG_PIPE, CTRL_LONG_PIPE, 'P'),
         control(258, 62, 340, 80, "Lp segs cn", 4, 2, OPT_LP_SEGS, CTRL_LP_SEGS_CN, 'I'),
         control(258, 82, 340, 100, "Lp Bez/Bsp", 2, 0, OPT_LP_BEZ_BSP, CTRL_LP_BEZ_BSP, 'I'),
-        control(258, 102, 340, 120, "Lp quality", 4, 0, OPT_NUMBERS, CTRL_LP_QUALITY, 'I'),
+        control(258, 102, 340, 120, "Lp quality", 4, 0, OPT_LP_QUALITY_AT_START, CTRL_LP_QUALITY, 'I'),
         control(258, 122, 340, 140, "NextM edit", 2, 1, OPT_ON_OFF, CTRL_NEXTM_EDIT, KEY_NEXTM_EDIT, 'H'),
         control(258, 142, 340, 160, "Rm red ver", 255, 0, nullptr, CTRL_RM_RED_VER, 'Q'),
         control(258, 162, 340, 180, "Draw norm.", 3, 0, OPT_DRAW_NORM, CTRL_DRAW_NORM, 'O'),
@@ -216,6 +226,8 @@ bool is_on(const ControlTable& table, ControlId id) {
                            control.options == OPT_LONG_PIPE || control.options == OPT_DRAW_NORM;
     return off_first && control.value != 0;
 }
+
+void show_lp_quality_in_use(ControlRecord& control) { control.options = OPT_LP_QUALITY; }
 
 const char* current_option_text(const ControlRecord& control) {
     if (control.options == nullptr || control.value >= control.option_count) return nullptr;

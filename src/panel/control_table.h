@@ -150,6 +150,10 @@ uint16_t step_control(ControlRecord& control);
 ControlRecord* find_control_by_key(ControlTable& table, uint32_t key);
 // First control in table order whose rectangle holds (x, y) (signed 16-bit compares).
 ControlRecord* hit_test_controls(ControlTable& table, int32_t x, int32_t y);
+// "Lp quality" shows the samples per segment it gives the curve: 12 until its first
+// command, whatever its value, then 4 (value + 1). Its command switches it over.
+void show_lp_quality_in_use(ControlRecord& lp_quality);
+
 // The option text (4 characters) of the current value, or nullptr for a control without options.
 const char* current_option_text(const ControlRecord& control);
 

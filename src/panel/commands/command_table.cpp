@@ -49,6 +49,7 @@ void displacement_factor(App& app) {
 // The held element belongs to the mode the markers showed at the press.
 void edit_mode(App& app) { end_edit_drag(app); }
 void pipe_quality(App& app) {
+    show_lp_quality_in_use(app.ui.controls[CTRL_LP_QUALITY]);
     app.doc.pipe.curve.pipe_steps =
         uint32_t(pipe_points_per_segment_for(app.ui.controls.value(CTRL_LP_QUALITY)));
 }
