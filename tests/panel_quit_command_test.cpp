@@ -14,6 +14,7 @@
 #include "panel/commands/quit_command.h"
 #include "panel/unsaved_changes.h"
 #include "panel/window_procedure.h"
+#include "panel/window_title.h"
 #include "shell/app.h"
 #include "test_support.h"
 
@@ -50,6 +51,9 @@ struct AskingBackend : platform::Backend {
     bool peek_message() override { return false; }
     platform::Message get_message() override { return {}; }
     void post_quit(int) override { ++quits; }
+    bool interactive() const override { return true; }
+    std::string title;
+    void set_title(const char* t) override { title = t; }
     void invalidate() override {}
     void sleep_ms(int) override {}
 };
@@ -140,4 +144,21 @@ TEST(QuitCommand, ACommandThatChangesTheObjectIsUnsavedUntilSavedOrUndone) {
     q.key(platform::VK_ESCAPE);
     EXPECT_EQ(q.backend.questions, 0);
     EXPECT_EQ(q.backend.quits, 1);
+}
+
+TEST(QuitCommand, TheWindowTitleNamesTheFileAndMarksUnsavedChanges) {
+    QuitApp q;
+    q.app.title = "Ortavia SSE2";
+    EXPECT_EQ(window_title(q.app), "Ortavia SSE2");
+    mark_object_saved(q.app, "/some folder/torus.3ds");
+    refresh_window_title(q.app);
+    EXPECT_EQ(q.backend.title, "torus.3ds - Ortavia SSE2");
+    q.key('T');
+    refresh_window_title(q.app);
+    EXPECT_EQ(q.backend.title, "*torus.3ds - Ortavia SSE2");
+    // Saved under another name: the title follows it.
+    q.backend.save_answer = make_temp_dir() + "/copy.ply";
+    q.key('S', platform::MOD_CTRL);
+    refresh_window_title(q.app);
+    EXPECT_EQ(q.backend.title, "copy.ply - Ortavia SSE2");
 }

@@ -101,14 +101,19 @@ finish_program() {
     [ $code -eq 0 ] || fail "exit code $code, expected 0"
 }
 
-# The shown top-level windows titled $1. (Searching by name misses SDL's message box,
-# whose title is a UTF-8 property that this xdotool does not read in a search.)
+# The shown top-level windows of program $1: its message boxes, titled $1, and its window,
+# titled $1 or, with a file open, "NAME - $1" ("*NAME - $1" with unsaved changes).
+# (Searching by name misses SDL's message box, whose title is a UTF-8 property that this
+# xdotool does not read in a search.)
 windows_titled() {
-    local w
+    local w name
     for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+        name=$(xdotool getwindowname "$w" 2>/dev/null)
+        case "$name" in "$1" | *" - $1") echo "$w" ;; esac
     done
 }
+# title_is TITLE: the program's window has that title.
+title_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }
 window_count() { windows_titled "Ortavia SSE2" | wc -l; }
 one_window() { [ "$(window_count)" -eq 1 ]; }
 two_windows() { [ "$(window_count)" -eq 2 ]; }
@@ -178,6 +183,7 @@ echo "display $DISPLAY"
 start_program "$WORK/run/torus.3ds"
 wait_for "the window" program_window
 WINDOW=$(windows_titled "Ortavia SSE2")
+wait_for "the title to name the file" title_is "torus.3ds - Ortavia SSE2"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 CLIENT_WIDTH=$WIDTH
 CLIENT_HEIGHT=$HEIGHT
@@ -219,6 +225,18 @@ wait_for "the panel, statistics and name of the first frame" window_matches star
 shoot first
 frames=$(count_colour "$WORK/first.png" "$VIEW_WIDTH" 0 400 250 00FF00)
 [ "$frames" -gt 3000 ] || fail "only $frames green frame pixels in the panel"
+
+# The pointer resting on "Rm ins fac" ((258,202)-(340,220) in the panel) shows its tooltip
+# below it after a short delay: one row of the box's paper is as wide as its 53
+# characters (8 pixels each, 4 of padding either side, less the frame); the pointer
+# moved into the view takes it away.
+xdotool mousemove --window "$WINDOW" $((VIEW_WIDTH + 300)) 211
+tooltip_row() { shoot tip && count_colour "$WORK/tip.png" 0 223 "$CLIENT_WIDTH" 1 ffffe1; }
+tooltip_shown() { [ "$(tooltip_row)" -eq $((53 * 8 + 8 - 2)) ]; }
+tooltip_gone() { [ "$(tooltip_row)" -eq 0 ]; }
+wait_for "the tooltip of \"Rm ins fac\"" tooltip_shown
+xdotool mousemove --window "$WINDOW" 100 500
+wait_for "the tooltip to go" tooltip_gone
 
 # Space steps "dr. model": the name changes, as headless; five more reach "Gouraud
 # Shading", which shows the object in the view.
@@ -384,6 +402,7 @@ xdotool mouseup 1
 xdotool mousemove --window "$WINDOW" 20 $((CLIENT_HEIGHT - 20))
 sleep 1
 wait_for "the dropped vertex to stay" marker_followed
+wait_for "the title to mark the unsaved change" title_is "*kite.asc - Ortavia SSE2"
 # The object now differs from the file: Esc asks first. Esc on the question cancels it
 # and the program goes on; Enter quits without saving.
 press Escape

@@ -240,6 +240,7 @@ void window_procedure(App& app, const platform::Message& message) {
         break;
     case MessageKind::Destroy: app.backend->post_quit(0); break;
     case MessageKind::MouseWheel: mouse_wheel(app, message); break;
+    case MessageKind::MouseLeave:
     case MessageKind::Quit: break;
     }
     run_pending_command(app);

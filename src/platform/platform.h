@@ -41,6 +41,7 @@ enum class MessageKind {
     Destroy,
     Quit,        // code = exit code
     MouseWheel,  // x, y = client position of the pointer; code = notches, > 0 away from the user
+    MouseLeave,  // the pointer left the window
 };
 
 // Modifier keys held with a key (Message::modifiers).
@@ -122,6 +123,11 @@ public:
         (void)last_path;
         return std::nullopt;
     }
+    // True for a window a person looks at: it has a title and shows tooltips. The
+    // headless backend has neither, so its runs do not depend on the clock.
+    virtual bool interactive() const { return false; }
+    // The window's title (the program's own title stays on its message boxes).
+    virtual void set_title(const char* title) { (void)title; }
     // Message box with a fixed text and an OK button; returns when dismissed.
     virtual void message_box(const char* text) = 0;
     // Asks whether to quit although the object has changes that were not saved: true to

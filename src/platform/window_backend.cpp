@@ -129,6 +129,12 @@ public:
         return choose_file(filters, last_path, DialogMode::Save);
     }
 
+    bool interactive() const override { return true; }
+
+    void set_title(const char* title) override {
+        if (view_.window) SDL_SetWindowTitle(view_.window, title);
+    }
+
     void message_box(const char* text) override {
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title_.c_str(), text, view_.window) != 0)
             std::fprintf(stderr, "%s\n", text);
@@ -322,6 +328,12 @@ private:
                 present_letterboxed(view_, image_);
                 break;
             case SDL_WINDOWEVENT_CLOSE: push_destroy(); break;
+            case SDL_WINDOWEVENT_LEAVE: {
+                Message m;
+                m.kind = MessageKind::MouseLeave;
+                queue_.push_back(m);
+                break;
+            }
             default: break;
             }
             break;

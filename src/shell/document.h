@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
@@ -23,4 +24,7 @@ struct Document {
     // geometry_fingerprint of the object as it was last opened or saved: Esc asks before
     // quitting while the object differs from it.
     uint64_t saved_fingerprint = 0;
+    // The file the object was last opened from or saved as (the window title names it);
+    // undo leaves it.
+    std::string path;
 };

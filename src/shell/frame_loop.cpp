@@ -14,6 +14,8 @@
 #include "panel/edit_selection.h"
 #include "panel/panel_display.h"
 #include "panel/unsaved_changes.h"
+#include "panel/tooltip.h"
+#include "panel/window_title.h"
 #include "panel/window_procedure.h"
 #include "platform/draw_text.h"
 #include "render/draw_models.h"
@@ -149,7 +151,8 @@ bool start_up(App& app, int& exit_code) {
     build_object_from_file(app);
     prepare_object(app.doc.object, app.ui.controls.value(CTRL_TEX_MAPP), false, app.ui.feedback);
     show_load_note(app, load_note);
-    mark_object_saved(app);
+    mark_object_saved(app, app.ui.object_dialog_path);
+    refresh_window_title(app);
     build_maps_at_startup(*app.view.maps);
     std::memset(app.ui.panel->panel, 0, sizeof(app.ui.panel->panel));
     draw_panel(app);
@@ -175,7 +178,9 @@ bool run_turn(App& app, int& exit_code) {
                           app.view.buffers.item, g.view_width, g.view_height);
     advance_rotation(app.view.state, app.view.settings);
 
+    erase_tooltip(app);
     present_turn(app);
+    draw_tooltip(app, platform::monotonic_seconds());
     backend.show();
 
     if (!is_on(app.ui.controls, CTRL_EDIT_MESH) && option<CTRL_SPEED>(app.ui.controls) == Speed::Idle)
@@ -190,7 +195,12 @@ bool run_turn(App& app, int& exit_code) {
         // A command whose standard-library work memory can't be obtained stops where it
         // is, as a missing block does, and the program goes on.
         try {
+            track_tooltip(app, message, platform::monotonic_seconds());
             window_procedure(app, message);
+            // Keys and releases run the commands and drags that change the object.
+            if (message.kind == platform::MessageKind::KeyDown ||
+                message.kind == platform::MessageKind::LButtonUp)
+                refresh_window_title(app);
         } catch (const std::bad_alloc&) {
             app.ui.feedback.message_box("Memory fail.");
         }

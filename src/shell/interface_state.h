@@ -10,6 +10,7 @@
 #include "panel/edit_selection.h"
 #include "panel/input_state.h"
 #include "panel/panel_bitmaps.h"
+#include "panel/tooltip.h"
 #include "services/feedback.h"
 
 struct InterfaceState {
@@ -35,4 +36,7 @@ struct InterfaceState {
     // A command's closing report on the status line, kept there (instead of the
     // draw-model name) until the next key press or mouse click.
     bool status_note_shown = false;
+    // The title last given to the window ("" before the first).
+    std::string window_title;
+    PanelTooltip tooltip;
 };

@@ -306,7 +306,8 @@ void replace_object_command(App& app) {
     replace_or_merge_object(app, LoadMode::Replace);
     // A file that replaced the object is what was last opened (unless Esc stopped the load
     // at its end: the scope then puts the old object back).
-    if (app.doc.object_file.generation != file_before && !app.ui.feedback.cancelled()) mark_object_saved(app);
+    if (app.doc.object_file.generation != file_before && !app.ui.feedback.cancelled())
+        mark_object_saved(app, app.ui.object_dialog_path);
 }
 
 void merge_object_command(App& app) { replace_or_merge_object(app, LoadMode::Merge); }

@@ -80,7 +80,7 @@ bool save_object_to(App& app, const std::string& path_name) {
         report(app, "Save failed: " + reason);
         return false;
     }
-    mark_object_saved(app);
+    mark_object_saved(app, *path);
     const std::string head = std::string("Saved as ") + mesh_format_name(format) + ": ";
     report(app, head + shown_name(*path, STATUS_LINE_CHARS - head.size()));
     return true;
