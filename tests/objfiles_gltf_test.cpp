@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "mesh_file_fixtures.h"
@@ -126,8 +129,46 @@ TEST(GltfReader, OutsideBufferFilesOnlyByPlainNamesInTheFilesFolder) {
             text_bytes(document(R"({"byteLength": 44, "uri": ")" + uri + "\"}", TWO_NODES, TWO_SCENES));
         const MeshReadResult r = read_gltf(outside.data(), outside.size(), sub);
         EXPECT_FALSE(r.ok) << uri;
-        EXPECT_NE(r.error.find("Not a glTF file"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error, "glTF: buffer \"" + shortened(uri) + "\" lies outside the file's folder.");
     }
+}
+
+// Each refusal of a buffer file says what is wrong with it (it was "File not found" for
+// all), checked before a byte of it is read: a 300 MB file of the wrong size is refused
+// by its size alone; a FIFO is never opened. A 5,000-character name is shortened.
+TEST(GltfReader, BufferFilesAreRefusedForWhatTheyAreBeforeTheyAreRead) {
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/fifo.bin").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.bin").c_str(), 0700), 0);
+    write_file(dir + "/big.bin", {});
+    ASSERT_EQ(truncate((dir + "/big.bin").c_str(), 300000000), 0);
+    const std::string long_name(5000, 'n');
+    const struct {
+        std::string uri;
+        std::string says;
+    } cases[] = {
+        {"missing.bin", "glTF: buffer file \"missing.bin\" is not there."},
+        {"fifo.bin", "glTF: buffer \"fifo.bin\" is a FIFO, not a file."},
+        {"folder.bin", "glTF: buffer \"folder.bin\" is a folder, not a file."},
+        {"big.bin", "glTF: buffer file \"big.bin\" holds 300000000 bytes, the file says 44."},
+        {long_name, "glTF: buffer file \"" + std::string(29, 'n') + "..." + std::string(28, 'n') +
+                        "\" can't be read: File name too long."},
+    };
+    for (const auto& c : cases) {
+        const Bytes file =
+            text_bytes(document(R"({"byteLength": 44, "uri": ")" + c.uri + "\"}", TWO_NODES, TWO_SCENES));
+        const MeshReadResult r = read_gltf(file.data(), file.size(), dir);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.says);
+    }
+    // The library's own words are shortened too: a data URI it can't decode.
+    const Bytes bad_data =
+        text_bytes(document(R"({"byteLength": 44, "uri": "data:application/octet-stream;base64,)" +
+                                std::string(5000, '!') + "\"}",
+                            TWO_NODES, TWO_SCENES));
+    const MeshReadResult r = read_gltf(bad_data.data(), bad_data.size(), dir);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.error.size(), 200u) << r.error;
 }
 
 // Ten thousand nodes of one thousand-vertex mesh would be 120 MB of vertices from a file

@@ -107,14 +107,31 @@ std::string refusal_reason(MeshFileFormat format, const MeshReadResult& read) {
     return "";
 }
 
+std::string shortened(const std::string& text, size_t room) {
+    if (room < 5 || text.size() <= room) return text;
+    // The cuts move off UTF-8 continuation bytes, so no character is split.
+    auto continues = [&](size_t i) { return (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80; };
+    size_t head = room - 3 - (room - 3) / 2, tail_start = text.size() - (room - 3) / 2;
+    while (head > 0 && continues(head)) --head;
+    while (tail_start < text.size() && continues(tail_start)) ++tail_start;
+    return text.substr(0, head) + "..." + text.substr(tail_start);
+}
+
 std::string name_for_message(const std::string& path, size_t room) {
     const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
-    if (room < 5 || name.size() <= room) return name;
-    // The cuts move off UTF-8 continuation bytes, so no character is split.
-    auto continues = [&](size_t i) { return (static_cast<uint8_t>(name[i]) & 0xC0) == 0x80; };
-    size_t head = room - 3 - (room - 3) / 2, tail_start = name.size() - (room - 3) / 2;
-    while (head > 0 && continues(head)) --head;
-    while (tail_start < name.size() && continues(tail_start)) ++tail_start;
-    return name.substr(0, head) + "..." + name.substr(tail_start);
+    return shortened(slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1),
+                     room);
+}
+
+std::string with_long_words_shortened(const std::string& text, size_t room) {
+    std::string out;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find_first_of(" \n", begin);
+        if (end == std::string::npos) end = text.size();
+        out += shortened(text.substr(begin, end - begin), room);
+        if (end < text.size()) out += text[end];
+        begin = end + 1;
+    }
+    return out;
 }

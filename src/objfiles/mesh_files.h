@@ -134,6 +134,12 @@ std::string left_out_text(const ReadReport& report);
 // `room` characters ("abc...xyz.ply").
 std::string name_for_message(const std::string& path, size_t room = 60);
 
+// `text` shortened in its middle to at most `room` characters, or as it is.
+std::string shortened(const std::string& text, size_t room = 60);
+
+// Every run of text between blanks (a URI a library quotes, say) shortened to `room`.
+std::string with_long_words_shortened(const std::string& text, size_t room = 60);
+
 // The mesh of a file in `format` (as detect_mesh_format chose it): the interchange readers
 // above, or the 3DS and ASC passes, which refuse nothing (a 3DS file that fails the
 // header test and an ASC text without counts give an empty mesh). `folder` is the file's

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
-#include <sys/stat.h>
 
 #include "objfiles/gltf_json_scan.h"
 #include "objfiles/mesh_files.h"
@@ -16,42 +16,109 @@
 namespace {
 
 // ---- Outside files: only plain relative names inside the file's own folder -----------
+//
+// The buffers a file names are looked at before the library parses it: each outside one
+// must be a plain relative name in the file's folder, a regular file, and of the size the
+// file gives it, or the file is refused saying which. Only those files are then shown to
+// the library, which reads nothing else (images named by outside files are never read).
 
 struct FolderAccess {
-    std::string base_dir;  // without a trailing "/"; empty allows nothing
+    std::map<std::string, uint64_t> buffers;  // path as the library asks for it -> size
 };
 
-bool inside_folder(const std::string& path, const FolderAccess& access) {
-    if (access.base_dir.empty()) return false;
-    const std::string prefix = access.base_dir + "/";
-    if (path.compare(0, prefix.size(), prefix) != 0) return false;
-    const std::string name = path.substr(prefix.size());
+// The library's decoding of a URI ("%2E" -> ".", "+" -> " ").
+std::string url_decoded(const std::string& uri) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return 0;
+    };
+    std::string out;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '+') {
+            out += ' ';
+        } else if (uri[i] == '%' && i + 2 < uri.size()) {
+            out += static_cast<char>(hex(uri[i + 1]) << 4 | hex(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+// The path the library asks for: the folder and the name joined as it joins them.
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool is_plain_relative(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
     size_t begin = 0;
     while (begin <= name.size()) {
         size_t slash = name.find('/', begin);
         if (slash == std::string::npos) slash = name.size();
-        if (name.compare(begin, slash - begin, "..") == 0 && slash - begin == 2) return false;
+        if (slash - begin == 2 && name.compare(begin, 2, "..") == 0) return false;
         begin = slash + 1;
     }
     return true;
 }
 
+const char* kind_name(platform::FileKind kind) {
+    switch (kind) {
+    case platform::FileKind::Folder: return "a folder";
+    case platform::FileKind::Fifo: return "a FIFO";
+    case platform::FileKind::Socket: return "a socket";
+    case platform::FileKind::Device: return "a device";
+    default: return "not a regular file";
+    }
+}
+
+// Every outside buffer of the scan, checked; "" when all may be read, else why not.
+std::string check_buffer_files(const std::vector<GltfBufferEntry>& buffers, const std::string& base_dir,
+                               FolderAccess& access) {
+    for (const GltfBufferEntry& buffer : buffers) {
+        if (!buffer.has_uri || buffer.uri.compare(0, 5, "data:") == 0) continue;
+        const std::string name = url_decoded(buffer.uri);
+        const std::string quoted = "\"" + shortened(buffer.uri) + "\"";
+        if (base_dir.empty())
+            return "glTF: buffer " + quoted + " names a file, and this one has no folder to read it from.";
+        if (!is_plain_relative(name)) return "glTF: buffer " + quoted + " lies outside the file's folder.";
+        const std::string path = joined(base_dir, name);
+        const platform::FileInfo info = platform::file_info(path);
+        switch (info.kind) {
+        case platform::FileKind::Regular: break;
+        case platform::FileKind::Missing: return "glTF: buffer file " + quoted + " is not there.";
+        case platform::FileKind::Unreachable:
+            return "glTF: buffer file " + quoted + " can't be read: " + std::strerror(info.error) + ".";
+        default: return "glTF: buffer " + quoted + " is " + kind_name(info.kind) + ", not a file.";
+        }
+        if (buffer.has_byte_length && info.size != buffer.byte_length)
+            return "glTF: buffer file " + quoted + " holds " + std::to_string(info.size) +
+                   " bytes, the file says " + std::to_string(buffer.byte_length) + ".";
+        access.buffers[path] = info.size;
+    }
+    return "";
+}
+
 bool file_exists(const std::string& path, void* user) {
-    if (!inside_folder(path, *static_cast<FolderAccess*>(user))) return false;
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return static_cast<FolderAccess*>(user)->buffers.count(path) > 0;
 }
 
 std::string expand_file_path(const std::string& path, void*) { return path; }
 
 bool read_file(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    if (!inside_folder(path, *static_cast<FolderAccess*>(user))) {
-        if (err) *err += "outside the file's folder";
+    const auto& buffers = static_cast<FolderAccess*>(user)->buffers;
+    const auto found = buffers.find(path);
+    if (found == buffers.end()) {
+        if (err) *err += "not a buffer of the file";
         return false;
     }
-    std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(path);
-    if (!bytes) {
+    // No more than the size checked: a file that grew since is not read whole.
+    std::optional<std::vector<uint8_t>> bytes = platform::read_whole_file(path, found->second);
+    if (!bytes || bytes->size() != found->second) {
         if (err) *err += "can't be read";
         return false;
     }
@@ -365,9 +432,11 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
     }
     try {
         // The parser recurses once per nesting level: a file nested deeper than any real one
-        // is refused before it can run the stack out.
+        // is refused before it can run the stack out. The same look finds the buffer files
+        // it names, which are checked before any is read.
         size_t json_offset = 0, json_length = size;
         const bool is_glb = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+        FolderAccess access;
         if (!is_glb || glb_json_chunk(data, size, json_offset, json_length)) {
             const GltfJsonScan scan = scan_gltf_json(data + json_offset, json_length, GLTF_JSON_DEPTH_LIMIT);
             if (scan.too_deep) {
@@ -375,10 +444,9 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
                                std::to_string(GLTF_JSON_DEPTH_LIMIT) + " levels deep.";
                 return result;
             }
+            result.error = check_buffer_files(scan.buffers, base_dir, access);
+            if (!result.error.empty()) return result;
         }
-        FolderAccess access;
-        access.base_dir = base_dir;
-        while (access.base_dir.size() > 1 && access.base_dir.back() == '/') access.base_dir.pop_back();
 
         tinygltf::TinyGLTF loader;
         loader.SetFsCallbacks(
@@ -393,7 +461,9 @@ MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& ba
                                                 static_cast<unsigned>(size), base_dir);
         if (!loaded) {
             while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-            result.error = "Not a glTF file" + (error.empty() ? std::string(".") : ": " + error);
+            // The library quotes what it could not take (a URI of thousands of characters, say).
+            result.error = "Not a glTF file" +
+                           (error.empty() ? std::string(".") : ": " + with_long_words_shortened(error));
             return result;
         }
 

@@ -197,6 +197,16 @@ std::string options_help_text();
 std::unique_ptr<Backend> make_headless_backend(const LaunchOptions& options, int& exit_code);
 std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& exit_code);
 
+// What a path names, without opening it (symbolic links followed): a file about to be
+// read can be refused for what it is, or for its size, before any byte is read.
+enum class FileKind { Missing, Regular, Folder, Fifo, Device, Socket, Unreachable };
+struct FileInfo {
+    FileKind kind = FileKind::Missing;
+    uint64_t size = 0;  // of a regular file
+    int error = 0;      // the errno of an Unreachable path
+};
+FileInfo file_info(const std::string& path);
+
 // Whole-file reading and writing. Only a regular file is read (a FIFO, a device or a
 // folder gives nothing, at once), and no more than the size it had when opened. A file
 // larger than `max_bytes`, or one whose bytes can't be held in memory, gives nothing.

@@ -115,6 +115,31 @@ std::optional<std::vector<uint8_t>> read_file_reporting(const std::string& path,
 
 }  // namespace
 
+FileInfo file_info(const std::string& path) {
+    FileInfo info;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            info.kind = FileKind::Unreachable;
+            info.error = errno;
+        }
+        return info;
+    }
+    if (S_ISREG(st.st_mode)) {
+        info.kind = FileKind::Regular;
+        info.size = st.st_size < 0 ? 0 : uint64_t(st.st_size);
+    } else if (S_ISDIR(st.st_mode)) {
+        info.kind = FileKind::Folder;
+    } else if (S_ISFIFO(st.st_mode)) {
+        info.kind = FileKind::Fifo;
+    } else if (S_ISSOCK(st.st_mode)) {
+        info.kind = FileKind::Socket;
+    } else {
+        info.kind = FileKind::Device;
+    }
+    return info;
+}
+
 std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes) {
     return read_file_reporting(path, max_bytes, ReadProgress{});
 }
