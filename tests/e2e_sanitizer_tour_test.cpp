@@ -122,8 +122,13 @@ void expect_clean_tour(const std::string& path) {
     EXPECT_FALSE(has_sanitizer_report(run.err)) << run.err;
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The tour neither fails a block nor reports anything: the only lines are the status
-    // texts of the start-up preparation and the statistics at the end.
-    EXPECT_EQ(run.out.find("message:"), std::string::npos) << run.out;
+    // texts of the start-up preparation and the statistics at the end, and for a file that
+    // gives no face (the test data's two files that are no 3DS file) the start-up's word
+    // that it is refused, before the tour goes on with the empty object.
+    const std::string refused =
+        "message: Not an 3d object file or read error. ASC: the file gives no face.\n";
+    const size_t first = run.out.compare(0, refused.size(), refused) == 0 ? refused.size() : 0;
+    EXPECT_EQ(run.out.find("message:", first), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Faces: "), std::string::npos) << run.out;
 }
 
