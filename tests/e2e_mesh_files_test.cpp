@@ -10,6 +10,7 @@
 #include <string>
 
 #include "objfiles/mesh_files.h"
+#include "panel/commands/save_object_as.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -305,4 +306,25 @@ TEST(EndToEndMeshFiles, DeeplyNestedGltfIsRefusedAndTheObjectStays) {
     EXPECT_EQ(lines_after(r.out, "message: "),
               std::vector<std::string>{"Not a glTF file: its JSON nests more than 512 levels deep."});
     EXPECT_EQ(lines_after(r.out, "Faces: "), std::vector<std::string>{"4096"});
+}
+
+TEST(SaveDialog, ProposesTheOpenFilesFolderAndNameAndCompletesANameWithoutExtension) {
+    EXPECT_EQ(save_proposal("/m/torus.3ds"), "/m/torus.stl");
+    EXPECT_EQ(save_proposal("/m/cup.PLY"), "/m/cup.PLY");
+    EXPECT_EQ(save_proposal("/m.d/README"), "/m.d/README.stl");
+    EXPECT_EQ(save_proposal(""), "");
+    EXPECT_EQ(save_file_filters_for("/m/cup.ply").front().pattern, std::string("*.ply"));
+    EXPECT_EQ(save_file_filters_for("/m/cup.stl").size(), 3u);
+    EXPECT_EQ(with_default_extension("/m/ring", "*.obj"), "/m/ring.obj");
+    EXPECT_EQ(with_default_extension("/m.d/ring", "*.obj"), "/m.d/ring.obj");
+    EXPECT_EQ(with_default_extension("/m/ring.ply", "*.obj"), "/m/ring.ply");
+
+    // Headless, `save NAME` without an extension saves the type the dialog offers first:
+    // the open file's own when it is one that is saved, STL for a 3DS file.
+    const std::string dir = make_temp_dir();
+    RunResult r = run_headless("save ring\nsave torus.stl\nsave torus\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("status: Saved as STL: ring.stl\n"), std::string::npos) << r.out;
+    // An existing file of the completed name is not replaced without its whole name.
+    EXPECT_NE(r.out.find("message: Not saved: torus.stl exists"), std::string::npos) << r.out;
 }

@@ -272,3 +272,30 @@ TEST(FileChooser, TypedPathOpensAFolderOrAFileOrSaysWhyNot) {
         setenv("HOME", saved.c_str(), 1);
     }
 }
+
+TEST(FileChooser, SaveModeProposesTheNameSelectedAndCompletesTheExtension) {
+    const std::string dir = make_temp_dir();
+    const std::vector<platform::FileFilter> types = {
+        {"STL binary (*.stl)", "*.stl"}, {"PLY binary (*.ply)", "*.ply"}, {"OBJ text (*.obj)", "*.obj"}};
+    FileChooser c = platform::open_chooser(types, dir + "/torus.ply");
+    c.save = true;
+    platform::chooser_propose_name(c, "torus.ply");
+    EXPECT_EQ(c.directory, dir);
+    EXPECT_EQ(c.filter, 1u);  // the proposal's type
+    EXPECT_TRUE(c.name_selected);
+    // Another type: the proposed name's extension follows it.
+    platform::chooser_set_filter(c, 2);
+    EXPECT_EQ(c.name, "torus.obj");
+    // Typing replaces the selected name; a name without an extension takes the type's.
+    platform::chooser_type(c, "ring");
+    EXPECT_EQ(c.name, "ring");
+    EXPECT_FALSE(c.name_selected);
+    EXPECT_EQ(platform::chooser_accept_name(c), dir + "/ring.obj");
+    platform::chooser_type(c, ".v2");  // an extension of its own stays as typed
+    EXPECT_EQ(platform::chooser_accept_name(c), dir + "/ring.v2");
+    // The first erase clears a selected name whole.
+    platform::chooser_propose_name(c, "torus.stl");
+    EXPECT_EQ(c.filter, 0u);
+    EXPECT_TRUE(platform::chooser_erase_typed(c));
+    EXPECT_EQ(c.name, "");
+}

@@ -165,9 +165,59 @@ FileChooser open_chooser(const std::vector<FileFilter>& filters, const std::stri
     return c;
 }
 
+namespace {
+
+// The extension a filter's first pattern names ("*.ply" -> ".ply"), "" for another kind.
+std::string filter_extension(const ChooserFilter& f) {
+    const std::string first = f.patterns.substr(0, f.patterns.find(';'));
+    if (first.size() < 3 || first[0] != '*' || first[1] != '.') return "";
+    if (first.find_first_of("*?", 1) != std::string::npos) return "";
+    return first.substr(1);
+}
+
+// The extension of a name's last part, "" without one.
+std::string name_extension(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
+        return "";
+    return name.substr(dot);
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void chooser_set_filter(FileChooser& chooser, size_t index) {
+    const size_t before = chooser.filter;
     chooser.filter = chooser.filters.empty() ? 0 : index % chooser.filters.size();
+    if (chooser.save && !chooser.filters.empty() && before < chooser.filters.size()) {
+        const std::string old_extension = filter_extension(chooser.filters[before]);
+        const std::string new_extension = filter_extension(chooser.filters[chooser.filter]);
+        const std::string extension = name_extension(chooser.name);
+        if (!old_extension.empty() && !new_extension.empty() && same_ignoring_case(extension, old_extension))
+            chooser.name = chooser.name.substr(0, chooser.name.size() - extension.size()) + new_extension;
+    }
     relist(chooser, "");
+}
+
+void chooser_propose_name(FileChooser& chooser, const std::string& name) {
+    chooser.name = name;
+    chooser.name_selected = !name.empty();
+    const std::string extension = name_extension(name);
+    for (size_t i = 0; i < chooser.filters.size(); ++i)
+        if (!extension.empty() && same_ignoring_case(filter_extension(chooser.filters[i]), extension)) {
+            chooser.filter = i;
+            relist(chooser, "");
+            return;
+        }
 }
 
 void chooser_change_directory(FileChooser& chooser, const std::string& directory) {
@@ -213,8 +263,11 @@ std::optional<std::string> chooser_accept_name(FileChooser& chooser) {
     if (is_directory(path)) {
         chooser_change_directory(chooser, path);
         chooser.name.clear();
+        chooser.name_selected = false;
         return std::nullopt;
     }
+    if (name_extension(path).empty() && chooser.filter < chooser.filters.size())
+        return path + filter_extension(chooser.filters[chooser.filter]);
     return path;
 }
 
@@ -222,10 +275,15 @@ void chooser_select_for_save(FileChooser& chooser, int index) {
     if (index < 0 || index >= int(chooser.entries.size())) return;
     chooser.selected = index;
     const ChooserEntry& entry = chooser.entries[size_t(index)];
-    if (!entry.is_directory && entry.name != "..") chooser.name = entry.name;
+    if (!entry.is_directory && entry.name != "..") {
+        chooser.name = entry.name;
+        chooser.name_selected = false;
+    }
 }
 
 void chooser_type(FileChooser& chooser, const std::string& text) {
+    if (chooser.name_selected && !text.empty()) chooser.name.clear();
+    chooser.name_selected = false;
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 32 && c != 127 && chooser.name.size() < 4096) chooser.name += c;
     chooser.name_problem.clear();
@@ -234,6 +292,11 @@ void chooser_type(FileChooser& chooser, const std::string& text) {
 bool chooser_erase_typed(FileChooser& chooser) {
     chooser.name_problem.clear();
     if (chooser.name.empty()) return false;
+    if (chooser.name_selected) {
+        chooser.name.clear();
+        chooser.name_selected = false;
+        return true;
+    }
     // Whole UTF-8 characters: continuation bytes go with the byte that starts them.
     size_t end = chooser.name.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(chooser.name[end]) & 0xC0) == 0x80) --end;

@@ -35,6 +35,9 @@ struct FileChooser {
     // `directory`, or a path), in open mode a path typed or pasted to go to at once.
     bool save = false;
     std::string name;
+    // Save mode: the proposed name is selected, so the first typed character replaces
+    // it and the first erase clears it.
+    bool name_selected = false;
     std::string name_problem;  // open mode: why the typed path did not open
 };
 
@@ -56,8 +59,12 @@ std::vector<ChooserEntry> list_directory(const std::string& directory, const std
 // current folder.
 FileChooser open_chooser(const std::vector<FileFilter>& filters, const std::string& last_path);
 
-// Selects filter `index` (wrapping past the last) and lists the folder anew.
+// Selects filter `index` (wrapping past the last) and lists the folder anew. In save mode
+// a name ending in another filter's extension takes the new filter's.
 void chooser_set_filter(FileChooser& chooser, size_t index);
+// Save mode: the chooser proposes `name` (the proposal's last part), selected, under the
+// filter its extension names (the first one when none does).
+void chooser_propose_name(FileChooser& chooser, const std::string& name);
 // Goes to `directory` (absolute or relative to the current one) and lists it; the
 // selection goes to the first entry, or to the folder we came from when going up.
 void chooser_change_directory(FileChooser& chooser, const std::string& directory);
@@ -72,7 +79,8 @@ std::optional<std::string> chooser_activate(FileChooser& chooser);
 
 // Save mode, on Enter or the Save button. With a name typed: a name of an existing folder
 // (or "..") opens that folder and clears the name; any other gives its path (relative
-// names inside the current folder), whether or not the file exists. Without a name: as
+// names inside the current folder), whether or not the file exists, with the selected
+// filter's extension added when the name has none. Without a name: as
 // chooser_activate, but a file only puts its name in the field.
 std::optional<std::string> chooser_accept_name(FileChooser& chooser);
 // Save mode: a click on an entry; a file's name goes into the name field.

@@ -125,7 +125,15 @@ void draw_chooser(const FileChooser& c, const ChooserLayout& l, ClientImage& can
     if (c.save) {
         // The name field takes the hint's place beside the buttons.
         fill(canvas, l.hint_line, kSelectedColour);
-        text_in(canvas, l.hint_line, "Name: " + c.name + "_", TEXT_WHITE, kSelectedColour, true);
+        if (c.name_selected) {
+            // The selected name in inverse, as a text field shows a selection.
+            const int label = 6 * 8;
+            text_in(canvas, l.hint_line, "Name: ", TEXT_WHITE, kSelectedColour);
+            Box picked = {l.hint_line.x + label, l.hint_line.y, l.hint_line.w - label, l.hint_line.h};
+            text_in(canvas, picked, c.name, kSelectedColour, TEXT_WHITE, true);
+        } else {
+            text_in(canvas, l.hint_line, "Name: " + c.name + "_", TEXT_WHITE, kSelectedColour, true);
+        }
     } else if (!c.name.empty() || !c.name_problem.empty()) {
         // The path field, once something is typed or pasted; its end stays in view.
         const std::string problem = c.name_problem.empty() ? "" : "  (" + c.name_problem + ")";
@@ -173,10 +181,10 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
     ChooserOutcome outcome;
     FileChooser chooser = open_chooser(filters, last_path);
     chooser.save = save;
-    // The proposal's own name, when it names a file, is where a save starts.
+    // The proposal's own name, when it names a file, is where a save starts, selected.
     if (save && !last_path.empty() && last_path.back() != '/') {
         const size_t slash = last_path.find_last_of('/');
-        chooser.name = last_path.substr(slash == std::string::npos ? 0 : slash + 1);
+        chooser_propose_name(chooser, last_path.substr(slash == std::string::npos ? 0 : slash + 1));
     }
     // Enter and the Open button open the typed path when there is one, else the selected
     // entry; in save mode they take the name.

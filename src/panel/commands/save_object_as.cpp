@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -35,10 +36,51 @@ std::vector<platform::FileFilter> save_file_filters() {
     return {{"STL binary (*.stl)", "*.stl"}, {"PLY binary (*.ply)", "*.ply"}, {"OBJ text (*.obj)", "*.obj"}};
 }
 
+std::vector<platform::FileFilter> save_file_filters_for(const std::string& proposal) {
+    std::vector<platform::FileFilter> filters = save_file_filters();
+    const size_t dot = proposal.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? "" : "*" + proposal.substr(dot);
+    std::stable_partition(filters.begin(), filters.end(),
+                          [&](const platform::FileFilter& f) { return extension == f.pattern; });
+    return filters;
+}
+
+std::string save_proposal(const std::string& document_path) {
+    if (document_path.empty()) return "";
+    const size_t slash = document_path.find_last_of('/');
+    const size_t dot = document_path.find_last_of('.');
+    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    MeshFileFormat format;
+    if (has_extension && save_format_for_path(document_path, format)) return document_path;
+    return (has_extension ? document_path.substr(0, dot) : document_path) + ".stl";
+}
+
+std::string with_default_extension(const std::string& path, const char* pattern) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty() || (dot != std::string::npos && (slash == std::string::npos || dot > slash))) return path;
+    const std::string p = pattern ? pattern : "";
+    return p.size() > 2 && p[0] == '*' && p[1] == '.' ? path + p.substr(1) : path;
+}
+
 void save_object_as(App& app) {
-    const std::optional<std::string> path =
-        app.backend->save_file_dialog(save_file_filters(), app.ui.save_dialog_path);
-    if (path) save_object_to(app, *path);
+    // The open file's folder and name; the type it has (or STL) first in the list.
+    const std::string proposal = save_proposal(app.doc.path);
+    if (!proposal.empty()) app.ui.save_dialog_path = proposal;
+    const std::vector<platform::FileFilter> filters = save_file_filters_for(app.ui.save_dialog_path);
+    const std::optional<std::string> chosen = app.backend->save_file_dialog(filters, app.ui.save_dialog_path);
+    if (!chosen) return;
+    // A name without an extension takes the type the dialog offered first; the dialog
+    // asked before replacing the name it was given, not this one, so an existing file of
+    // the completed name is left alone.
+    const std::string path = with_default_extension(*chosen, filters.front().pattern);
+    if (path != *chosen && file_exists(path)) {
+        const std::string text = "Not saved: " + path + " exists; give its whole name to replace it.";
+        app.ui.feedback.message_box(text.c_str());
+        return;
+    }
+    save_object_to(app, path);
 }
 
 bool save_object_to(App& app, const std::string& path_name) {

@@ -11,8 +11,17 @@ struct App;
 
 // The save dialog's filter list: STL, PLY, OBJ.
 std::vector<platform::FileFilter> save_file_filters();
+// The same with the type of the proposal's extension first (the one a dialog selects).
+std::vector<platform::FileFilter> save_file_filters_for(const std::string& proposal);
+// The save dialog's proposal for the object's file: the same folder and name, with its
+// extension when it is a type saved here, else ".stl" ("/m/torus.3ds" -> "/m/torus.stl").
+// "" for no file.
+std::string save_proposal(const std::string& document_path);
+// `path` with the extension of `pattern` ("*.ply") added when its last part has none.
+std::string with_default_extension(const std::string& path, const char* pattern);
 
-// Asks for a file name (proposal app.ui.save_dialog_path) and writes the object's vertices
+// Asks for a file name, proposing the object's file (save_proposal; the last name given
+// when the object has no file) and writes the object's vertices
 // and faces (object space, as prepared) to it: binary STL for .stl, binary little-endian
 // PLY for .ply, OBJ text for .obj (any case). The file is written beside its name and put
 // in place only when complete, so a failed save keeps an old file. Cancel: nothing.
