@@ -59,7 +59,8 @@ std::string with_default_extension(const std::string& path, const char* pattern)
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.empty() || (dot != std::string::npos && (slash == std::string::npos || dot > slash))) return path;
+    if (name.empty() || (dot != std::string::npos && (slash == std::string::npos || dot > slash)))
+        return path;
     const std::string p = pattern ? pattern : "";
     return p.size() > 2 && p[0] == '*' && p[1] == '.' ? path + p.substr(1) : path;
 }
