@@ -15,6 +15,7 @@
 #include "mesh/mesh_report.h"
 #include "mesh/prepare_object.h"
 #include "mesh_test_meshes.h"
+#include "panel/mesh_report_display.h"
 
 namespace {
 
@@ -581,6 +582,44 @@ TEST(MeshReport, AStopLeavesTheReportAsItWas) {
     r.holes = 77;
     EXPECT_FALSE(compute_mesh_report(t.object, r, feedback));
     EXPECT_EQ(r.holes, 77u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeshReportLines, NamesInOrderAndWhatTheFiguresLeaveOut) {
+    MeshReport r;
+    r.degenerate_faces = 2;
+    r.closed = true;
+    r.area = 113.09733552923255;
+    r.volume_known = false;
+    std::vector<std::string> lines = mesh_report_lines(r);
+    const std::vector<std::string> names = {"Degenerate faces: 2",
+                                            "Boundary edges: 0",
+                                            "Holes: 0",
+                                            "Non-manifold edges: 0",
+                                            "Non-manifold vertices: 0",
+                                            "Misoriented edges: 0",
+                                            "Duplicate faces: 0",
+                                            "Unused vertices: 0",
+                                            "Components: 0",
+                                            "Seam edges: 0",
+                                            "Closed: yes",
+                                            "Area: 113.0973",
+                                            "Volume: -"};
+    EXPECT_EQ(lines, names);
+    r.volume_known = true;
+    r.volume = -2.5;
+    r.area = 3e15;
+    r.faces_naming_missing_vertices = 4;
+    r.faces_with_non_finite_positions = 1;
+    lines = mesh_report_lines(r);
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[11], "Area: 3.000000e+15");
+    EXPECT_EQ(lines[12], "Volume: -2.5000");
+    EXPECT_EQ(lines[13], "Faces naming missing vertices: 4");
+    EXPECT_EQ(lines[14], "Faces with non-finite positions: 1");
 }
 
 }  // namespace

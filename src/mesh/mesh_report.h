@@ -69,12 +69,15 @@ struct MeshReport {
 // read: no edge table or normals are needed). Near-linear in the faces and vertices: a
 // star of faces per vertex, built by a counting sort, and a pass over the stars in shares
 // on the worker pool; the result does not depend on the number of workers, bit for bit.
-// Reports progress on `feedback` and stops when it is asked to; a stop, or work memory that
-// can't be obtained ("Memory fail."), returns false and leaves `report` as it was.
-// Shows no status text (the caller names the command on the progress bar).
+// Reports progress on `feedback` (the caller names the command on the bar and clears the
+// status line after) and stops when it is asked to. A stop, or work memory that can't be
+// obtained ("Memory fail."), returns false and leaves `report` as it was. Shows no status
+// text.
 // An object without vertices or faces gives a report of zeros, not closed.
 bool compute_mesh_report(const MeshObject& object, MeshReport& report, const Feedback& feedback);
 
 // Work above this many faces plus vertices is split over the worker pool; below it one
 // call on the calling thread does the same shares in order.
 constexpr uint64_t MESH_REPORT_THREAD_THRESHOLD = 20000;
+// Faces plus vertices from which a report is worth a progress bar: about 10 ms of work.
+constexpr uint64_t MESH_REPORT_PROGRESS_THRESHOLD = 100000;

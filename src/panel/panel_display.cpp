@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "objfiles/format_number.h"
+#include "panel/commands/mesh_report_command.h"
 #include "platform/draw_text.h"
 #include "render/line_drawing.h"
 #include "shell/app.h"
@@ -88,6 +89,7 @@ void draw_panel(App& app) {
 }
 
 void copy_statistics(App& app) {
+    if (copy_mesh_report(app)) return;
     MeshObject shown = app.doc.object;
     show_pipe_editor_counts(app, shown);
     draw_statistics_bitmap(shown, app.doc.analysis, app.ui.controls, app.ui.panel->stats);

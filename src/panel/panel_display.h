@@ -44,6 +44,7 @@ void copy_panel_window(App& app);
 // draw_statistics_bitmap, then presents it at (view_width, 252), 400 x 140.
 void draw_statistics(App& app);
 // draw_statistics without marking the client image for showing (see copy_panel_window).
+// While the mesh report is shown, it is copied there instead (copy_mesh_report).
 void copy_statistics(App& app);
 
 // The statistics as text, one newline-terminated line each: "Unique edges: N",

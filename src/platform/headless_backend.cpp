@@ -220,6 +220,13 @@ private:
             }
             print_stats(stats_provider());
             return false;
+        case ScriptOp::Report:
+            if (!report_provider) {
+                std::fprintf(stderr, "script line %d: no mesh report available\n", c.line);
+                return false;
+            }
+            print_stats(report_provider());
+            return false;
         }
         return false;
     }

@@ -165,9 +165,9 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
         script.commands.push_back(command);
         return "";
     }
-    if (word == "stats" || word == "quit") {
+    if (word == "stats" || word == "quit" || word == "report") {
         if (!want_args(0)) return word + " takes no argument";
-        command.op = word == "stats" ? ScriptOp::Stats : ScriptOp::Quit;
+        command.op = word == "stats" ? ScriptOp::Stats : word == "quit" ? ScriptOp::Quit : ScriptOp::Report;
         script.commands.push_back(command);
         return "";
     }
@@ -222,6 +222,7 @@ std::string script_commands_help_text() {
            "  snapshot PATH          write the whole window image as PNG\n"
            "  save PATH              save the object as Ctrl+S does (.stl, .ply or .obj)\n"
            "  stats                  print the statistics\n"
+           "  report                 print the mesh report: holes, defects, area, volume\n"
            "  quit                   end the program\n";
 }
 

@@ -26,6 +26,7 @@ enum class ScriptOp {
     Quit,      // close the window
     Save,      // Ctrl+S with the save dialog answering `path`
     Wheel,     // `count` notches of the mouse wheel at (x, y), > 0 away from the user
+    Report,    // print the mesh report of the object as it is now
 };
 
 struct ScriptCommand {

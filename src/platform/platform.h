@@ -159,6 +159,8 @@ public:
     // The headless backend asks the program for its statistics text (the `stats`
     // command); the program registers this at start-up.
     std::function<std::string()> stats_provider;
+    // And for its mesh report (the `report` command): one "Name: value" line each.
+    std::function<std::string()> report_provider;
 
 protected:
     ClientImage image_;

@@ -26,5 +26,9 @@ void draw_overlays(FrameContext& frame) {
     if (frame.analysis && frame.analysis->collided_edge_bits && s.collided_edges)
         draw_collided_edges(object, *frame.analysis, buffers);
     if (frame.analysis && s.chunk_edges) draw_chunk_edges(object, *frame.analysis, buffers);
+    if (frame.report) {
+        draw_report_edges(object, frame.report->boundary_edge_list, OVERLAY_BOUNDARY_RED, buffers);
+        draw_report_edges(object, frame.report->non_manifold_edge_list, OVERLAY_NON_MANIFOLD_ORANGE, buffers);
+    }
     if (s.triangulation_area) draw_triangulation_area(frame.view.triangulation_area, buffers);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
@@ -15,6 +16,10 @@ constexpr float NORMAL_LENGTH = 30.0f;  // pixels; the view normals carry no zoo
 constexpr uint32_t OVERLAY_GREEN = 0x00FF00;
 constexpr uint32_t OVERLAY_CYAN = 0x00FFFF;
 constexpr uint32_t OVERLAY_YELLOW = 0xFFFF00;
+// The mesh report's edges, in colours no other overlay draws (the chunk colours have at
+// most four bits set in a row, so none of them is either).
+constexpr uint32_t OVERLAY_BOUNDARY_RED = 0xFF0000;
+constexpr uint32_t OVERLAY_NON_MANIFOLD_ORANGE = 0xFF8000;
 
 // True when the pixel passes the normals' test 4 < x <= W - 4 and 4 < y <= H - 4.
 inline bool normal_end_inside(int32_t x, int32_t y, int width, int height) {
@@ -44,6 +49,11 @@ uint32_t chunk_colour(uint16_t chunk);
 // For every face that has a chunk number (the first chunk_ids_count faces), the one line
 // from its vertex a to its vertex b in chunk_colour(chunk_ids[f]); nothing without chunk_ids.
 void draw_chunk_edges(const MeshObject& object, const AnalysisResults& results, PixelBuffers& buffers);
+
+// A line in `colour` between the two view vertices of every edge of the list (x and y
+// rounded); an edge naming a vertex at or beyond vertex_count is skipped.
+void draw_report_edges(const MeshObject& object, const std::vector<Edge>& edges, uint32_t colour,
+                       PixelBuffers& buffers);
 
 // The triangulation area (x1, y1, x2, y2): HandleMap cleared, the outline in green
 // (draw_rectangle over the rounded corners), then the handle of (x1, y1) and the handle of

@@ -9,6 +9,7 @@
 #include "maps/maps.h"
 #include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
+#include "mesh/mesh_report.h"
 #include "raster/fillers.h"
 #include "render/pixel_buffers.h"
 #include "render/placement.h"
@@ -44,6 +45,9 @@ struct FrameContext {
     uint32_t dragged_vertices[3] = {0, 0, 0};
     uint32_t dragged_vertex_count = 0;
     float edit_drag[2] = {0, 0};
+    // The mesh report whose boundary and non-manifold edges are drawn over the frame;
+    // nullptr while it is not shown. It describes the object's current faces.
+    const MeshReport* report = nullptr;
     // Workers the frame splits into; 0 takes worker_count().
     int workers = 0;
     // Where the frame keeps its per-vertex inputs and face bins; without it every band
@@ -84,7 +88,8 @@ void render_frame(FrameContext& frame);
 // The overlays, in this order: face normals or vertex normals (settings.normals), the
 // control net of a Bezier model (settings.bezier_surfaces and settings.control_net),
 // collided edges (bits present and settings.collided_edges), chunk edges
-// (settings.chunk_edges), the triangulation area with its handles
+// (settings.chunk_edges), the mesh report's boundary and non-manifold edges (frame.report),
+// the triangulation area with its handles
 // (settings.triangulation_area). Window thread only.
 void draw_overlays(FrameContext& frame);
 

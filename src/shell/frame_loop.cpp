@@ -10,6 +10,7 @@
 #include "mesh/prepare_object.h"
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "panel/commands/mesh_report_command.h"
 #include "panel/edit_drag.h"
 #include "panel/edit_selection.h"
 #include "panel/panel_display.h"
@@ -32,6 +33,7 @@ void connect_feedback(App& app) {
     app.ui.feedback.clear_status = [&app]() { clear_top_strip(app); };
     app.ui.feedback.message = [&app](const char* text) { app.backend->message_box(text); };
     app.backend->stats_provider = [&app]() { return statistics_text(app); };
+    app.backend->report_provider = [&app]() { return mesh_report_text(app); };
     app.ui.progress.window_thread = std::this_thread::get_id();
     app.ui.progress.show = [&app](uint64_t done, uint64_t total) { show_progress(app, done, total); };
     app.ui.feedback.progress = &app.ui.progress;
@@ -57,6 +59,7 @@ FrameContext frame_context(App& app) {
     frame.inputs = &app.view.frame_inputs;
     frame.analysis = &app.doc.analysis;
     frame.placement = app.doc.placement;
+    if (app.ui.mesh_report.shown && app.ui.mesh_report.current) frame.report = &app.ui.mesh_report.report;
     BezierModel& bezier = app.doc.bezier;
     if (const BezierPatchSet* set = chosen_set(bezier)) {
         frame.control_points = set->control_points.data();
@@ -201,6 +204,11 @@ bool run_turn(App& app, int& exit_code) {
             if (message.kind == platform::MessageKind::KeyDown ||
                 message.kind == platform::MessageKind::LButtonUp)
                 refresh_window_title(app);
+            // A move changes the object only while a Bezier control point is dragged, and
+            // that drag ends with a button release: the report is brought up to date then,
+            // not at every move.
+            if (message.kind != platform::MessageKind::MouseMove && message.kind != platform::MessageKind::Paint)
+                follow_mesh_report(app);
         } catch (const std::bad_alloc&) {
             app.ui.feedback.message_box("Memory fail.");
         }

@@ -9,6 +9,7 @@
 #include "panel/control_table.h"
 #include "panel/edit_selection.h"
 #include "panel/input_state.h"
+#include "panel/mesh_report_view.h"
 #include "panel/panel_bitmaps.h"
 #include "panel/tooltip.h"
 #include "services/feedback.h"
@@ -18,6 +19,7 @@ struct InterfaceState {
     std::unique_ptr<PanelBitmaps> panel;
     InputState input;
     EditSelection edit;
+    MeshReportView mesh_report;  // key J
 
     std::string object_dialog_path;   // the 260-character proposal of the object dialog
     std::string texture_dialog_path;  // and of the RAW texture dialog

@@ -11,6 +11,7 @@
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/load_raw_texture.h"
 #include "panel/commands/long_pipe_editor.h"
+#include "panel/commands/mesh_report_command.h"
 #include "panel/commands/placement_editor_command.h"
 #include "panel/commands/quit_command.h"
 #include "panel/commands/randomize_shading.h"
@@ -120,6 +121,8 @@ constexpr CommandRow ROWS[] = {
      "quit (asking first while changes are unsaved); during a long pass: stop it"},
     {CMD_VIEW_RESET, "View reset", view_reset_command, nullptr, NONE, NO, false, platform::VK_HOME, 0,
      "the view back to its start: zoom and angles"},
+    {CMD_MESH_REPORT, "Mesh report", mesh_report_command, nullptr, NONE, NO, true, 'J', 0,
+     "show or hide the mesh report (holes, defects, area, volume)"},
 };
 
 constexpr size_t ROW_COUNT = std::size(ROWS);

@@ -22,6 +22,7 @@ enum KeyCommandId : uint16_t {
     CMD_LOAD_TEXTURE,                        // X
     CMD_QUIT,                                // Esc
     CMD_VIEW_RESET,                          // Home
+    CMD_MESH_REPORT,                         // J
     KEY_COMMAND_END,
 };
 static_assert(FIRST_KEY_COMMAND > CONTROL_COUNT, "key commands and controls share one id space");
