@@ -207,7 +207,8 @@ bool run_turn(App& app, int& exit_code) {
             // A move changes the object only while a Bezier control point is dragged, and
             // that drag ends with a button release: the report is brought up to date then,
             // not at every move.
-            if (message.kind != platform::MessageKind::MouseMove && message.kind != platform::MessageKind::Paint)
+            if (message.kind != platform::MessageKind::MouseMove &&
+                message.kind != platform::MessageKind::Paint)
                 follow_mesh_report(app);
         } catch (const std::bad_alloc&) {
             app.ui.feedback.message_box("Memory fail.");
