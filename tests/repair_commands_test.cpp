@@ -151,7 +151,9 @@ TEST(TriangulationCommand, HalfTheViewLeavesFewerCracksAndAConsistentWinding) {
 TEST(RepairCommands, EveryCommandLeavesIndicesInRangeAndASortedEdgeTable) {
     std::vector<std::pair<const char*, TestMesh>> meshes;
     meshes.push_back({"closed torus", unit_torus(12, 6)});
-    meshes.push_back({"random with repeats", make_random_mesh(80, 120, 4)});
+    // Few large random faces: repeated corners, degenerate faces and unused vertices, at a
+    // fraction of the inside-face probe's fill that 120 such faces would cost.
+    meshes.push_back({"random with repeats", make_random_mesh(40, 30, 4)});
     TestMesh nested;
     add_cube(nested, 0.9f);
     add_cube(nested, 0.3f);

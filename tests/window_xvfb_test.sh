@@ -363,10 +363,12 @@ Face 2:    A:2 B:3 C:4 AB:1 BC:1 CA:1
 Face 3:    A:3 B:0 C:4 AB:1 BC:1 CA:1
 KITE
 # marker_squares IMAGE: the client positions "x y" of the top-left corners of the whole
-# 6 x 6 squares of marker yellow in the view.
+# 6 x 6 squares of marker yellow in the view. Only the yellow pixels become text (every
+# other one is made transparent first), so a poll costs little more than the crop.
 marker_squares() {
-    convert "$1" -crop "${VIEW_WIDTH}x${VIEW_HEIGHT}+0+30" +repage -depth 8 txt:- 2>/dev/null |
-        awk -F'[:,]' 'BEGIN { n = 0 } tolower($0) ~ /#ffff00 / { yellow[$1 "," $2] = 1; xs[n] = $1; ys[n] = $2; n++ }
+    convert "$1" -crop "${VIEW_WIDTH}x${VIEW_HEIGHT}+0+30" +repage -fill black +opaque '#FFFF00' \
+        -transparent black sparse-color:- 2>/dev/null | tr ' ' '\n' |
+        awk -F, 'BEGIN { n = 0 } NF >= 3 { yellow[$1 "," $2] = 1; xs[n] = $1; ys[n] = $2; n++ }
             END {
                 for (i = 0; i < n; i++) {
                     whole = 1
