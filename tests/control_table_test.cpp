@@ -148,7 +148,8 @@ TEST(ControlTable, KeysFindTheFirstControlInTableOrder) {
         ASSERT_NE(c, nullptr) << std::hex << key;
         EXPECT_EQ(c->id, id) << std::hex << key;
     }
-    // Codes that belong to the window procedure or to no control, and the old codes.
+    // Codes that belong to the window procedure or to no control, and the input-method and
+    // vendor codes 0x16, 0x1E and 0xEE, which no control answers.
     for (uint32_t key : {0u, uint32_t('M'), uint32_t('N'), uint32_t('X'), 0x1Bu, 0x16u, 0x1Eu, 0xEEu, 0x79u,
                          uint32_t('Z')}) {
         EXPECT_EQ(find_control_by_key(t, key), nullptr) << std::hex << key;

@@ -26,7 +26,7 @@ std::vector<std::string> stats_blocks(const std::string& out) {
     return blocks;
 }
 
-TEST(PanelKeysEndToEnd, KeyLTogglesTheCollidedEdgeLineAndTheOldCodeDoesNothing) {
+TEST(PanelKeysEndToEnd, KeyLTogglesTheCollidedEdgeLineAndCode0x1EDoesNothing) {
     const std::string model = cube_path();
     if (model.empty()) GTEST_SKIP() << "no test data folder";
     const RunResult r =

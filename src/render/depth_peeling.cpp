@@ -385,7 +385,7 @@ void for_each_tile_face(const PeelingFrame& frame, const PeelingPlan& plan, int 
     }
 }
 
-// Steps 1 and 2 for the rows of tile t, and the slots its lists need.
+// The counting pass over the rows of tile t, and the slots its lists need.
 void count_tile_layers(const PeelingFrame& frame, PeelingPlan& plan, int t) {
     const Quadrant& tile = plan.tiles[size_t(t)];
     const size_t first = size_t(tile.ymin) * frame.width, end = size_t(tile.ymax) * frame.width;
@@ -402,7 +402,8 @@ void count_tile_layers(const PeelingFrame& frame, PeelingPlan& plan, int t) {
     plan.slots[size_t(t)] = slots;
 }
 
-// Steps 4 (the fill) and 5 for the pixels of tile t, then both passes of its worker.
+// The store's fill and the lists' starts for the pixels of tile t, then both passes of
+// its worker.
 template <class V>
 void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
     const Quadrant& tile = plan.tiles[size_t(t)];

@@ -60,11 +60,11 @@ struct PeelingFrame {
     const LayerCap* layers = nullptr;
 };
 
-// Steps 1 to 3: clears layer_count, counts every face (no culling) and returns the number
+// The counting pass: clears layer_count, counts every face (no culling) and returns the number
 // of store slots the lists need (the sum of fragment_list_length over the pixels).
 uint64_t count_fragment_layers(const PeelingFrame& frame);
 
-// Step 5: list_starts of every pixel from layer_count: NO_FRAGMENT_LIST for count 0,
+// The lists: list_starts of every pixel from layer_count: NO_FRAGMENT_LIST for count 0,
 // otherwise the running slot index, which then advances by the pixel's list length.
 void build_fragment_lists(const uint8_t* layer_count, int width, int height, uint32_t* list_starts);
 

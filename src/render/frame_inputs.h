@@ -106,17 +106,17 @@ uint64_t frame_face_area(const FrameContext& frame);
 // Fills frame.inputs for the frame's model and placed view arrays, on the worker pool.
 // Leaves it not ready (the raster pass then walks every face in each band) when there is
 // nothing to fill, the model is not a band or tile model, or memory for it runs out.
-// It is the three steps below in a row.
+// It is the three calls below in a row.
 void prepare_frame_inputs(FrameContext& frame);
 
-// Step 1: the share counts and the arrays' sizes for this frame. False (and the inputs
+// First the share counts and the arrays' sizes for this frame. False (and the inputs
 // not ready) when the model makes no inputs, the view arrays are missing or memory runs
 // out.
 bool size_frame_inputs(FrameContext& frame);
-// Step 2, after step 1, for the placed view vertices [first, end): their screen inputs
+// Then, after size_frame_inputs, for the placed view vertices [first, end): their screen inputs
 // and, for the models that take them, their colours. Ranges may run on any threads.
 void fill_vertex_inputs(const FrameContext& frame, uint32_t first, uint32_t end);
-// Step 3, once every vertex is filled: the face bins, on the worker pool; the inputs are
+// Last, once every vertex is filled: the face bins, on the worker pool; the inputs are
 // ready when it succeeds.
 void bin_frame_faces(FrameContext& frame);
 

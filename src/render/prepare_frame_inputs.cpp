@@ -248,7 +248,7 @@ void size_layer_cap(FrameContext& frame, uint64_t face_area) {
         in.layer_counts.resize(pixels);
         in.layer_next.resize(pixels);
     } catch (const std::bad_alloc&) {
-        return;  // drawn without the limit, as before
+        return;  // drawn without the limit
     }
     in.layers =
         LayerCap{in.layer_counts.data(), in.layer_next.data(), frame.buffers.width, frame.fragments_taken};

@@ -4,8 +4,8 @@
 #include "render/draw_models.h"
 #include "render/rasterize_faces.h"
 
-// Bands share out the rows 2 (H >> 1) of the two half-height bands (an odd last row stays
-// undrawn as it always was); tiles share out all H rows at full width; quadrants ignore
+// Bands share out the rows 2 (H >> 1) of the two half-height bands (an odd last row is in
+// neither, so it stays undrawn); tiles share out all H rows at full width; quadrants ignore
 // `shares` (there are always four). Every split covers
 // the same pixels as one call over the whole, and the fillers give a pixel the same bits
 // whichever band or tile draws it.

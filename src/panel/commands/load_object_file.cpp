@@ -145,7 +145,7 @@ bool load_first_object(App& app, std::string& note) {
     MeshFileFormat format = detect_mesh_format(*path, bytes->data(), bytes->size());
     ObjectFile kept;
     kept.folder = folder_of(*path);
-    // As it always was at start-up: 3DS by its first two bytes, anything else ASC.
+    // At start-up: 3DS by its first two bytes, anything else ASC.
     if (is_legacy(format))
         format = starts_with_main_chunk(*bytes) ? MeshFileFormat::ThreeDs : MeshFileFormat::Asc;
     MeshReadResult read = parse_object_bytes(format, *bytes, kept.folder, app.ui.feedback);

@@ -17,7 +17,7 @@ std::vector<platform::FileFilter> object_file_filters();
 // The start-up load: asks for a file (proposal app.ui.object_dialog_path). Cancel: false.
 // A file that can't be read: "Not an 3d object file or read error." in a message box,
 // false. The format is chosen by content and extension (detect_mesh_format); a 3DS or
-// ASC file is read as before (3DS when it starts with 0x4D 0x4D, ASC otherwise). A file
+// ASC file is told apart by its first bytes (3DS when it starts with 0x4D 0x4D, ASC otherwise). A file
 // that its reader refuses, that is cut short or that gives no face shows why in a message
 // box ("Not an 3d object file or read error. PLY: the face list ends after 312 of 960
 // faces."); a 3DS or ASC file then goes on with what it gave (the empty object when
