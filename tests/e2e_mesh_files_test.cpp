@@ -327,4 +327,16 @@ TEST(SaveDialog, ProposesTheOpenFilesFolderAndNameAndCompletesANameWithoutExtens
     EXPECT_NE(r.out.find("status: Saved as STL: ring.stl\n"), std::string::npos) << r.out;
     // An existing file of the completed name is not replaced without its whole name.
     EXPECT_NE(r.out.find("message: Not saved: torus.stl exists"), std::string::npos) << r.out;
+
+// A save into a folder that is not there names the path in its message; a path of
+// thousands of characters is shortened there.
+TEST(EndToEndMeshFiles, AFailedSaveShortensALongPathInItsMessage) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/" + std::string(3000, 'd') + "/t.stl";
+    const RunResult r = run_headless("save " + path + "\n", model(), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> messages = lines_after(r.out, "message: ");
+    ASSERT_EQ(messages.size(), 1u) << r.out;
+    EXPECT_LT(messages[0].size(), 200u) << messages[0];
+    EXPECT_NE(messages[0].find("..."), std::string::npos) << messages[0];
 }

@@ -117,6 +117,8 @@ bool save_object_to(App& app, const std::string& path_name) {
     const bool existed = file_exists(*path);
     std::string reason;
     if (!platform::write_files_together({{*path, image.data(), image.size()}}, reason)) {
+        // The reason starts with the path, which may be of any length.
+        reason = with_long_words_shortened(reason);
         const std::string text =
             std::string("Save failed") + (existed ? ", the old file kept: " : ": ") + reason;
         app.ui.feedback.message_box(text.c_str());
