@@ -327,6 +327,7 @@ TEST(SaveDialog, ProposesTheOpenFilesFolderAndNameAndCompletesANameWithoutExtens
     EXPECT_NE(r.out.find("status: Saved as STL: ring.stl\n"), std::string::npos) << r.out;
     // An existing file of the completed name is not replaced without its whole name.
     EXPECT_NE(r.out.find("message: Not saved: torus.stl exists"), std::string::npos) << r.out;
+}
 
 // A save into a folder that is not there names the path in its message; a path of
 // thousands of characters is shortened there.
