@@ -208,6 +208,23 @@ TEST(LayerLimit, StackedDistinctFacesCostTheirPixelsTimesTheLimit) {
     }
 }
 
+// Model 0's shadows over shadows skip the pixels already darkened: exactly the pixels of
+// visiting every one.
+TEST(LayerLimit, ShadowsOverShadowsKeepTheirPixels) {
+    Scene scene;
+    scene.view.angle_x = scene.view.angle_y = 0;
+    scene.view.zoom = 120.0f;
+    scene.load(star_fan(1200));
+    uint64_t drawn = 0;
+    scene.unlimited_layers = true;
+    const auto every_pixel = scene.frame(0, 2, false, drawn);
+    scene.unlimited_layers = false;
+    scene.fragments.store(0);
+    size_t at = 0;
+    EXPECT_TRUE(same_colours(every_pixel, scene.frame(0, 2, false, drawn), at)) << "pixel " << at;
+    EXPECT_GT(scene.fragments.load(), 0u) << "the darkened pixels were skipped";
+}
+
 TEST(FaceCopies, SaturatedMultipleOfEveryByte) {
     struct Case {
         uint32_t pixel, copies, expected;

@@ -7,6 +7,7 @@
 
 #include "raster/fillers.h"
 #include "raster/fixed_point.h"
+#include "raster/layer_cap.h"
 
 namespace {
 
@@ -24,24 +25,31 @@ inline uint32_t darken(uint32_t pixel, uint32_t colour) {
 }
 
 void shadow_span(int y, int x0, int x1, uint32_t colour, uint32_t* frame, uint8_t* mask, int width,
-                 int height) {
+                 int height, const LayerCap* unshaded) {
     if (y <= 0 || y >= height) return;
     if (x0 == x1) return;
     if (x0 > x1) std::swap(x0, x1);
     if (x0 >= width || x1 <= 0) return;
     const int left = std::max(x0, 0), right = std::min(x1, width);
     const size_t row = static_cast<size_t>(y) * width;
-    for (int x = left; x < right; ++x) {
-        if (mask[row + x] != 0) continue;
-        frame[row + x] = darken(frame[row + x], colour);
-        mask[row + x] = 1;
-    }
+    auto darken_run = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            if (mask[row + x] != 0) continue;
+            frame[row + x] = darken(frame[row + x], colour);
+            mask[row + x] = 1;
+        }
+    };
+    // The pixels still open are those not yet darkened; a run closes as it is darkened.
+    if (unshaded)
+        for_each_open_run(*unshaded, y, left, right, LAYER_LIMIT, darken_run);
+    else
+        darken_run(left, right);
 }
 
 }  // namespace
 
 void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
-                          int width, int height) {
+                          int width, int height, const LayerCap* unshaded) {
     int o[3];
     sort_points_by_y(points, o);
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return;
@@ -62,7 +70,7 @@ void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t
             }
         }
         for (; y < y_end && y < height; ++y) {
-            shadow_span(y, short_x >> 16, long_x >> 16, colour, frame, shadow_mask, width, height);
+            shadow_span(y, short_x >> 16, long_x >> 16, colour, frame, shadow_mask, width, height, unshaded);
             long_x = wrap_add(long_x, long_slope);
             short_x = wrap_add(short_x, short_slope);
         }

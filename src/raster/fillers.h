@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "geometry/mesh_elements.h"
+#include "raster/layer_cap.h"
 
 // Where an integer filler draws: the frame and its 32-bit depth buffer, both `width`
 // pixels a row (pixel (x, y) at y * width + x), and the band of rows ymin <= y < ymax it
@@ -95,9 +96,11 @@ bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3]
 
 // Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
 // pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is
-// marked, so it darkens once per frame.
+// marked, so it darkens once per frame. With `unshaded` (raster/layer_cap.h: open exactly
+// where the mask is 0) the spans skip the marked pixels without visiting them, and close
+// those they darken: the same pixels, in time that does not grow with shadows over shadows.
 void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
-                          int width, int height);
+                          int width, int height, const LayerCap* unshaded = nullptr);
 
 // Span routines: one row y between the two x positions, attributes at those two ends.
 // Depths and texel coordinates are in the fixed-point form of their filler; Gouraud

@@ -95,6 +95,10 @@ constexpr uint64_t LAYER_CAP_TRIGGER = 16;
 // and they can be had, none otherwise. The models that use it open its pixels pass by pass.
 void size_layer_cap(FrameContext& frame, uint64_t face_area);
 
+// For model 0's shadows: the limit's forest with the pixels open where `shadow_mask` is 0
+// (none when memory runs out or the frame keeps no inputs).
+const LayerCap* unshaded_pixels(FrameContext& frame, const uint8_t* shadow_mask);
+
 // The limit of the frame being drawn, or null.
 const LayerCap* frame_layer_cap(const FrameContext& frame);
 

@@ -5,6 +5,7 @@
 #include "geometry/vector_math.h"
 #include "mesh/object_storage.h"
 #include "render/face_copies.h"
+#include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
 #include "render/render_frame.h"
 
@@ -35,6 +36,16 @@ ScreenPoint shadow_point(const Float3& v, const float spot[3], const float plane
                              saturate16(int64_t(round_to_int32(s[1])) + centre[1]));
 }
 
+// Half the bounding box of a shadow triangle, cut to the view.
+uint64_t shadow_box_area(const ScreenPoint p[3], int width, int height) {
+    const int left = std::max(0, std::min({int(p[0].x), int(p[1].x), int(p[2].x)}));
+    const int right = std::min(width, std::max({int(p[0].x), int(p[1].x), int(p[2].x)}));
+    const int top = std::max(0, std::min({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    const int bottom = std::min(height, std::max({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    if (right <= left || bottom <= top) return 0;
+    return uint64_t(right - left) * uint64_t(bottom - top) / 2;
+}
+
 }  // namespace
 
 void draw_background(FrameContext& frame) {
@@ -61,6 +72,11 @@ void draw_shadows(FrameContext& frame) {
     // A shadow darkens a pixel once: a large shadow equal to an earlier one darkens
     // nothing more and is left out.
     PointCopyTable shadows;
+    // Once the shadows drawn so far would cover the view many times over, the spans skip
+    // the pixels already darkened (raster/layer_cap.h): the same pixels, each visited once.
+    const uint64_t trigger = LAYER_CAP_TRIGGER * uint64_t(b.width) * b.height;
+    uint64_t area = 0;
+    const LayerCap* unshaded = nullptr;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
@@ -72,6 +88,11 @@ void draw_shadows(FrameContext& frame) {
                                        shadow_point(object.view_vertices[face.c], frame.view.spot_position,
                                                     frame.view.shadow_direction, frame.geometry.view_centre)};
         if (!frame.keep_face_copies && face_is_large(points) && repeats_points(shadows, points)) continue;
-        draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height);
+        if (!unshaded && area > trigger) {
+            unshaded = unshaded_pixels(frame, b.shadow_mask);
+            area = 0;  // without memory for it, try again later
+        }
+        area += shadow_box_area(points, b.width, b.height);
+        draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height, unshaded);
     }
 }
