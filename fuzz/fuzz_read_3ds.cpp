@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "objfiles/mesh_files.h"
 #include "objfiles/objfiles.h"
 
 namespace {
@@ -21,10 +22,17 @@ void walk_and_check(const uint8_t* data, size_t size) {
     // Exactly the sizes of the object's blocks, so an overrun is a sanitizer report.
     std::vector<Float3> vertices(counts.vertices);
     std::vector<Face> faces(counts.faces);
-    const ObjectCounts read = read_3ds(data, size, vertices.data(), faces.data());
+    ReadReport report;
+    const ObjectCounts read = read_3ds(data, size, vertices.data(), faces.data(), &report);
     if (read.vertices != counts.vertices || read.faces != counts.faces) std::abort();
     for (const Face& f : faces)
         if (f.a >= read.vertices || f.b >= read.vertices || f.c >= read.vertices) std::abort();
+    MeshReadResult result;
+    result.ok = true;
+    result.report = report;
+    result.mesh.faces = faces;
+    if (refusal_reason(MeshFileFormat::ThreeDs, result).empty() && faces.empty()) std::abort();
+    left_out_text(report);
 }
 
 }  // namespace

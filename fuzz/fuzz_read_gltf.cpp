@@ -12,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = r.mesh.vertices.size();
     for (const Face& f : r.mesh.faces)
         if (f.a >= n || f.b >= n || f.c >= n) std::abort();
+    // The words of the loads come from the report alone, whatever it holds.
+    if (refusal_reason(MeshFileFormat::Gltf, r).empty() && r.mesh.faces.empty()) std::abort();
+    left_out_text(r.report);
     return 0;
 }

@@ -137,15 +137,22 @@ MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& p
     try {
         const bool binary_size_matches =
             size >= HEADER_BYTES && HEADER_BYTES + uint64_t{u32_le(data + 80)} * RECORD_BYTES == size;
-        if (!binary_size_matches && starts_with_solid(data, size)) {
-            bool any_loop = false;
-            const std::vector<Float3> corners = ascii_corners(data, size, result.report, any_loop);
+        bool any_loop = false;
+        std::vector<Float3> corners;
+        if (!binary_size_matches && starts_with_solid(data, size))
+            corners = ascii_corners(data, size, result.report, any_loop);
+        // Binary files often start their header with "solid" too: one cut short (so its
+        // size is not that of its count) holds no facet as text, and has zero bytes.
+        const bool binary = !any_loop && (binary_size_matches || !starts_with_solid(data, size) ||
+                                          (size >= HEADER_BYTES && std::memchr(data, 0, size)));
+        if (!binary) {
             if (!any_loop) {
                 result.error = "Not an STL file: the text holds no facet.";
                 return result;
             }
             result.mesh = weld_positions(corners, report);
         } else {
+            result.report = ReadReport{};
             if (size < HEADER_BYTES) {
                 result.error = "Not an STL file: too short for a binary STL header.";
                 return result;

@@ -10,6 +10,7 @@
 #include "objfiles/mesh_files.h"
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/command_scope.h"
+#include "panel/commands/pass_report.h"
 #include "panel/edit_drag.h"
 #include "panel/unsaved_changes.h"
 #include "shell/app.h"
@@ -111,9 +112,7 @@ ReadVerdict judge_read(MeshFileFormat format, const MeshReadResult& read, const 
 }  // namespace
 
 void show_load_note(App& app, const std::string& note) {
-    if (note.empty()) return;
-    app.ui.feedback.status(note.c_str());
-    app.ui.status_note_shown = true;
+    if (!note.empty()) report_pass(app, note);
 }
 
 std::vector<platform::FileFilter> object_file_filters() {
