@@ -202,3 +202,33 @@ TEST(CommandLineRuns, HomePutsTheViewBackToItsStart) {
         for (int x = 0; x < 848; ++x) differing += a.at(x, y) != c.at(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+TEST(WindowResize, TheScreenIsLaidOutAnewAsAtStartUpForThatSize) {
+    const std::string dir = make_temp_dir();
+    // Resized (and "culling" clicked at its new place), then Home: the same image as a
+    // program started on a screen of that size after the same input.
+    const std::string input = "key F11\nclick 808 231\nkey Home\nframes 1\nsnapshot ";
+    RunResult r = run_headless("resize 1200 800\n" + input + dir + "/a.png\nresize 1280 1054\nclick 888 231\n" +
+                                   "key Home\nframes 1\nsnapshot " + dir + "/c.png\nresize 500 400\nframes 1\n" +
+                                   "snapshot " + dir + "/d.png\n",
+                               torus());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = run_headless(input + dir + "/b.png\n", "--screen 1200x770 " + torus());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Image a = load_png(dir + "/a.png"), b = load_png(dir + "/b.png");
+    ASSERT_EQ(a.width, 1200);
+    ASSERT_EQ(a.height, 800);
+    EXPECT_EQ(a.pixels, b.pixels);
+    // "culling" (at view width 768) shows "on".
+    EXPECT_GT(a.count_not(0, 768 + 2, 222, 768 + 130, 240), 100);
+    // Back at the first size ("culling" off again), as a program that never was resized.
+    r = run_headless("key F11\nkey Home\nframes 1\nsnapshot " + dir + "/e.png\n", torus());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Image c = load_png(dir + "/c.png"), e = load_png(dir + "/e.png");
+    ASSERT_EQ(c.width, 1280);
+    EXPECT_EQ(c.pixels, e.pixels);
+    // Smaller than the smallest screen: that screen (640 x 512), which the window scales.
+    const Image d = load_png(dir + "/d.png");
+    EXPECT_EQ(d.width, 640);
+    EXPECT_EQ(d.height, 512 + 30);
+}

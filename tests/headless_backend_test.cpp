@@ -99,6 +99,7 @@ TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
         case MessageKind::Quit: seen.push_back("quit"); break;
         case MessageKind::Paint: seen.push_back("paint"); break;
         case MessageKind::MouseLeave: seen.push_back("leave"); break;
+        case MessageKind::Resize: seen.push_back("resize"); break;
         case MessageKind::MouseWheel:
             seen.push_back("wh " + std::to_string(m.x) + "," + std::to_string(m.y) + " " +
                            std::to_string(m.code));

@@ -254,35 +254,49 @@ wait_for "the object in the view" object_shown
 click_at $MOT_BLUR_X $MOT_BLUR_Y
 wait_for "\"mot. blur\" to show \"on\"" window_matches blur_on
 
-# Resized, the window shows the whole image scaled with its aspect kept, black bars
-# above and below, and a click still lands on "mot. blur".
-xdotool windowsize "$WINDOW" 800 700
+# Resized, the window lays its screen out anew for its size: the view takes what the
+# panel leaves, the panel, scroll bar and statistics keep their pixel size at the new
+# right edge and show what the headless program shows on a screen of that size after
+# the same input, and a click on "mot. blur" at its new place steps it.
+RESIZED_W=1000
+RESIZED_H=800
+RESIZED_VIEW=$(((RESIZED_W - 430) & ~3))
+cat >"$WORK/resized.script" <<EOF
+key Space
+key Space
+key Space
+key Space
+key Space
+key Space
+click $((RESIZED_VIEW + 40)) $MOT_BLUR_Y
+snapshot $WORK/resized_on.png
+click $((RESIZED_VIEW + 40)) $MOT_BLUR_Y
+snapshot $WORK/resized_off.png
+EOF
+"$PROGRAM" --headless --screen "${RESIZED_W}x$((RESIZED_H - 30))" --script "$WORK/resized.script" \
+    "$WORK/run/torus.3ds" >/dev/null 2>"$WORK/reference.err" ||
+    { cat "$WORK/reference.err"; fail "the headless reference run at the new size failed"; }
+xdotool windowsize "$WINDOW" $RESIZED_W $RESIZED_H
 resized() {
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 700 ]
+    [ "$WIDTH" -eq $RESIZED_W ] && [ "$HEIGHT" -eq $RESIZED_H ]
 }
 wait_for "the resize" resized
-BOX_H=$((800 * CLIENT_HEIGHT / CLIENT_WIDTH))
-BOX_Y=$(((700 - BOX_H) / 2))
-letterboxed() {
-    shoot now &&
-        [ "$(greenish "$WORK/now.png" $((VIEW_WIDTH * 800 / CLIENT_WIDTH)) $BOX_Y 250 \
-            $((250 * BOX_H / CLIENT_HEIGHT)))" -gt 1000 ] &&
-        [ "$(not_black "$WORK/now.png" 0 0 800 $((BOX_Y - 1)))" -eq 0 ] &&
-        [ "$(not_black "$WORK/now.png" 0 $((BOX_Y + BOX_H + 1)) 800 $((700 - BOX_Y - BOX_H - 1)))" \
-            -eq 0 ]
-}
-wait_for "the image scaled between black bars" letterboxed
-# The scaled panel, from a little inside its left edge (where the view blends in).
-scaled_panel_hash() {
-    region_hash "$1" $((VIEW_WIDTH * 800 / CLIENT_WIDTH + 2)) $BOX_Y 250 $((250 * BOX_H / CLIENT_HEIGHT))
-}
-before=$(scaled_panel_hash "$WORK/now.png")
-click_at $((MOT_BLUR_X * 800 / CLIENT_WIDTH)) $((BOX_Y + MOT_BLUR_Y * BOX_H / CLIENT_HEIGHT))
-scaled_panel_changed() { shoot now && [ "$(scaled_panel_hash "$WORK/now.png")" != "$before" ]; }
-wait_for "the click on the scaled panel" scaled_panel_changed
+FIRST_VIEW_WIDTH=$VIEW_WIDTH
+FIRST_CLIENT_WIDTH=$CLIENT_WIDTH
+VIEW_WIDTH=$RESIZED_VIEW
+CLIENT_WIDTH=$RESIZED_W
+wait_for "the screen laid out for the new size" window_matches resized_on
+click_at $((RESIZED_VIEW + 40)) $MOT_BLUR_Y
+wait_for "the click on \"mot. blur\" at its new place" window_matches resized_off
+click_at $((RESIZED_VIEW + 40)) $MOT_BLUR_Y
+wait_for "\"mot. blur\" on again" window_matches resized_on
+VIEW_WIDTH=$FIRST_VIEW_WIDTH
+CLIENT_WIDTH=$FIRST_CLIENT_WIDTH
 xdotool windowsize "$WINDOW" "$CLIENT_WIDTH" "$CLIENT_HEIGHT"
-wait_for "\"mot. blur\" to show \"off\" again, unscaled" window_matches blur_off
+wait_for "the first layout again, \"mot. blur\" on" window_matches blur_on
+click_at $MOT_BLUR_X $MOT_BLUR_Y
+wait_for "\"mot. blur\" to show \"off\" at the first size" window_matches blur_off
 
 # The mouse wheel: over the panel it scrolls the panel (X buttons 5 towards the user, 4
 # away), and back at the top it shows the reference's panel again; over the stopped view

@@ -13,6 +13,7 @@
 #include "panel/commands/undo_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
+#include "panel/relayout_screen.h"
 #include "panel/scroll_texture.h"
 #include "render/line_drawing.h"
 #include "render/overlays.h"
@@ -240,6 +241,7 @@ void window_procedure(App& app, const platform::Message& message) {
         break;
     case MessageKind::Destroy: app.backend->post_quit(0); break;
     case MessageKind::MouseWheel: mouse_wheel(app, message); break;
+    case MessageKind::Resize: relayout_screen(app, message.x, message.y); break;
     case MessageKind::MouseLeave:
     case MessageKind::Quit: break;
     }

@@ -195,6 +195,14 @@ private:
             queue_.push_back(m);
             return true;
         }
+        case ScriptOp::Resize: {
+            Message m;
+            m.kind = MessageKind::Resize;
+            m.x = c.x;
+            m.y = c.y;
+            queue_.push_back(m);
+            return true;
+        }
         case ScriptOp::Quit: {
             // As closing the window does: the window procedure sees Destroy and quits.
             Message m;

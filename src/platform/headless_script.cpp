@@ -149,6 +149,16 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
         script.commands.push_back(command);
         return "";
     }
+    if (word == "resize") {
+        int64_t w = 0, h = 0;
+        if (!want_args(2) || !parse_int(words[1], 1, 8192, w) || !parse_int(words[2], 1, 8192 + 30, h))
+            return "resize needs the window's new client size W H (1 .. 8192, 1 .. 8222)";
+        command.op = ScriptOp::Resize;
+        command.x = int(w);
+        command.y = int(h);
+        script.commands.push_back(command);
+        return "";
+    }
     if (word == "frames" || word == "timed") {
         int64_t n = 0;
         if (!want_args(1) || !parse_int(words[1], 0, 0x7FFFFFFF, n))
@@ -221,6 +231,8 @@ std::string script_commands_help_text() {
            "  frames N, timed N      run N turns of the frame loop (timed prints the rate)\n"
            "  snapshot PATH          write the whole window image as PNG\n"
            "  save PATH              save the object as Ctrl+S does (.stl, .ply or .obj)\n"
+           "  resize W H             the window's client area becomes W x H: the screen is laid out\n"
+           "                         anew (the panel keeps its size, the view takes the rest)\n"
            "  stats                  print the statistics\n"
            "  report                 print the mesh report: holes, defects, area, volume\n"
            "  quit                   end the program\n";

@@ -27,6 +27,7 @@ enum class ScriptOp {
     Save,      // Ctrl+S with the save dialog answering `path`
     Wheel,     // `count` notches of the mouse wheel at (x, y), > 0 away from the user
     Report,    // print the mesh report of the object as it is now
+    Resize,    // the window's client area becomes x by y pixels, as a window resize does
 };
 
 struct ScriptCommand {

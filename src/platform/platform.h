@@ -42,6 +42,7 @@ enum class MessageKind {
     Quit,        // code = exit code
     MouseWheel,  // x, y = client position of the pointer; code = notches, > 0 away from the user
     MouseLeave,  // the pointer left the window
+    Resize,      // x, y = the window's new client size in pixels
 };
 
 // Modifier keys held with a key (Message::modifiers).
@@ -126,6 +127,16 @@ public:
     // True for a window a person looks at: it has a title and shows tooltips. The
     // headless backend has neither, so its runs do not depend on the clock.
     virtual bool interactive() const { return false; }
+    // Makes the client image width x height (all black) for a new screen layout; the
+    // window then shows it unscaled while it has that size. False when it can't.
+    virtual bool resize_client_image(int width, int height) {
+        if (width <= 0 || height <= 0) return false;
+        image_.width = width;
+        image_.height = height;
+        image_.pixels.assign(size_t(width) * size_t(height), 0);
+        dirty_ = true;
+        return true;
+    }
     // The window's title (the program's own title stays on its message boxes).
     virtual void set_title(const char* title) { (void)title; }
     // Message box with a fixed text and an OK button; returns when dismissed.

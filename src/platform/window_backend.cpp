@@ -131,6 +131,16 @@ public:
 
     bool interactive() const override { return true; }
 
+    bool resize_client_image(int width, int height) override {
+        if (!view_.renderer || width <= 0 || height <= 0) return false;
+        SDL_Texture* texture = SDL_CreateTexture(view_.renderer, SDL_PIXELFORMAT_RGB888,
+                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture) return false;
+        SDL_DestroyTexture(view_.texture);
+        view_.texture = texture;
+        return Backend::resize_client_image(width, height);
+    }
+
     void set_title(const char* title) override {
         if (view_.window) SDL_SetWindowTitle(view_.window, title);
     }
@@ -246,6 +256,20 @@ private:
         queue_.push_back(m);
     }
 
+    // The program lays the screen out anew for the window's size; of several resizes
+    // waiting, the last one counts.
+    void push_resize(int w, int h) {
+        Message m;
+        m.kind = MessageKind::Resize;
+        m.x = w;
+        m.y = h;
+        if (!queue_.empty() && queue_.back().kind == MessageKind::Resize) {
+            queue_.back() = m;
+            return;
+        }
+        queue_.push_back(m);
+    }
+
     void push_mouse(MessageKind kind, int wx, int wy) {
         Message m;
         m.kind = kind;
@@ -277,6 +301,8 @@ private:
         if (!view_.window) return std::nullopt;
         ChooserOutcome outcome = run_chooser_window(view_, image_, filters, last_path, save);
         if (outcome.window_closed) push_destroy();
+        // A resize while the chooser ran lays the screen out after it.
+        if (view_.width != image_.width || view_.height != image_.height) push_resize(view_.width, view_.height);
         show();
         if (outcome.path) last_path = *outcome.path;
         return outcome.path;
@@ -321,6 +347,7 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 view_.width = e.window.data1;
                 view_.height = e.window.data2;
+                push_resize(e.window.data1, e.window.data2);
                 [[fallthrough]];
             case SDL_WINDOWEVENT_EXPOSED:
                 paint_pending_ = true;
@@ -355,6 +382,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     view_.width = e.window.data1;
                     view_.height = e.window.data2;
+                    push_resize(view_.width, view_.height);
                 }
                 present_letterboxed(view_, image_);
             }

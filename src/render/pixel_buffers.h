@@ -31,6 +31,10 @@ inline size_t handle_map_bytes(int width, int height) {
 // order HandleMap, FurLayers, LayerCountBuffer, AuxDepthBuffer, ZBuffer, ItemBuffer,
 // ShadowMask, CurvePoints, then FrameBuffer. Never released.
 PixelBuffers allocate_pixel_buffers(int width, int height, uint8_t*& fur_layers);
+// The buffers sized by the view, all but CurvePoints (left nullptr), for a new view size;
+// released again with release_view_buffers.
+PixelBuffers allocate_view_buffers(int width, int height);
+void release_view_buffers(PixelBuffers& buffers);
 // True when every buffer was obtained.
 bool pixel_buffers_complete(const PixelBuffers& buffers);
 // For tests and benchmarks that build several views (fur_layers is released by its owner).

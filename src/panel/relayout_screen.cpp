@@ -1,0 +1,71 @@
+#include "panel/relayout_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "panel/commands/bezier_commands.h"
+#include "panel/commands/undo_commands.h"
+#include "panel/edit_drag.h"
+#include "panel/panel_display.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr int MIN_SCREEN_WIDTH = 640, MIN_SCREEN_HEIGHT = 512;
+
+// Every drag holds client or view positions of the old layout.
+void end_drags(App& app) {
+    end_edit_drag(app);
+    stop_control_point_drag(app);
+    InputState& in = app.ui.input;
+    if (in.left_drag.kind == LeftDragKind::ScrollBar) in.scroll_total += in.left_drag.current - in.left_drag.start;
+    in.left_drag = LeftDrag{};
+    in.turn_origin_x = 0;
+    in.grabbed_placement_handle = 0;
+    in.pan_active = false;
+    end_undo_step(app);
+}
+
+}  // namespace
+
+void screen_for_window(int width, int height, int& screen_width, int& screen_height) {
+    screen_width = std::max(width, MIN_SCREEN_WIDTH) & ~1;
+    screen_height = std::max(height - TOP_STRIP_HEIGHT, MIN_SCREEN_HEIGHT) & ~1;
+}
+
+void relayout_screen(App& app, int width, int height) {
+    int sw = 0, sh = 0;
+    screen_for_window(width, height, sw, sh);
+    View& view = app.view;
+    if (sw == view.geometry.screen_width && sh == view.geometry.screen_height) return;
+    const ScreenGeometry g = make_screen_geometry(sw, sh);
+    PixelBuffers buffers = allocate_view_buffers(g.view_width, g.view_height);
+    buffers.curve_points = view.buffers.curve_points;
+    if (!pixel_buffers_complete(buffers) || !app.backend->resize_client_image(client_width(g), client_height(g))) {
+        buffers.curve_points = nullptr;
+        release_view_buffers(buffers);
+        app.ui.feedback.message_box("Memory fail.");
+        return;
+    }
+    end_drags(app);
+    // An area that was the whole view stays the whole view.
+    float* area = view.state.triangulation_area;
+    const ViewState old_start = make_view_state(view.geometry), new_start = make_view_state(g);
+    const bool whole_view = std::equal(area, area + 4, old_start.triangulation_area);
+    PixelBuffers old = view.buffers;
+    old.curve_points = nullptr;
+    release_view_buffers(old);
+    view.buffers = buffers;
+    view.geometry = g;
+    // Sized for the old view's bands until the next frame sizes them.
+    view.frame_inputs.ready = false;
+    view.frame_inputs.sized = false;
+    // Another area as far as it lies in the new view.
+    const float hi_x = float(g.view_width - 7), hi_y = float(g.view_height - 7);
+    for (int i = 0; i < 4; i += 2) {
+        area[i] = whole_view ? new_start.triangulation_area[i] : std::clamp(area[i], 7.0f, hi_x);
+        area[i + 1] = whole_view ? new_start.triangulation_area[i + 1] : std::clamp(area[i + 1], 7.0f, hi_y);
+    }
+    draw_panel(app);
+    app.backend->invalidate();
+}
