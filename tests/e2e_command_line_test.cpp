@@ -208,10 +208,11 @@ TEST(WindowResize, TheScreenIsLaidOutAnewAsAtStartUpForThatSize) {
     // Resized (and "culling" clicked at its new place), then Home: the same image as a
     // program started on a screen of that size after the same input.
     const std::string input = "key F11\nclick 808 231\nkey Home\nframes 1\nsnapshot ";
-    RunResult r = run_headless("resize 1200 800\n" + input + dir + "/a.png\nresize 1280 1054\nclick 888 231\n" +
-                                   "key Home\nframes 1\nsnapshot " + dir + "/c.png\nresize 500 400\nframes 1\n" +
-                                   "snapshot " + dir + "/d.png\n",
-                               torus());
+    RunResult r =
+        run_headless("resize 1200 800\n" + input + dir + "/a.png\nresize 1280 1054\nclick 888 231\n" +
+                         "key Home\nframes 1\nsnapshot " + dir + "/c.png\nresize 500 400\nframes 1\n" +
+                         "snapshot " + dir + "/d.png\n",
+                     torus());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     r = run_headless(input + dir + "/b.png\n", "--screen 1200x770 " + torus());
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -18,7 +18,8 @@ void end_drags(App& app) {
     end_edit_drag(app);
     stop_control_point_drag(app);
     InputState& in = app.ui.input;
-    if (in.left_drag.kind == LeftDragKind::ScrollBar) in.scroll_total += in.left_drag.current - in.left_drag.start;
+    if (in.left_drag.kind == LeftDragKind::ScrollBar)
+        in.scroll_total += in.left_drag.current - in.left_drag.start;
     in.left_drag = LeftDrag{};
     in.turn_origin_x = 0;
     in.grabbed_placement_handle = 0;
@@ -41,7 +42,8 @@ void relayout_screen(App& app, int width, int height) {
     const ScreenGeometry g = make_screen_geometry(sw, sh);
     PixelBuffers buffers = allocate_view_buffers(g.view_width, g.view_height);
     buffers.curve_points = view.buffers.curve_points;
-    if (!pixel_buffers_complete(buffers) || !app.backend->resize_client_image(client_width(g), client_height(g))) {
+    if (!pixel_buffers_complete(buffers) ||
+        !app.backend->resize_client_image(client_width(g), client_height(g))) {
         buffers.curve_points = nullptr;
         release_view_buffers(buffers);
         app.ui.feedback.message_box("Memory fail.");

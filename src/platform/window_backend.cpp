@@ -302,7 +302,8 @@ private:
         ChooserOutcome outcome = run_chooser_window(view_, image_, filters, last_path, save);
         if (outcome.window_closed) push_destroy();
         // A resize while the chooser ran lays the screen out after it.
-        if (view_.width != image_.width || view_.height != image_.height) push_resize(view_.width, view_.height);
+        if (view_.width != image_.width || view_.height != image_.height)
+            push_resize(view_.width, view_.height);
         show();
         if (outcome.path) last_path = *outcome.path;
         return outcome.path;
