@@ -135,7 +135,14 @@ TEST_F(WindowBackendTest, ClicksMapWithTheWindowSizeOfTheirTimeThroughTheLetterb
     push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 600);
     push_button(false, SDL_BUTTON_LEFT, 639, 100);
     push_button(false, SDL_BUTTON_LEFT, 320, 50);  // on the top bar: above the image
-    std::vector<Message> m = take_all();
+    std::vector<Message> all = take_all(), m, resizes;
+    // Each size change also asks the program for a new layout; until it makes one, clicks
+    // map through the letterbox of the image it has.
+    for (const Message& message : all) (message.kind == MessageKind::Resize ? resizes : m).push_back(message);
+    ASSERT_EQ(resizes.size(), 2u);
+    EXPECT_EQ(resizes[0].x, 640);
+    EXPECT_EQ(resizes[0].y, 400);
+    EXPECT_EQ(resizes[1].y, 600);
     ASSERT_EQ(m.size(), 5u);  // the four buttons, then one Paint for the resizes
     EXPECT_EQ(m[0].x, 60);
     EXPECT_EQ(m[0].y, 40);
