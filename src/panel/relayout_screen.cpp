@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "panel/commands/bezier_commands.h"
+#include "panel/commands/placement_editor_command.h"
 #include "panel/commands/undo_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
@@ -69,5 +70,7 @@ void relayout_screen(App& app, int width, int height) {
         area[i + 1] = whole_view ? new_start.triangulation_area[i + 1] : std::clamp(area[i + 1], 7.0f, hi_y);
     }
     draw_panel(app);
+    // The placement editor is drawn on demand: again at its new place.
+    if (is_on(app.ui.controls, CTRL_NEXTM_EDIT)) show_placement_editor(app);
     app.backend->invalidate();
 }
