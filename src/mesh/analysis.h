@@ -47,6 +47,11 @@ Float3 line_plane_point(const Float3& a, const Float3& b, const Float3& p0, cons
 // Returns false without memory (the previous results are then kept as they were).
 bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedback& feedback);
 
+// The same components without storing them: root[f] (face_count entries, given by the
+// caller) becomes the lowest face of f's component and chunk_count their number. Shows
+// no status. Returns false without memory or when stopped (root then holds nothing).
+bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count, const Feedback& feedback);
+
 // The face that edge e pierces first, for every edge of the part (0..3: a quarter of the
 // edges as in part_range, ALL_PARTS: every edge): walking the faces in order, the first
 // that has neither end of the edge among its corners, whose normal is not parallel to

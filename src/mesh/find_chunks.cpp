@@ -56,39 +56,25 @@ void join(uint32_t* parent, uint32_t x, uint32_t y) {
 
 }  // namespace
 
-bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedback& feedback) {
-    feedback.status("Chunks detecting ..");
+bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count, const Feedback& feedback) {
     const uint32_t face_count = object.faces ? object.face_count : 0;
     const uint32_t vertex_count = object.vertex_count;
     // One block for the work arrays, so that a failure is one message: the first face of
-    // every vertex, the parent of every face, and a flag per vertex.
-    const uint64_t parent_at = 4 * uint64_t(vertex_count);
-    const uint64_t mixed_at = parent_at + 4 * uint64_t(face_count);
-    WorkBlock<uint8_t> work(mixed_at + vertex_count, feedback);
-    uint16_t* ids = nullptr;
-    if (work) ids = static_cast<uint16_t*>(obtain_object_block(2 * uint64_t(face_count) + 64, feedback));
-    if (!ids) {
-        feedback.clear();
-        return false;
-    }
+    // every vertex and a flag per vertex. The parents of the faces live in `root`.
+    WorkBlock<uint8_t> work(5 * uint64_t(vertex_count), feedback);
+    if (!work) return false;
     uint32_t* first_face = reinterpret_cast<uint32_t*>(work.data());
-    uint32_t* parent = reinterpret_cast<uint32_t*>(work.data() + parent_at);
-    uint8_t* mixed = work.data() + mixed_at;
+    uint8_t* mixed = work.data() + 4 * uint64_t(vertex_count);
+    uint32_t* parent = root;
 
-    // Three walks over the faces; a stop asked for in any of them leaves the object's
-    // result as it was.
+    // Three walks over the faces; a stop asked for in any of them ends the search.
     feedback.progress_begin(3 * uint64_t(face_count));
     auto stopped = [&](uint32_t f) {
         return f % PROGRESS_STRIDE == PROGRESS_STRIDE - 1 && !feedback.progress_step(PROGRESS_STRIDE);
     };
-    auto give_up = [&] {
-        release_object_block(ids);
-        feedback.clear();
-        return false;
-    };
     std::fill(first_face, first_face + vertex_count, NONE);
     for (uint32_t f = 0; f < face_count; ++f) {
-        if (stopped(f)) return give_up();
+        if (stopped(f)) return false;
         parent[f] = f;
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
@@ -100,21 +86,39 @@ bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedb
         }
     }
     for (uint32_t f = 0; f < face_count; ++f) {
-        if (stopped(f)) return give_up();
+        if (stopped(f)) return false;
         const Face& face = object.faces[f];
         for (uint32_t v : {face.a, face.b, face.c}) {
             if (v < vertex_count && mixed[v]) join(parent, f, first_face[v]);
         }
     }
-
-    // Each root is the lowest face of its component, so it is numbered before any other
-    // face of the component, which then takes the root's stored number.
+    // Each root is the lowest face of its component.
     uint32_t counter = 0;
     for (uint32_t f = 0; f < face_count; ++f) {
-        if (stopped(f)) return give_up();
-        const uint32_t root = find_root(parent, f);
-        ids[f] = root == f ? uint16_t(++counter) : ids[root];
+        if (stopped(f)) return false;
+        root[f] = find_root(parent, f);
+        if (root[f] == f) ++counter;
     }
+    chunk_count = counter;
+    return true;
+}
+
+bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedback& feedback) {
+    feedback.status("Chunks detecting ..");
+    const uint32_t face_count = object.faces ? object.face_count : 0;
+    WorkBlock<uint32_t> root(face_count, feedback);
+    uint16_t* ids = nullptr;
+    if (root) ids = static_cast<uint16_t*>(obtain_object_block(2 * uint64_t(face_count) + 64, feedback));
+    uint32_t counter = 0;
+    if (!ids || !find_chunk_roots(object, root.data(), counter, feedback)) {
+        release_object_block(ids);
+        feedback.clear();
+        return false;
+    }
+    // A root is numbered before any other face of its component, which then takes the
+    // root's stored number.
+    uint32_t number = 0;
+    for (uint32_t f = 0; f < face_count; ++f) ids[f] = root[f] == f ? uint16_t(++number) : ids[root[f]];
 
     release_object_block(results.chunk_ids);
     results.chunk_ids = ids;
