@@ -287,6 +287,14 @@ TEST(CloseHoles, ALongSlitRoundTheSphereCloses) {
     EXPECT_EQ(after.degenerate, 0u);
     EXPECT_NEAR(after.volume, whole, 0.02 * whole);
     EXPECT_EQ(r.holes_closed, 1u);
+    // The fill lies along the slit, close to the sphere, not across its inside.
+    for (uint32_t i = uint32_t(m.faces.size()); i < t.object.face_count; ++i) {
+        const Face& g = t.object.faces[i];
+        const Float3 &a = t.object.vertices[g.a], &b = t.object.vertices[g.b], &c = t.object.vertices[g.c];
+        const float x = (a.x + b.x + c.x) / 3, y = (a.y + b.y + c.y) / 3, z = (a.z + b.z + c.z) / 3;
+        EXPECT_GT(std::sqrt(x * x + y * y + z * z), 0.99f) << "face " << i;
+    }
+}
 
 TEST(CloseHoles, APlanarSquareWithASquareHoleFillsTheHoleAndLeavesTheRim) {
     // A 6 x 6 grid of quads in z = 0 without its middle 2 x 2.
