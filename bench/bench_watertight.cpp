@@ -17,7 +17,7 @@
 #include "bench_torus.h"
 #include "mesh/prepare_object.h"
 #include "mesh/watertight.h"
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
 
 namespace {
 

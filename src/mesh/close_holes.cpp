@@ -8,7 +8,7 @@
 #include "mesh/edge_sides.h"
 #include "mesh/fill_hole_loop.h"
 #include "mesh/watertight.h"
-#include "shell/object_storage.h"
+#include "mesh/object_storage.h"
 
 namespace {
 

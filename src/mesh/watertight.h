@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
-#include "shell/feedback.h"
+#include "services/feedback.h"
 
 struct OrientResult {
     uint32_t flipped_faces = 0;       // faces whose winding was reversed
