@@ -8,10 +8,14 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "mesh/watertight.h"
 #include "mesh_test_meshes.h"
+#include "objfiles/objfiles.h"
+#include "platform/platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,32 +63,6 @@ EdgeCheck check_edges(const MeshObject& o) {
 
 // ---- Meshes ----
 
-// A closed UV sphere of radius r about `centre`, faces turned outward.
-TestMesh make_sphere(uint32_t rings, uint32_t segments, float r = 1.0f, Float3 centre = {0, 0, 0}) {
-    TestMesh m;
-    const double pi = 3.141592653589793;
-    m.vertices.push_back({centre.x, centre.y, centre.z + r});
-    for (uint32_t i = 1; i < rings; ++i) {
-        for (uint32_t j = 0; j < segments; ++j) {
-            const double t = pi * i / rings, p = 2 * pi * j / segments;
-            m.vertices.push_back({centre.x + float(r * std::sin(t) * std::cos(p)),
-                                  centre.y + float(r * std::sin(t) * std::sin(p)), centre.z + float(r * std::cos(t))});
-        }
-    }
-    m.vertices.push_back({centre.x, centre.y, centre.z - r});
-    const uint32_t south = uint32_t(m.vertices.size()) - 1;
-    auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * segments + j % segments; };
-    for (uint32_t j = 0; j < segments; ++j) m.faces.push_back({0, ring(1, j), ring(1, j + 1)});
-    for (uint32_t i = 1; i + 1 < rings; ++i) {
-        for (uint32_t j = 0; j < segments; ++j) {
-            m.faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-            m.faces.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-        }
-    }
-    for (uint32_t j = 0; j < segments; ++j) m.faces.push_back({ring(rings - 1, j), south, ring(rings - 1, j + 1)});
-    return m;
-}
-
 void append(TestMesh& to, const TestMesh& from) {
     const uint32_t base = uint32_t(to.vertices.size());
     to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
@@ -123,7 +101,7 @@ void punch_holes(TestMesh& m, const std::vector<std::pair<uint32_t, uint32_t>>& 
     m.faces = kept;
 }
 
-// The first face of quad (band, segment) of make_sphere(., 48): bands 1 .. rings - 2.
+// The first face of quad (band, segment) of make_uv_sphere(., 48): bands 1 .. rings - 2.
 uint32_t quad_face(uint32_t band, uint32_t segment, uint32_t segments = 48) {
     return segments + 2 * segments * (band - 1) + 2 * segment;
 }
@@ -133,8 +111,9 @@ constexpr double PI = 3.141592653589793;
 // ---- orient ----
 
 TEST(OrientFaces, FlippedFacesAndAnInsideOutSphereAllPointOutward) {
-    TestMesh a = make_sphere(16, 24, 1.0f);
-    TestMesh b = make_sphere(12, 16, 0.5f, {3, 0, 0});
+    TestMesh a = make_uv_sphere(16, 24, 1.0f);
+    TestMesh b = make_uv_sphere(12, 16, 0.5f);
+    for (Float3& p : b.vertices) p.x += 3.0f;
     const EdgeCheck whole_a = check_edges(TestObject(a.vertices, a.faces).object);
     const EdgeCheck whole_b = check_edges(TestObject(b.vertices, b.faces).object);
     std::mt19937 random(7);
@@ -232,7 +211,7 @@ struct HoleCase {
 class CloseHolesSphere : public ::testing::TestWithParam<HoleCase> {};
 
 TEST_P(CloseHolesSphere, ClosedWithoutDegenerateMisorientedOrNonManifoldEdges) {
-    TestMesh m = make_sphere(32, 48);
+    TestMesh m = make_uv_sphere(32, 48);
     const double whole = check_edges(TestObject(m.vertices, m.faces).object).volume;
     // Seeds spread over the sphere, far enough apart that the patches don't meet.
     const uint32_t seeds[] = {quad_face(3, 0), quad_face(28, 10), quad_face(8, 24), quad_face(22, 36),
@@ -266,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Holes, CloseHolesSphere,
 TEST(CloseHoles, ALongSlitRoundTheSphereCloses) {
     // The faces of one band next to the equator over 40 of its 48 segments.
     const uint32_t rings = 32, segments = 48;
-    TestMesh m = make_sphere(rings, segments);
+    TestMesh m = make_uv_sphere(rings, segments);
     const double whole = check_edges(TestObject(m.vertices, m.faces).object).volume;
     const uint32_t band = 15;  // quads between rings 15 and 16
     std::vector<Face> kept;
@@ -329,7 +308,7 @@ TEST(CloseHoles, APlanarSquareWithASquareHoleFillsTheHoleAndLeavesTheRim) {
 }
 
 TEST(CloseHoles, AHoleLimitLeavesTheLargerHoles) {
-    TestMesh m = make_sphere(32, 48);
+    TestMesh m = make_uv_sphere(32, 48);
     punch_holes(m, {{quad_face(20, 10), 40}, {quad_face(5, 6), 3}});
     TestObject t(m.vertices, m.faces);
     CloseHolesResult r;
@@ -341,7 +320,7 @@ TEST(CloseHoles, AHoleLimitLeavesTheLargerHoles) {
 
 TEST(CloseHoles, TwoHolesTouchingAtAVertexAreFilledAsTwoLoops) {
     // Two quads of neighbouring bands that share just one corner.
-    TestMesh m = make_sphere(16, 24);
+    TestMesh m = make_uv_sphere(16, 24);
     const uint32_t band_a = quad_face(6, 3, 24), band_b = quad_face(7, 4, 24);
     std::vector<Face> kept;
     for (uint32_t f = 0; f < m.faces.size(); ++f)
@@ -360,7 +339,7 @@ TEST(CloseHoles, TwoHolesTouchingAtAVertexAreFilledAsTwoLoops) {
 TEST(CloseHoles, SeamsAreStitchedNotFilled) {
     // A sphere cut along a meridian into two halves whose seam vertices are copies: the
     // seam closes by joining them, with no face laid across it.
-    TestMesh m = make_sphere(8, 12);
+    TestMesh m = make_uv_sphere(8, 12);
     const uint32_t count = uint32_t(m.vertices.size());
     // Every face with a corner on the meridian j = 0 at the side j = 11..0 takes copies.
     std::vector<uint32_t> copy(count, 0);
@@ -420,7 +399,7 @@ TEST(CloseHoles, MalformedInputGivesNoCrashAndKeepsWhatItCannotFill) {
 }
 
 TEST(CloseHoles, AStopLeavesTheObjectAsItWas) {
-    TestMesh m = make_sphere(32, 48);
+    TestMesh m = make_uv_sphere(32, 48);
     punch_holes(m, {{quad_face(20, 10), 40}});
     TestObject t(m.vertices, m.faces);
     ProgressChannel channel;
@@ -434,6 +413,94 @@ TEST(CloseHoles, AStopLeavesTheObjectAsItWas) {
     EXPECT_EQ(t.object.face_count, m.faces.size());
     OrientResult o;
     EXPECT_FALSE(orient_faces(t.object, o, feedback));
+}
+
+// Boundary edges whose end positions are those of another boundary edge: unwelded seams.
+uint32_t count_seam_edges(const MeshObject& o) {
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> uses;
+    for (uint32_t f = 0; f < o.face_count; ++f) {
+        const uint32_t c[3] = {o.faces[f].a, o.faces[f].b, o.faces[f].c};
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        for (int k = 0; k < 3; ++k) ++uses[{std::min(c[k], c[(k + 1) % 3]), std::max(c[k], c[(k + 1) % 3])}];
+    }
+    using Point = std::tuple<float, float, float>;
+    auto point = [&](uint32_t i) { return Point{o.vertices[i].x + 0.0f, o.vertices[i].y + 0.0f, o.vertices[i].z + 0.0f}; };
+    std::map<std::pair<Point, Point>, uint32_t> by_position;
+    for (const auto& [edge, n] : uses) {
+        if (n != 1) continue;
+        const Point p = point(edge.first), q = point(edge.second);
+        ++by_position[{std::min(p, q), std::max(p, q)}];
+    }
+    uint32_t seams = 0;
+    for (const auto& [key, n] : by_position)
+        if (n >= 2) seams += n;
+    return seams;
+}
+
+TEST(CloseHoles, ARealVehicleFileGetsNoFaceAcrossASeam) {
+    const std::string dir = testdata_dir();
+    if (dir.empty()) GTEST_SKIP() << "test data folder /work/shared/testdata is absent";
+    const auto file = platform::read_whole_file(dir + "/3ds/jeep1.3ds");
+    if (!file) GTEST_SKIP() << "jeep1.3ds is absent from the test data";
+    const ObjectCounts counts = count_3ds(file->data(), file->size());
+    std::vector<Float3> v(counts.vertices + 1);
+    std::vector<Face> f(counts.faces + 1);
+    read_3ds(file->data(), file->size(), v.data(), f.data());
+    v.resize(counts.vertices);
+    f.resize(counts.faces);
+    TestObject t(v, f);
+    const uint32_t seams_before = count_seam_edges(t.object);
+    const EdgeCheck before = check_edges(t.object);
+    ASSERT_GT(seams_before, 0u) << "the file was chosen for its seams";
+
+    CloseHolesResult r;
+    ASSERT_TRUE(close_holes(t.object, 0, r, Feedback{}));
+    EXPECT_GT(r.seam_edges, 0u);
+    const EdgeCheck after = check_edges(t.object);
+    // Seams stitched, never bridged: no new face has two corners at one position, none is
+    // degenerate, and no edge became non-manifold.
+    EXPECT_LT(count_seam_edges(t.object), seams_before);
+    EXPECT_EQ(after.degenerate, before.degenerate);
+    EXPECT_LE(after.non_manifold, before.non_manifold);
+    EXPECT_LT(after.boundary, before.boundary);
+    for (uint32_t i = t.object.face_count - r.faces_added; i < t.object.face_count; ++i) {
+        const Face& g = t.object.faces[i];
+        const Float3 &a = t.object.vertices[g.a], &b = t.object.vertices[g.b], &c = t.object.vertices[g.c];
+        auto same = [](const Float3& p, const Float3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+        EXPECT_FALSE(same(a, b) || same(b, c) || same(a, c)) << "face " << i << " lies across a seam";
+    }
+}
+
+TEST(CloseHoles, DISABLED_AllFilesSurvey) {
+    const std::string dir = testdata_dir();
+    for (const char* name : {"CameraRollAnim.3ds", "CameraRollAnimWithChildObject.3ds", "Granate.3DS", "RotatingCube.3DS",
+                             "TargetCameraAnim.3ds", "allemagne.3DS", "amphimath_pillars.3DS", "apollo.3ds", "bacchus.3ds",
+                             "cart_wheel.3DS", "cube.3ds", "cube_hierarchy.3ds", "cube_two_instances.3ds",
+                             "cube_with_diffuse_texture.3DS", "cube_with_materials.3ds", "cubes_with_alpha.3DS", "fels.3ds",
+                             "indochine.3DS", "invalid.3ds", "jeep1.3ds", "mar_rifle.3ds", "marsodyssey.3ds", "monaco.3DS",
+                             "mp5_sil.3ds", "p47d.3ds", "pyramob.3DS", "room.3ds", "test1.3ds", "testFormatDetection",
+                             "toutatis.3ds", "valid.3ds"}) {
+        const auto file = platform::read_whole_file(dir + "/3ds/" + name);
+        const ObjectCounts counts = count_3ds(file->data(), file->size());
+        std::vector<Float3> v(counts.vertices + 1);
+        std::vector<Face> f(counts.faces + 1);
+        read_3ds(file->data(), file->size(), v.data(), f.data());
+        v.resize(counts.vertices);
+        f.resize(counts.faces);
+        TestObject t(v, f);
+        const EdgeCheck b = check_edges(t.object);
+        const uint32_t sb = count_seam_edges(t.object);
+        CloseHolesResult r;
+        close_holes(t.object, 0, r, Feedback{});
+        const EdgeCheck a = check_edges(t.object);
+        OrientResult o;
+        orient_faces(t.object, o, Feedback{});
+        const EdgeCheck c = check_edges(t.object);
+        printf("%-28s F=%u seams %u->%u stitched %u closed %u (+%u f) left %u | bnd %u->%u nm %u->%u mis %u->%u->%u deg %u->%u | orient %u/%u/%u mis %u vol %g\n",
+               name, counts.faces, sb, count_seam_edges(t.object), r.seam_edges, r.holes_closed, r.faces_added, r.holes_left,
+               b.boundary, a.boundary, b.non_manifold, a.non_manifold, b.misoriented, a.misoriented, c.misoriented,
+               b.degenerate, a.degenerate, o.flipped_faces, o.changed_components, o.components, o.misoriented_edges, c.volume);
+    }
 }
 
 }  // namespace

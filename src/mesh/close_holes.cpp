@@ -38,6 +38,7 @@ bool finite(const Float3& p) { return std::isfinite(p.x) && std::isfinite(p.y) &
 struct SeamKey {
     float p[6];
     uint32_t ends[2];  // the vertices at the first and the second position
+    bool forward;      // the edge's face runs from the first position to the second
 };
 
 bool position_less(const float* a, const float* b) {
@@ -53,13 +54,19 @@ bool same_positions(const SeamKey& a, const SeamKey& b) {
     return true;
 }
 
-// Joins the ends of every pair of boundary edges that lie on the same two positions and on
-// no third boundary edge's. Returns the stitched edges; `parent` then maps every vertex to
-// its survivor. The ends of three or more such boundary edges are marked in `unresolved`.
-// A vertex of the merged object (from merged_from on) is never joined with one of the
-// first: the two are placed on the screen apart.
-uint32_t stitch_seams(const Float3* v, const Face* faces, const EdgeSides& table, uint32_t merged_from,
-                      std::vector<uint32_t>& parent, std::vector<uint8_t>& unresolved) {
+// Two boundary edges on the same two positions: ends[0] of each at the first position,
+// ends[1] at the second.
+struct SeamPair {
+    uint32_t first[2], second[2];
+    bool same_way;  // both faces run through the seam in one direction
+};
+
+// The pairs of boundary edges that lie on the same two positions and on no third boundary
+// edge's. The ends of three or more such boundary edges are marked in `unresolved`. A
+// vertex of the merged object (from merged_from on) is never paired with one of the first:
+// the two are placed on the screen apart.
+std::vector<SeamPair> find_seam_pairs(const Float3* v, const Face* faces, const EdgeSides& table,
+                                      uint32_t merged_from, std::vector<uint8_t>& unresolved) {
     std::vector<SeamKey> keys;
     for (uint32_t e = 0; e < table.edge_count(); ++e) {
         if (table.side_count(e) != 1) continue;
@@ -75,6 +82,7 @@ uint32_t stitch_seams(const Float3* v, const Face* faces, const EdgeSides& table
         if (!position_less(k.p, k.p + 3)) continue;  // both ends at one position
         k.ends[0] = swap ? b : a;
         k.ends[1] = swap ? a : b;
+        k.forward = !swap;
         keys.push_back(k);
     }
     std::sort(keys.begin(), keys.end(), [](const SeamKey& x, const SeamKey& y) {
@@ -82,18 +90,18 @@ uint32_t stitch_seams(const Float3* v, const Face* faces, const EdgeSides& table
             if (x.p[i] != y.p[i]) return x.p[i] < y.p[i];
         return x.ends[0] < y.ends[0] || (x.ends[0] == y.ends[0] && x.ends[1] < y.ends[1]);
     });
-    uint32_t stitched = 0;
+    auto apart = [merged_from](const SeamKey& x, const SeamKey& y) {
+        return (x.ends[0] < merged_from) != (y.ends[0] < merged_from) ||
+               (x.ends[1] < merged_from) != (y.ends[1] < merged_from);
+    };
+    std::vector<SeamPair> pairs;
     for (size_t i = 0; i < keys.size();) {
         size_t j = i + 1;
         while (j < keys.size() && same_positions(keys[i], keys[j])) ++j;
-        auto apart = [&](const SeamKey& x, const SeamKey& y) {
-            return (x.ends[0] < merged_from) != (y.ends[0] < merged_from) ||
-                   (x.ends[1] < merged_from) != (y.ends[1] < merged_from);
-        };
         if (j - i == 2 && !apart(keys[i], keys[i + 1])) {
-            join(parent, keys[i].ends[0], keys[i + 1].ends[0]);
-            join(parent, keys[i].ends[1], keys[i + 1].ends[1]);
-            stitched += 2;
+            pairs.push_back({{keys[i].ends[0], keys[i + 1].ends[0]},
+                             {keys[i].ends[1], keys[i + 1].ends[1]},
+                             keys[i].forward == keys[i + 1].forward});
         } else if (j - i > 2) {
             for (size_t k = i; k < j; ++k) {
                 unresolved[keys[k].ends[0]] = 1;
@@ -102,7 +110,65 @@ uint32_t stitch_seams(const Float3* v, const Face* faces, const EdgeSides& table
         }
         i = j;
     }
-    return stitched;
+    return pairs;
+}
+
+// Joins the ends of the seam pairs into their lowest vertex (`parent`) and renumbers
+// `faces` onto the survivors (old numbers still). Joining the ends of a seam also merges
+// the other edges of those vertices; a pair whose join gives an edge of three or more faces
+// that no single edge had before, or turns a proper face into one naming a vertex twice, is
+// dropped and the rest joined again, until no join does. Returns the stitched edges and
+// counts the stitched pairs whose faces ran the same way in `same_way`.
+uint32_t join_seams(const Face* original, uint32_t face_count, uint32_t vertex_count,
+                    const std::vector<SeamPair>& pairs, std::vector<uint32_t>& parent, std::vector<Face>& faces,
+                    EdgeSides& table, uint32_t& same_way) {
+    std::vector<uint8_t> dropped(pairs.size(), 0), bad(vertex_count, 0);
+    for (;;) {
+        for (uint32_t i = 0; i < vertex_count; ++i) parent[i] = i;
+        uint32_t joined = 0;
+        same_way = 0;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (dropped[k]) continue;
+            join(parent, pairs[k].first[0], pairs[k].first[1]);
+            join(parent, pairs[k].second[0], pairs[k].second[1]);
+            joined += 2;
+            same_way += pairs[k].same_way;
+        }
+        faces.assign(original, original + face_count);
+        if (joined == 0) return 0;
+        for (Face& f : faces) {
+            for (uint32_t* c : {&f.a, &f.b, &f.c})
+                if (*c < vertex_count) *c = find_root(parent, *c);
+        }
+        build_edge_sides(faces.data(), face_count, vertex_count, table);
+        bool any_bad = false;
+        for (uint32_t f = 0; f < face_count; ++f) {
+            if (!is_proper_face(original[f], vertex_count) || is_proper_face(faces[f], vertex_count)) continue;
+            for (uint32_t c : {faces[f].a, faces[f].b, faces[f].c}) bad[c] = 1;
+            any_bad = true;
+        }
+        for (uint32_t e = 0; e < table.edge_count(); ++e) {
+            if (table.side_count(e) < 3) continue;
+            // Sides from more than one edge of the original faces: the join made it.
+            const uint32_t s0 = table.sides[table.edge_first[e]];
+            const uint32_t lo0 = std::min(side_from(original, s0), side_to(original, s0));
+            const uint32_t hi0 = std::max(side_from(original, s0), side_to(original, s0));
+            for (uint32_t i = table.edge_first[e] + 1; i < table.edge_first[e + 1]; ++i) {
+                const uint32_t s = table.sides[i];
+                if (std::min(side_from(original, s), side_to(original, s)) == lo0 &&
+                    std::max(side_from(original, s), side_to(original, s)) == hi0)
+                    continue;
+                bad[side_from(faces.data(), s0)] = bad[side_to(faces.data(), s0)] = 1;
+                any_bad = true;
+                break;
+            }
+        }
+        if (!any_bad) return joined;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const SeamPair& p = pairs[k];
+            if (bad[find_root(parent, p.first[0])] || bad[find_root(parent, p.second[0])]) dropped[k] = 1;
+        }
+    }
 }
 
 struct HoleLoop {
@@ -198,8 +264,11 @@ bool close_holes(MeshObject& object, uint32_t max_edges, CloseHolesResult& resul
         for (uint32_t i = 0; i < vertex_count; ++i) parent[i] = i;
         std::vector<uint8_t> unresolved(vertex_count, 0);
         const uint32_t merged_from = vertex_count - std::min(object.merged_vertex_count, vertex_count);
-        const uint32_t seam_edges = stitch_seams(v, object.faces, table, merged_from, parent, unresolved);
-        std::vector<Face> faces(object.faces, object.faces + face_count);
+        const std::vector<SeamPair> pairs = find_seam_pairs(v, object.faces, table, merged_from, unresolved);
+        std::vector<Face> faces;
+        uint32_t same_way = 0;
+        const uint32_t seam_edges =
+            join_seams(object.faces, face_count, vertex_count, pairs, parent, faces, table, same_way);
         std::vector<uint32_t> renumber;  // old vertex -> new, when stitching joined any
         uint32_t kept_vertices = vertex_count;
         if (seam_edges) {
@@ -263,6 +332,7 @@ bool close_holes(MeshObject& object, uint32_t max_edges, CloseHolesResult& resul
         }
 
         result.seam_edges = seam_edges;
+        result.misoriented_seams = same_way;
         result.joined_vertices = vertex_count - kept_vertices;
         result.holes_closed = closed;
         result.faces_added = uint32_t(added.size());

@@ -114,7 +114,26 @@ bool orient_faces(MeshObject& object, OrientResult& result, const Feedback& feed
                 for (uint32_t i = p.begin; i < p.end; ++i) flip[queue[i]] ^= 1;
             }
             uint32_t part_flips = invert ? size - turned : turned;
-            misoriented += p.conflicts;
+            uint32_t part_misoriented = p.conflicts;
+            // A part that can't be oriented: the walk's turns may leave more edges
+            // misoriented than the faces had; then the part stays as it was.
+            if (p.conflicts && part_flips) {
+                uint32_t before = 0;
+                for (uint32_t i = p.begin; i < p.end; ++i) {
+                    const uint32_t f = queue[i];
+                    for (uint32_t k = 0; k < 3; ++k) {
+                        const uint32_t other = twin_side(table, 3 * f + k);
+                        if (other != NO_EDGE && f < other / 3 && side_from(faces, 3 * f + k) == side_from(faces, other))
+                            ++before;
+                    }
+                }
+                if (before <= p.conflicts) {
+                    for (uint32_t i = p.begin; i < p.end; ++i) flip[queue[i]] = 0;
+                    part_flips = 0;
+                    part_misoriented = before;
+                }
+            }
+            misoriented += part_misoriented;
             if (part_flips == 0) continue;
             flipped += part_flips;
             uint8_t& mark = component_changed[root[p.first_face]];

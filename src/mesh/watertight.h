@@ -31,12 +31,15 @@ struct OrientResult {
 // first face; of the two ways round each such part, the one that flips fewer faces is
 // taken, except that a closed part (no boundary, no non-manifold edge, nothing left
 // misoriented) is turned so that its volume is positive: closed parts point outward. A
-// face is flipped by swapping its last two corners (a, b, c becomes a, c, b).
+// part that can't be oriented (a Moebius strip) keeps the walk's turns only when they
+// leave fewer edges misoriented than it had. A face is flipped by swapping its last two
+// corners (a, b, c becomes a, c, b).
 // Near-linear in faces and vertices.
 bool orient_faces(MeshObject& object, OrientResult& result, const Feedback& feedback);
 
 struct CloseHolesResult {
     uint32_t seam_edges = 0;       // boundary edges stitched to their twin
+    uint32_t misoriented_seams = 0;  // stitched pairs whose faces ran the same way: orient them
     uint32_t joined_vertices = 0;  // vertices that stitching merged into another
     uint32_t holes_closed = 0;
     uint32_t faces_added = 0;
@@ -47,7 +50,10 @@ struct CloseHolesResult {
 // 1. Seams: boundary edges whose two end positions (float coordinates exactly, +0 equal to
 //    -0, NaN equal to nothing) are those of exactly one other boundary edge are stitched
 //    by joining their ends into the lower-numbered vertex; the joined-away vertices leave
-//    the vertex array (the others keep their order, merged_vertex_count follows).
+//    the vertex array (the others keep their order, merged_vertex_count follows). A pair
+//    whose join would make an edge of three or more faces out of different edges, or a face
+//    name one vertex twice, is not stitched. A pair whose faces run through it the same
+//    way is stitched too and leaves a misoriented edge (counted) for orient to turn.
 // 2. Holes: the remaining boundary edges, walked against the direction of their faces and
 //    split where loops touch at a vertex, give simple loops. A loop of at most max_edges
 //    edges (0: any size) is filled with faces that run through its edges opposite to the

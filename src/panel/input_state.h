@@ -33,6 +33,8 @@ inline int16_t drag_dy(const LeftDrag& d) {
 
 struct InputState {
     uint16_t pending_command = 0;
+    // What a script line gave the pending key command (the N of `close holes N`); 0: none.
+    int command_argument = 0;
     LeftDrag left_drag;
     // The panel's scroll offset from the drags that ended (mouse-message form).
     uint32_t scroll_total = 0;

@@ -33,7 +33,8 @@ int16_t clamp16(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo
 
 // Undo and redo first (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), then the key commands (which need
 // their modifiers held), then the controls' keys.
-void key_down(App& app, uint32_t key, uint32_t modifiers) {
+// `argument`: what a script line gave the key's command (the hole limit of `close holes N`).
+void key_down(App& app, uint32_t key, uint32_t modifiers, int argument) {
     if ((modifiers & platform::MOD_CTRL) && (key == 'Z' || key == 'Y')) {
         if (key == 'Z' && !(modifiers & platform::MOD_SHIFT))
             undo_command(app);
@@ -43,6 +44,7 @@ void key_down(App& app, uint32_t key, uint32_t modifiers) {
     }
     if (const CommandRow* command = find_key_command(key, modifiers)) {
         app.ui.input.pending_command = command->id;
+        app.ui.input.command_argument = argument;
         return;
     }
     if (ControlRecord* control = find_control_by_key(app.ui.controls, key)) {
@@ -209,7 +211,7 @@ void window_procedure(App& app, const platform::Message& message) {
         clear_top_strip(app);
     }
     switch (message.kind) {
-    case MessageKind::KeyDown: key_down(app, message.key, message.modifiers); break;
+    case MessageKind::KeyDown: key_down(app, message.key, message.modifiers, message.code); break;
     case MessageKind::Paint:
         draw_panel(app);
         app.backend->present(app.view.buffers.frame, g.view_width, 0, 0, g.view_width, g.view_height, VIEW_X,

@@ -165,6 +165,7 @@ private:
             m.kind = MessageKind::KeyDown;
             m.key = c.key;
             m.modifiers = c.modifiers;
+            m.code = int(c.count);
             queue_.push_back(m);
             return true;
         }

@@ -175,6 +175,26 @@ std::string parse_line(const std::string& line, int line_number, HeadlessScript&
         script.commands.push_back(command);
         return "";
     }
+    // Commands of a key: `orient` is key Y; `close holes [N]` key Z with N, the largest hole
+    // to close in boundary edges (none: every hole).
+    if (word == "orient") {
+        if (!want_args(0)) return "orient takes no argument";
+        command.op = ScriptOp::Key;
+        command.key = 'Y';
+        script.commands.push_back(command);
+        return "";
+    }
+    if (word == "close") {
+        int64_t n = 0;
+        if (words.size() < 2 || lower(words[1]) != "holes" || words.size() > 3 ||
+            (words.size() == 3 && !parse_int(words[2], 1, 0x7FFFFFFF, n)))
+            return "close holes takes at most a hole size N (1 .. 2147483647)";
+        command.op = ScriptOp::Key;
+        command.key = 'Z';
+        command.count = n;
+        script.commands.push_back(command);
+        return "";
+    }
     if (word == "stats" || word == "quit" || word == "report") {
         if (!want_args(0)) return word + " takes no argument";
         command.op = word == "stats" ? ScriptOp::Stats : word == "quit" ? ScriptOp::Quit : ScriptOp::Report;

@@ -12,7 +12,7 @@
 namespace platform {
 
 enum class ScriptOp {
-    Key,    // key down of `key`
+    Key,    // key down of `key`, with `count` as the argument of its command (0: none)
     Click,  // left button down, then up, at (x, y)
     LDown,
     LUp,

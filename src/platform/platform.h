@@ -31,7 +31,7 @@ enum VirtualKey : uint32_t {
 };
 
 enum class MessageKind {
-    KeyDown,      // key = virtual-key code
+    KeyDown,      // key = virtual-key code; code = the argument a script line gave (0: none)
     LButtonDown,  // x, y = client position
     LButtonUp,
     RButtonDown,

@@ -20,6 +20,7 @@
 #include "panel/commands/save_object.h"
 #include "panel/commands/save_object_as.h"
 #include "panel/commands/view_reset_command.h"
+#include "panel/commands/watertight_commands.h"
 #include "panel/edit_drag.h"
 #include "panel/panel_display.h"
 #include "platform/platform.h"
@@ -123,6 +124,11 @@ constexpr CommandRow ROWS[] = {
      "the view back to its start: zoom and angles"},
     {CMD_MESH_REPORT, "Mesh report", mesh_report_command, nullptr, NONE, NO, true, 'J', 0,
      "show or hide the mesh report (holes, defects, area, volume)"},
+    // Plain Y and Z; with Ctrl held they are undo and redo, which the input takes first.
+    {CMD_ORIENT, "Orient", orient_command, "Orient", MESH, CHANGED, true, 'Y', 0,
+     "turn the faces one way, closed parts outward (script: orient)"},
+    {CMD_CLOSE_HOLES, "Close holes", close_holes_command, "Close holes", MESH, CHANGED, true, 'Z', 0,
+     "stitch seams and close the holes (script: close holes [N], holes of at most N edges)"},
 };
 
 constexpr size_t ROW_COUNT = std::size(ROWS);

@@ -23,6 +23,8 @@ enum KeyCommandId : uint16_t {
     CMD_QUIT,                                // Esc
     CMD_VIEW_RESET,                          // Home
     CMD_MESH_REPORT,                         // J
+    CMD_ORIENT,                              // Y
+    CMD_CLOSE_HOLES,                         // Z
     KEY_COMMAND_END,
 };
 static_assert(FIRST_KEY_COMMAND > CONTROL_COUNT, "key commands and controls share one id space");

@@ -30,6 +30,11 @@ void end_drags_held_across(App& app, Reshape reshape) {
 void run_pending_command(App& app) {
     const uint16_t id = app.ui.input.pending_command;
     app.ui.input.pending_command = 0;
+    // The argument belongs to this run only.
+    struct ArgumentReset {
+        int& argument;
+        ~ArgumentReset() { argument = 0; }
+    } reset{app.ui.input.command_argument};
     const CommandRow* row = find_command(id);
     if (!row || !row->run) return;
     end_drags_held_across(app, row->reshape);
