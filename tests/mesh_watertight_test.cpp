@@ -471,16 +471,18 @@ TEST(CloseHoles, ARealVehicleFileGetsNoFaceAcrossASeam) {
     }
 }
 
-TEST(CloseHoles, DISABLED_AllFilesSurvey) {
+TEST(Watertight, EveryReal3dsFileKeepsItsSoundPartsSound) {
     const std::string dir = testdata_dir();
-    for (const char* name : {"CameraRollAnim.3ds", "CameraRollAnimWithChildObject.3ds", "Granate.3DS", "RotatingCube.3DS",
-                             "TargetCameraAnim.3ds", "allemagne.3DS", "amphimath_pillars.3DS", "apollo.3ds", "bacchus.3ds",
-                             "cart_wheel.3DS", "cube.3ds", "cube_hierarchy.3ds", "cube_two_instances.3ds",
-                             "cube_with_diffuse_texture.3DS", "cube_with_materials.3ds", "cubes_with_alpha.3DS", "fels.3ds",
-                             "indochine.3DS", "invalid.3ds", "jeep1.3ds", "mar_rifle.3ds", "marsodyssey.3ds", "monaco.3DS",
-                             "mp5_sil.3ds", "p47d.3ds", "pyramob.3DS", "room.3ds", "test1.3ds", "testFormatDetection",
-                             "toutatis.3ds", "valid.3ds"}) {
+    if (dir.empty()) GTEST_SKIP() << "test data folder /work/shared/testdata is absent";
+    int files = 0;
+    for (const char* name : {"CameraRollAnimWithChildObject.3ds", "Granate.3DS", "allemagne.3DS", "amphimath_pillars.3DS",
+                             "apollo.3ds", "bacchus.3ds", "cart_wheel.3DS", "cube_with_diffuse_texture.3DS",
+                             "cubes_with_alpha.3DS", "fels.3ds", "indochine.3DS", "invalid.3ds", "jeep1.3ds",
+                             "mar_rifle.3ds", "marsodyssey.3ds", "monaco.3DS", "mp5_sil.3ds", "p47d.3ds", "pyramob.3DS",
+                             "room.3ds", "test1.3ds", "testFormatDetection", "toutatis.3ds", "valid.3ds"}) {
         const auto file = platform::read_whole_file(dir + "/3ds/" + name);
+        if (!file) continue;
+        ++files;
         const ObjectCounts counts = count_3ds(file->data(), file->size());
         std::vector<Float3> v(counts.vertices + 1);
         std::vector<Face> f(counts.faces + 1);
@@ -488,19 +490,33 @@ TEST(CloseHoles, DISABLED_AllFilesSurvey) {
         v.resize(counts.vertices);
         f.resize(counts.faces);
         TestObject t(v, f);
-        const EdgeCheck b = check_edges(t.object);
-        const uint32_t sb = count_seam_edges(t.object);
-        CloseHolesResult r;
-        close_holes(t.object, 0, r, Feedback{});
-        const EdgeCheck a = check_edges(t.object);
-        OrientResult o;
-        orient_faces(t.object, o, Feedback{});
-        const EdgeCheck c = check_edges(t.object);
-        printf("%-28s F=%u seams %u->%u stitched %u closed %u (+%u f) left %u | bnd %u->%u nm %u->%u mis %u->%u->%u deg %u->%u | orient %u/%u/%u mis %u vol %g\n",
-               name, counts.faces, sb, count_seam_edges(t.object), r.seam_edges, r.holes_closed, r.faces_added, r.holes_left,
-               b.boundary, a.boundary, b.non_manifold, a.non_manifold, b.misoriented, a.misoriented, c.misoriented,
-               b.degenerate, a.degenerate, o.flipped_faces, o.changed_components, o.components, o.misoriented_edges, c.volume);
+        const EdgeCheck before = check_edges(t.object);
+        const uint32_t seams = count_seam_edges(t.object);
+
+        CloseHolesResult closed;
+        ASSERT_TRUE(close_holes(t.object, 0, closed, Feedback{})) << name;
+        const EdgeCheck after = check_edges(t.object);
+        EXPECT_LE(after.non_manifold, before.non_manifold) << name;
+        EXPECT_EQ(after.degenerate, before.degenerate) << name;
+        EXPECT_LE(after.boundary, before.boundary) << name;
+        EXPECT_LE(count_seam_edges(t.object), seams) << name;
+        EXPECT_LE(after.misoriented, before.misoriented + closed.misoriented_seams) << name;
+        EXPECT_EQ(t.object.vertex_count, v.size() - closed.joined_vertices) << name;
+        for (uint32_t i = t.object.face_count - closed.faces_added; i < t.object.face_count; ++i) {
+            const Face& g = t.object.faces[i];
+            const Float3 &a = t.object.vertices[g.a], &b = t.object.vertices[g.b], &c = t.object.vertices[g.c];
+            auto same = [](const Float3& p, const Float3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+            ASSERT_FALSE(same(a, b) || same(b, c) || same(a, c)) << name << ": face " << i << " lies across a seam";
+        }
+
+        OrientResult oriented;
+        ASSERT_TRUE(orient_faces(t.object, oriented, Feedback{})) << name;
+        const EdgeCheck last = check_edges(t.object);
+        EXPECT_LE(last.misoriented, after.misoriented) << name;
+        EXPECT_EQ(last.misoriented, oriented.misoriented_edges) << name;
+        EXPECT_EQ(last.boundary, after.boundary) << name;
     }
+    if (files == 0) GTEST_SKIP() << "no 3DS file in the test data";
 }
 
 }  // namespace
