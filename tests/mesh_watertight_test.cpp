@@ -1,6 +1,6 @@
 // Orienting faces and closing holes: spheres with flipped parts, holes and slits, a planar
-// sheet with a hole, non-orientable and malformed meshes. Each result is checked with a
-// plain count of the edges written in the test from their definitions.
+// sheet with a hole, non-orientable and malformed meshes, real 3DS files. The mesh report
+// is the check of every result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 #include <set>
-#include <tuple>
 #include <vector>
 
+#include "mesh/mesh_report.h"
 #include "mesh/watertight.h"
 #include "mesh_test_meshes.h"
 #include "objfiles/objfiles.h"
@@ -19,46 +19,29 @@
 
 namespace {
 
-// ---- A plain check of the edges, written from the definitions ----
+// ---- The check: the mesh report ----
 
 struct EdgeCheck {
-    uint32_t boundary = 0, non_manifold = 0, misoriented = 0, degenerate = 0;
+    uint64_t boundary = 0, non_manifold = 0, misoriented = 0, degenerate = 0, seams = 0, holes = 0;
     double volume = 0.0, area = 0.0;
-    bool closed() const { return boundary == 0 && non_manifold == 0; }
+    bool closed_ = false;
+    bool closed() const { return closed_; }
 };
 
 EdgeCheck check_edges(const MeshObject& o) {
-    EdgeCheck r;
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<bool>> edges;  // forward = lo -> hi
-    for (uint32_t f = 0; f < o.face_count; ++f) {
-        const Face& face = o.faces[f];
-        const uint32_t c[3] = {face.a, face.b, face.c};
-        if (c[0] >= o.vertex_count || c[1] >= o.vertex_count || c[2] >= o.vertex_count) continue;
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) {
-            ++r.degenerate;
-            continue;
-        }
-        const Float3 &a = o.vertices[c[0]], &b = o.vertices[c[1]], &d = o.vertices[c[2]];
-        const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
-        const double vx = double(d.x) - a.x, vy = double(d.y) - a.y, vz = double(d.z) - a.z;
-        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        if (nx == 0 && ny == 0 && nz == 0) ++r.degenerate;
-        r.area += 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
-        r.volume += (double(a.x) * (double(b.y) * d.z - double(b.z) * d.y) +
-                     double(a.y) * (double(b.z) * d.x - double(b.x) * d.z) +
-                     double(a.z) * (double(b.x) * d.y - double(b.y) * d.x)) /
-                    6.0;
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t u = c[k], w = c[(k + 1) % 3];
-            edges[{std::min(u, w), std::max(u, w)}].push_back(u < w);
-        }
-    }
-    for (const auto& [key, sides] : edges) {
-        if (sides.size() == 1) ++r.boundary;
-        if (sides.size() >= 3) ++r.non_manifold;
-        if (sides.size() == 2 && sides[0] == sides[1]) ++r.misoriented;
-    }
-    return r;
+    MeshReport r;
+    EXPECT_TRUE(compute_mesh_report(o, r, Feedback{}));
+    EdgeCheck c;
+    c.boundary = r.boundary_edges;
+    c.non_manifold = r.non_manifold_edges;
+    c.misoriented = r.misoriented_edges;
+    c.degenerate = r.degenerate_faces;
+    c.seams = r.seam_edges;
+    c.holes = r.holes;
+    c.volume = r.volume;
+    c.area = r.area;
+    c.closed_ = r.closed;
+    return c;
 }
 
 // ---- Meshes ----
@@ -221,7 +204,7 @@ TEST_P(CloseHolesSphere, ClosedWithoutDegenerateMisorientedOrNonManifoldEdges) {
     punch_holes(m, holes);
     TestObject t(m.vertices, m.faces);
     const uint32_t faces_before = t.object.face_count;
-    ASSERT_GT(check_edges(t.object).boundary, 0u);
+    ASSERT_EQ(check_edges(t.object).holes, GetParam().hole_faces.size());
 
     CloseHolesResult r;
     ASSERT_TRUE(close_holes(t.object, 0, r, Feedback{}));
@@ -415,27 +398,7 @@ TEST(CloseHoles, AStopLeavesTheObjectAsItWas) {
     EXPECT_FALSE(orient_faces(t.object, o, feedback));
 }
 
-// Boundary edges whose end positions are those of another boundary edge: unwelded seams.
-uint32_t count_seam_edges(const MeshObject& o) {
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> uses;
-    for (uint32_t f = 0; f < o.face_count; ++f) {
-        const uint32_t c[3] = {o.faces[f].a, o.faces[f].b, o.faces[f].c};
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
-        for (int k = 0; k < 3; ++k) ++uses[{std::min(c[k], c[(k + 1) % 3]), std::max(c[k], c[(k + 1) % 3])}];
-    }
-    using Point = std::tuple<float, float, float>;
-    auto point = [&](uint32_t i) { return Point{o.vertices[i].x + 0.0f, o.vertices[i].y + 0.0f, o.vertices[i].z + 0.0f}; };
-    std::map<std::pair<Point, Point>, uint32_t> by_position;
-    for (const auto& [edge, n] : uses) {
-        if (n != 1) continue;
-        const Point p = point(edge.first), q = point(edge.second);
-        ++by_position[{std::min(p, q), std::max(p, q)}];
-    }
-    uint32_t seams = 0;
-    for (const auto& [key, n] : by_position)
-        if (n >= 2) seams += n;
-    return seams;
-}
+uint64_t count_seam_edges(const MeshObject& o) { return check_edges(o).seams; }
 
 TEST(CloseHoles, ARealVehicleFileGetsNoFaceAcrossASeam) {
     const std::string dir = testdata_dir();
@@ -449,7 +412,7 @@ TEST(CloseHoles, ARealVehicleFileGetsNoFaceAcrossASeam) {
     v.resize(counts.vertices);
     f.resize(counts.faces);
     TestObject t(v, f);
-    const uint32_t seams_before = count_seam_edges(t.object);
+    const uint64_t seams_before = count_seam_edges(t.object);
     const EdgeCheck before = check_edges(t.object);
     ASSERT_GT(seams_before, 0u) << "the file was chosen for its seams";
 
@@ -491,7 +454,7 @@ TEST(Watertight, EveryReal3dsFileKeepsItsSoundPartsSound) {
         f.resize(counts.faces);
         TestObject t(v, f);
         const EdgeCheck before = check_edges(t.object);
-        const uint32_t seams = count_seam_edges(t.object);
+        const uint64_t seams = count_seam_edges(t.object);
 
         CloseHolesResult closed;
         ASSERT_TRUE(close_holes(t.object, 0, closed, Feedback{})) << name;
