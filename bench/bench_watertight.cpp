@@ -84,17 +84,25 @@ int main() {
     OrientResult orient;
     CloseHolesResult closed;
     report("orient", input,
-           best_of(3, [&] { load(object, input); }, [&] { orient_faces(object, orient, quiet); }));
-    report("orient_command", input, best_of(3, [&] { load(object, input); }, [&] {
-               orient_faces(object, orient, quiet);
-               prepare();
-           }));
+           best_of(
+               3, [&] { load(object, input); }, [&] { orient_faces(object, orient, quiet); }));
+    report("orient_command", input,
+           best_of(
+               3, [&] { load(object, input); },
+               [&] {
+                   orient_faces(object, orient, quiet);
+                   prepare();
+               }));
     report("close_holes", oriented,
-           best_of(3, [&] { load(object, oriented); }, [&] { close_holes(object, 0, closed, quiet); }));
-    report("close_holes_command", oriented, best_of(3, [&] { load(object, oriented); }, [&] {
-               close_holes(object, 0, closed, quiet);
-               prepare();
-           }));
+           best_of(
+               3, [&] { load(object, oriented); }, [&] { close_holes(object, 0, closed, quiet); }));
+    report("close_holes_command", oriented,
+           best_of(
+               3, [&] { load(object, oriented); },
+               [&] {
+                   close_holes(object, 0, closed, quiet);
+                   prepare();
+               }));
     std::fprintf(stderr, "orient: flipped %u faces in %u of %u components; close holes: %u holes, %u faces\n",
                  orient.flipped_faces, orient.changed_components, orient.components, closed.holes_closed,
                  closed.faces_added);

@@ -200,7 +200,8 @@ TEST_P(CloseHolesSphere, ClosedWithoutDegenerateMisorientedOrNonManifoldEdges) {
     const uint32_t seeds[] = {quad_face(3, 0), quad_face(28, 10), quad_face(8, 24), quad_face(22, 36),
                               quad_face(15, 10)};
     std::vector<std::pair<uint32_t, uint32_t>> holes;
-    for (size_t i = 0; i < GetParam().hole_faces.size(); ++i) holes.push_back({seeds[i], GetParam().hole_faces[i]});
+    for (size_t i = 0; i < GetParam().hole_faces.size(); ++i)
+        holes.push_back({seeds[i], GetParam().hole_faces[i]});
     punch_holes(m, holes);
     TestObject t(m.vertices, m.faces);
     const uint32_t faces_before = t.object.face_count;
@@ -220,10 +221,13 @@ TEST_P(CloseHolesSphere, ClosedWithoutDegenerateMisorientedOrNonManifoldEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, CloseHolesSphere,
-                         ::testing::Values(HoleCase{"one", {1}}, HoleCase{"three", {3}}, HoleCase{"twelve", {12}},
-                                           HoleCase{"forty", {40}}, HoleCase{"eighty", {80}},
+                         ::testing::Values(HoleCase{"one", {1}}, HoleCase{"three", {3}},
+                                           HoleCase{"twelve", {12}}, HoleCase{"forty", {40}},
+                                           HoleCase{"eighty", {80}},
                                            HoleCase{"five_at_once", {1, 3, 12, 40, 80}}),
-                         [](const ::testing::TestParamInfo<HoleCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<HoleCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST(CloseHoles, ALongSlitRoundTheSphereCloses) {
     // The faces of one band next to the equator over 40 of its 48 segments.
@@ -286,7 +290,8 @@ TEST(CloseHoles, APlanarSquareWithASquareHoleFillsTheHoleAndLeavesTheRim) {
     for (uint32_t i = uint32_t(f.size()); i < t.object.face_count; ++i) {
         const Face& g = t.object.faces[i];
         const Float3 &a = v[g.a], &b = v[g.b], &c = v[g.c];
-        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << "face " << i << " faces down";
+        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f)
+            << "face " << i << " faces down";
     }
 }
 
@@ -362,7 +367,8 @@ TEST(CloseHoles, MalformedInputGivesNoCrashAndKeepsWhatItCannotFill) {
     }
     // An open box (a cube without its top) with one face naming a missing vertex beside the
     // opening: the top touches the bad face, so it stays open.
-    std::vector<Float3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    std::vector<Float3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     std::vector<Face> f = {{0, 2, 1}, {0, 3, 2}, {0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5},
                            {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}, {4, 5, 77}};
     TestObject t(v, f);
@@ -438,11 +444,30 @@ TEST(Watertight, EveryReal3dsFileKeepsItsSoundPartsSound) {
     const std::string dir = testdata_dir();
     if (dir.empty()) GTEST_SKIP() << "test data folder /work/shared/testdata is absent";
     int files = 0;
-    for (const char* name : {"CameraRollAnimWithChildObject.3ds", "Granate.3DS", "allemagne.3DS", "amphimath_pillars.3DS",
-                             "apollo.3ds", "bacchus.3ds", "cart_wheel.3DS", "cube_with_diffuse_texture.3DS",
-                             "cubes_with_alpha.3DS", "fels.3ds", "indochine.3DS", "invalid.3ds", "jeep1.3ds",
-                             "mar_rifle.3ds", "marsodyssey.3ds", "monaco.3DS", "mp5_sil.3ds", "p47d.3ds", "pyramob.3DS",
-                             "room.3ds", "test1.3ds", "testFormatDetection", "toutatis.3ds", "valid.3ds"}) {
+    for (const char* name : {"CameraRollAnimWithChildObject.3ds",
+                             "Granate.3DS",
+                             "allemagne.3DS",
+                             "amphimath_pillars.3DS",
+                             "apollo.3ds",
+                             "bacchus.3ds",
+                             "cart_wheel.3DS",
+                             "cube_with_diffuse_texture.3DS",
+                             "cubes_with_alpha.3DS",
+                             "fels.3ds",
+                             "indochine.3DS",
+                             "invalid.3ds",
+                             "jeep1.3ds",
+                             "mar_rifle.3ds",
+                             "marsodyssey.3ds",
+                             "monaco.3DS",
+                             "mp5_sil.3ds",
+                             "p47d.3ds",
+                             "pyramob.3DS",
+                             "room.3ds",
+                             "test1.3ds",
+                             "testFormatDetection",
+                             "toutatis.3ds",
+                             "valid.3ds"}) {
         const auto file = platform::read_whole_file(dir + "/3ds/" + name);
         if (!file) continue;
         ++files;
@@ -467,9 +492,13 @@ TEST(Watertight, EveryReal3dsFileKeepsItsSoundPartsSound) {
         EXPECT_EQ(t.object.vertex_count, v.size() - closed.joined_vertices) << name;
         for (uint32_t i = t.object.face_count - closed.faces_added; i < t.object.face_count; ++i) {
             const Face& g = t.object.faces[i];
-            const Float3 &a = t.object.vertices[g.a], &b = t.object.vertices[g.b], &c = t.object.vertices[g.c];
-            auto same = [](const Float3& p, const Float3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
-            ASSERT_FALSE(same(a, b) || same(b, c) || same(a, c)) << name << ": face " << i << " lies across a seam";
+            const Float3 &a = t.object.vertices[g.a], &b = t.object.vertices[g.b],
+                         &c = t.object.vertices[g.c];
+            auto same = [](const Float3& p, const Float3& q) {
+                return p.x == q.x && p.y == q.y && p.z == q.z;
+            };
+            ASSERT_FALSE(same(a, b) || same(b, c) || same(a, c))
+                << name << ": face " << i << " lies across a seam";
         }
 
         OrientResult oriented;

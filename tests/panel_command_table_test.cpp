@@ -26,10 +26,11 @@
 namespace {
 
 // Two triangles that pierce each other ("Ma Coll Ed", "Sm ins edg"), a copy of a corner
-// ("Rm red ver"), three vertices no face uses ("Rm unu ver"), a small face lying on the
-// big one ("Rm ins fac") and a degenerate face.
+// ("Rm red ver", and a seam for "Close holes"), two vertices no face uses ("Rm unu ver"), a
+// small face lying on the big one ("Rm ins fac"), a degenerate face and a face that runs
+// through a side of the first one the same way ("Orient").
 const char* const FIXTURE =
-    "Tri-mesh, Vertices: 14 Faces: 5\r\nVertex list:\r\n"
+    "Tri-mesh, Vertices: 14 Faces: 6\r\nVertex list:\r\n"
     "Vertex 0: X: -1 Y: -1 Z: 0\r\nVertex 1: X: 1 Y: -1 Z: 0\r\nVertex 2: X: 0 Y: 1 Z: 0\r\n"
     "Vertex 3: X: 0 Y: -0.5 Z: -1\r\nVertex 4: X: 0 Y: 0 Z: 1\r\nVertex 5: X: 0 Y: 0.2 Z: -1\r\n"
     "Vertex 6: X: 1 Y: -1 Z: 0\r\nVertex 7: X: 1 Y: 1 Z: 0\r\nVertex 8: X: 0.5 Y: 0.5 Z: 0.5\r\n"
@@ -37,7 +38,7 @@ const char* const FIXTURE =
     "Vertex 11: X: 0.15 Y: 0.0 Z: 0.01\r\nVertex 12: X: -0.9 Y: 0.9 Z: 0.9\r\n"
     "Vertex 13: X: -0.8 Y: 0.9 Z: 0.9\r\n"
     "Face list:\r\nFace 0: A:0 B:1 C:2 AB:1\r\nFace 1: A:3 B:4 C:5 AB:1\r\nFace 2: A:6 B:7 C:2 AB:1\r\n"
-    "Face 3: A:9 B:10 C:11 AB:1\r\nFace 4: A:0 B:2 C:2 AB:1\r\n";
+    "Face 3: A:9 B:10 C:11 AB:1\r\nFace 4: A:0 B:2 C:2 AB:1\r\nFace 5: A:0 B:1 C:8 AB:1\r\n";
 
 class Backend : public platform::Backend {
 public:

@@ -56,20 +56,31 @@ bool has_line(const std::vector<std::string>& lines, const std::string& text) {
 TEST(WatertightEndToEnd, OrientAndCloseHolesThenUndoAndRedoBitForBit) {
     const std::string dir = make_temp_dir();
     const std::string model = write_fixture(dir);
-    const std::string script = "save " + dir + "/0.ply\n"
+    const std::string script = "save " + dir +
+                               "/0.ply\n"
                                "orient\n"
-                               "save " + dir + "/1.ply\n"
+                               "save " +
+                               dir +
+                               "/1.ply\n"
                                "close holes 5\n"
                                "close holes\n"
-                               "save " + dir + "/2.ply\n"
+                               "save " +
+                               dir +
+                               "/2.ply\n"
                                "stats\n"
                                "key Ctrl+Z\n"
-                               "save " + dir + "/3.ply\n"
+                               "save " +
+                               dir +
+                               "/3.ply\n"
                                "key Ctrl+Z\n"
-                               "save " + dir + "/4.ply\n"
+                               "save " +
+                               dir +
+                               "/4.ply\n"
                                "key Ctrl+Y\n"
                                "key Ctrl+Shift+Z\n"
-                               "save " + dir + "/5.ply\n"
+                               "save " +
+                               dir +
+                               "/5.ply\n"
                                "key Y\n"
                                "key Z\n";
     const RunResult run = run_headless(script, "'" + model + "'");
@@ -91,7 +102,8 @@ TEST(WatertightEndToEnd, OrientAndCloseHolesThenUndoAndRedoBitForBit) {
     EXPECT_NE(run.out.find("Unique edges: 522\n"), std::string::npos) << run.out;
 
     std::vector<std::optional<std::vector<uint8_t>>> saved;
-    for (int i = 0; i < 6; ++i) saved.push_back(platform::read_whole_file(dir + "/" + std::to_string(i) + ".ply"));
+    for (int i = 0; i < 6; ++i)
+        saved.push_back(platform::read_whole_file(dir + "/" + std::to_string(i) + ".ply"));
     for (const auto& file : saved) ASSERT_TRUE(file.has_value());
     EXPECT_NE(*saved[0], *saved[1]);
     EXPECT_NE(*saved[1], *saved[2]);
@@ -101,7 +113,8 @@ TEST(WatertightEndToEnd, OrientAndCloseHolesThenUndoAndRedoBitForBit) {
 }
 
 TEST(WatertightEndToEnd, ScriptLinesAreCheckedLikeTheOthers) {
-    for (const char* line : {"orient now", "close", "close holes 0", "close holes x", "close holes 3 4", "close gaps"}) {
+    for (const char* line :
+         {"orient now", "close", "close holes 0", "close holes x", "close holes 3 4", "close gaps"}) {
         const RunResult run = run_headless(std::string(line) + "\n");
         EXPECT_EQ(run.exit_code, 2) << line;
         EXPECT_NE(run.err.find("line 1"), std::string::npos) << line << ": " << run.err;

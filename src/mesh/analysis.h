@@ -50,7 +50,8 @@ bool find_chunks(const MeshObject& object, AnalysisResults& results, const Feedb
 // The same components without storing them: root[f] (face_count entries, given by the
 // caller) becomes the lowest face of f's component and chunk_count their number. Shows
 // no status. Returns false without memory or when stopped (root then holds nothing).
-bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count, const Feedback& feedback);
+bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count,
+                      const Feedback& feedback);
 
 // The face that edge e pierces first, for every edge of the part (0..3: a quarter of the
 // edges as in part_range, ALL_PARTS: every edge): walking the faces in order, the first

@@ -120,8 +120,8 @@ std::vector<SeamPair> find_seam_pairs(const Float3* v, const Face* faces, const 
 // dropped and the rest joined again, until no join does. Returns the stitched edges and
 // counts the stitched pairs whose faces ran the same way in `same_way`.
 uint32_t join_seams(const Face* original, uint32_t face_count, uint32_t vertex_count,
-                    const std::vector<SeamPair>& pairs, std::vector<uint32_t>& parent, std::vector<Face>& faces,
-                    EdgeSides& table, uint32_t& same_way) {
+                    const std::vector<SeamPair>& pairs, std::vector<uint32_t>& parent,
+                    std::vector<Face>& faces, EdgeSides& table, uint32_t& same_way) {
     std::vector<uint8_t> dropped(pairs.size(), 0), bad(vertex_count, 0);
     for (;;) {
         for (uint32_t i = 0; i < vertex_count; ++i) parent[i] = i;
@@ -143,7 +143,8 @@ uint32_t join_seams(const Face* original, uint32_t face_count, uint32_t vertex_c
         build_edge_sides(faces.data(), face_count, vertex_count, table);
         bool any_bad = false;
         for (uint32_t f = 0; f < face_count; ++f) {
-            if (!is_proper_face(original[f], vertex_count) || is_proper_face(faces[f], vertex_count)) continue;
+            if (!is_proper_face(original[f], vertex_count) || is_proper_face(faces[f], vertex_count))
+                continue;
             for (uint32_t c : {faces[f].a, faces[f].b, faces[f].c}) bad[c] = 1;
             any_bad = true;
         }
@@ -202,7 +203,9 @@ std::vector<HoleLoop> boundary_loops(const Face* faces, const EdgeSides& table, 
     std::vector<uint32_t> used_up(first.begin(), first.end() - 1);  // next unused step per vertex
     std::vector<uint32_t> on_path(vertex_count, NONE);
 
-    auto third_of = [faces](uint32_t side) { return faces[side / 3].a + faces[side / 3].b + faces[side / 3].c; };
+    auto third_of = [faces](uint32_t side) {
+        return faces[side / 3].a + faces[side / 3].b + faces[side / 3].c;
+    };
     std::vector<HoleLoop> loops;
     std::vector<uint32_t> path, path_sides;
     for (uint32_t start = 0; start < vertex_count; ++start) {

@@ -18,7 +18,9 @@ struct D2 {
 
 D3 d3(const Float3& p) { return {p.x, p.y, p.z}; }
 D3 sub(const D3& a, const D3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 cross(const D3& a, const D3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+D3 cross(const D3& a, const D3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double dot(const D3& a, const D3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 uint64_t edge_key(uint32_t u, uint32_t v) {
@@ -53,8 +55,10 @@ double orient2d(const D2& a, const D2& b, const D2& c) {
 
 // Whether the closed segments a-b and c-d meet.
 bool segments_meet(const D2& a, const D2& b, const D2& c, const D2& d) {
-    const double d1 = orient2d(c, d, a), d2 = orient2d(c, d, b), d3v = orient2d(a, b, c), d4 = orient2d(a, b, d);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3v > 0 && d4 < 0) || (d3v < 0 && d4 > 0))) return true;
+    const double d1 = orient2d(c, d, a), d2 = orient2d(c, d, b), d3v = orient2d(a, b, c),
+                 d4 = orient2d(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3v > 0 && d4 < 0) || (d3v < 0 && d4 > 0)))
+        return true;
     auto on = [](const D2& p, const D2& q, const D2& r) {  // r on segment p-q, given collinear
         return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
                r.y <= std::max(p.y, q.y);
@@ -190,7 +194,8 @@ bool clip_ears(const Float3* vertices, const std::vector<uint32_t>& loop, const 
     }
     auto blocked = [&](uint32_t a, uint32_t b, uint32_t c) {
         auto test = [&](uint32_t r) {
-            return r != a && r != b && r != c && !gone[r] && reflex(r) && point_in_triangle(p[r], p[a], p[b], p[c]);
+            return r != a && r != b && r != c && !gone[r] && reflex(r) &&
+                   point_in_triangle(p[r], p[a], p[b], p[c]);
         };
         if (!use_grid) {
             for (uint32_t r : blockers)

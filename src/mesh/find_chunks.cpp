@@ -56,7 +56,8 @@ void join(uint32_t* parent, uint32_t x, uint32_t y) {
 
 }  // namespace
 
-bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count, const Feedback& feedback) {
+bool find_chunk_roots(const MeshObject& object, uint32_t* root, uint32_t& chunk_count,
+                      const Feedback& feedback) {
     const uint32_t face_count = object.faces ? object.face_count : 0;
     const uint32_t vertex_count = object.vertex_count;
     // One block for the work arrays, so that a failure is one message: the first face of

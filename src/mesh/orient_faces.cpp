@@ -123,7 +123,8 @@ bool orient_faces(MeshObject& object, OrientResult& result, const Feedback& feed
                     const uint32_t f = queue[i];
                     for (uint32_t k = 0; k < 3; ++k) {
                         const uint32_t other = twin_side(table, 3 * f + k);
-                        if (other != NO_EDGE && f < other / 3 && side_from(faces, 3 * f + k) == side_from(faces, other))
+                        if (other != NO_EDGE && f < other / 3 &&
+                            side_from(faces, 3 * f + k) == side_from(faces, other))
                             ++before;
                     }
                 }

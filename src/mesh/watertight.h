@@ -38,9 +38,9 @@ struct OrientResult {
 bool orient_faces(MeshObject& object, OrientResult& result, const Feedback& feedback);
 
 struct CloseHolesResult {
-    uint32_t seam_edges = 0;       // boundary edges stitched to their twin
+    uint32_t seam_edges = 0;         // boundary edges stitched to their twin
     uint32_t misoriented_seams = 0;  // stitched pairs whose faces ran the same way: orient them
-    uint32_t joined_vertices = 0;  // vertices that stitching merged into another
+    uint32_t joined_vertices = 0;    // vertices that stitching merged into another
     uint32_t holes_closed = 0;
     uint32_t faces_added = 0;
     uint32_t holes_left = 0;  // loops left open: over the limit, or no sound fill

@@ -24,7 +24,8 @@ std::string orient_status(const OrientResult& r) {
     std::string text = "Orient: flipped " + count_of(r.flipped_faces, "face", "faces") + " in " +
                        std::to_string(r.changed_components) + " of " +
                        count_of(r.components, "component", "components");
-    if (r.misoriented_edges) text += ", " + count_of(r.misoriented_edges, "edge", "edges") + " left misoriented";
+    if (r.misoriented_edges)
+        text += ", " + count_of(r.misoriented_edges, "edge", "edges") + " left misoriented";
     return text;
 }
 
