@@ -255,6 +255,9 @@ std::string script_commands_help_text() {
            "                         anew (the panel keeps its size, the view takes the rest)\n"
            "  stats                  print the statistics\n"
            "  report                 print the mesh report: holes, defects, area, volume\n"
+           "  orient                 turn the faces one way, as key Y does\n"
+           "  close holes [N]        stitch seams and close the holes (only those of at most N\n"
+           "                         boundary edges), as key Z does\n"
            "  quit                   end the program\n";
 }
 

@@ -126,9 +126,9 @@ constexpr CommandRow ROWS[] = {
      "show or hide the mesh report (holes, defects, area, volume)"},
     // Plain Y and Z; with Ctrl held they are undo and redo, which the input takes first.
     {CMD_ORIENT, "Orient", orient_command, "Orient", MESH, CHANGED, true, 'Y', 0,
-     "turn the faces one way, closed parts outward (script: orient)"},
+     "orient the faces, closed parts outward (script: orient)"},
     {CMD_CLOSE_HOLES, "Close holes", close_holes_command, "Close holes", MESH, CHANGED, true, 'Z', 0,
-     "stitch seams and close the holes (script: close holes [N], holes of at most N edges)"},
+     "stitch seams and close the holes (script: close holes [N])"},
 };
 
 constexpr size_t ROW_COUNT = std::size(ROWS);
