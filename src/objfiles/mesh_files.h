@@ -60,10 +60,12 @@ bool save_format_for_path(const std::string& path, MeshFileFormat& format);
 // ---- Readers --------------------------------------------------------------------------
 
 // STL, binary or ASCII. Binary: 80-byte header, u32 n, n records of normal, three
-// corners (f32 x, y, z each) and u16 attribute; a count beyond the data is cut to the
-// records present. A file starting with "solid" whose size is not that of its binary
-// count is ASCII: "vertex x y z" corners between "outer loop" and "endloop" (a loop of
-// more than three corners is a fan, of fewer is dropped). Corners at the same position
+// corners (f32 x, y, z each) and u16 attribute; a count beyond the data is read to the
+// records present and reported cut. A file starting with "solid" whose size is not that
+// of its binary count is ASCII (unless it holds no facet and has zero bytes: a binary
+// file cut short): "vertex x y z" corners between "outer loop" and "endloop" (a loop of
+// more than three corners is a fan, of fewer is left out); text that ends inside a facet
+// is reported cut. Corners at the same position
 // (bit for bit, -0 as +0) become one vertex, in order of first use (weld_positions).
 // The weld reports to `progress` by corners.
 MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& progress = {});
@@ -72,13 +74,16 @@ MeshReadResult read_stl(const uint8_t* data, size_t size, const ParseProgress& p
 // element "vertex" gives x, y, z (properties of any numeric type, in any place among the
 // others); the element "face" gives its list property "vertex_indices" or "vertex_index"
 // (else its first list) of any integer type. Other elements and properties are skipped.
-// Reading stops where the data ends; a negative or too large index drops its polygon.
+// Data that ends inside an element is reported cut; a value the reader can't take (not a
+// number, a fraction, a negative list length) stops it there (report.stop), and the
+// faces not read are left out; a negative or too large index leaves its polygon out.
 MeshReadResult read_ply(const uint8_t* data, size_t size);
 
 // OBJ: "v x y z" lines (missing numbers are 0, w ignored) and "f" lines with indices in
 // every form (v, v/vt, v/vt/vn, v//vn), 1-based or negative (relative to the vertices read
 // so far). Every other line is ignored. A polygon with an index of 0, one that is not a
-// number, or one naming no vertex of the file is dropped.
+// number, or one naming no vertex of the file is left out (counted by reason, with the
+// line of the first).
 MeshReadResult read_obj(const uint8_t* data, size_t size);
 
 // glTF 2.0, JSON (.gltf) or binary (.glb). Every triangle primitive (triangles, strips,
@@ -88,8 +93,11 @@ MeshReadResult read_obj(const uint8_t* data, size_t size);
 // first); a transform that mirrors reverses the winding so the faces keep facing out.
 // Buffers come from the file itself (data URIs, the binary chunk) or from files in
 // `base_dir` named by a plain relative URI (no absolute path, no ".." part); an empty
-// base_dir allows no outside file. Images are never read. Accessors that do not fit
-// their buffers, and primitives of other modes, are skipped.
+// base_dir allows no outside file. Before anything is parsed, JSON nested deeper than
+// GLTF_JSON_DEPTH_LIMIT is refused, and so is an outside buffer that is not a regular
+// file of the size the file gives it (the error says which). Images are never read.
+// Accessors that do not fit their buffers are skipped and reported cut; primitives of
+// other modes are skipped.
 MeshReadResult read_gltf(const uint8_t* data, size_t size, const std::string& base_dir);
 
 // Welds a soup of corners (three per triangle) into vertices and faces: corners at the

@@ -31,7 +31,7 @@ struct ObjectCounts {
 // Malformed input: a chunk whose length is below 6 ends the search in its parent; a chunk
 // running past its parent is cut at the parent's end; a list count running past its
 // chunk is cut to the entries that fit; a named object whose name has no zero byte in its
-// chunk is skipped; a face with an index not below its own mesh's vertex count is dropped.
+// chunk is skipped; a face with an index not below its own mesh's vertex count is left out.
 ObjectCounts count_3ds(const uint8_t* data, size_t size);
 
 // The same walk, writing the vertices (as stored) and the faces (indices plus the vertex
@@ -55,7 +55,7 @@ ObjectCounts count_asc(const uint8_t* data, size_t size);
 // digits). The destinations hold at least `counts` entries (from count_asc); at most that
 // many are written. Reading ends at the first failed search. Returns the real counts:
 // the vertices read completely, and the faces read completely whose three indices are
-// below that vertex count (the others are dropped and the faces after them move up).
+// below that vertex count (the others are left out and the faces after them move up).
 // With `report`: counts that the text does not hold (a vertex or face search that fails
 // before the count is reached) are reported as cut, and the faces left out counted.
 ObjectCounts read_asc(const uint8_t* data, size_t size, ObjectCounts counts, Float3* vertices, Face* faces,
