@@ -32,7 +32,7 @@
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/control_table.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
 #include "render/overlays.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "geometry/vector_math.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
+#include "panel/editors/placement_editor.h"
 #include "panel/panel_bitmaps.h"
-#include "panel/placement_editor.h"
 #include "render_fixture.h"
 
 namespace {

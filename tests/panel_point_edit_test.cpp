@@ -7,7 +7,7 @@
 
 #include "geometry/vector_math.h"
 #include "panel/commands/long_pipe_editor.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 
 namespace {
 

@@ -46,22 +46,26 @@ TEST(ScreenLayout, PanelAndScrollBarRegions) {
     EXPECT_FALSE(in_scroll_bar(g, 1260, 250));
 }
 
-TEST(LeftDrag, TheVectorAndTheScrollOffsetWorkPerSixteenBitLane) {
-    const auto packed = [](int x, int y) { return (uint32_t(uint16_t(y)) << 16) | uint16_t(x); };
-    const LeftDrag d{LeftDragKind::ControlPoint, packed(100, 40), packed(90, 47)};
-    EXPECT_EQ(drag_dx(d), -10);
-    EXPECT_EQ(drag_dy(d), 7);
+TEST(DragState, TheVectorAndTheScrollOffsetWorkPerSixteenBitLane) {
+    const Drag d{DragKind::ControlPoint, DragButton::Left, 0, pack_position(100, 40), pack_position(90, 47)};
+    EXPECT_EQ(drag_vector(d).dx, -10);
+    EXPECT_EQ(drag_vector(d).dy, 7);
+    // Each lane wraps on its own: no borrow from x into y.
+    const MouseDelta wrapped = mouse_delta(pack_position(2, 5), pack_position(65535, 5));
+    EXPECT_EQ(wrapped.dx, 3);
+    EXPECT_EQ(wrapped.dy, 0);
 
     // The scroll offset is the high half of the whole 32-bit sum, as the mouse message
     // carries it: a move left of the press borrows one row.
     InputState in;
     in.scroll_total = uint32_t(20) << 16;
     EXPECT_EQ(panel_row_offset(in), 20);
-    in.left_drag = LeftDrag{LeftDragKind::ScrollBar, packed(1260, 100), packed(1262, 130)};
+    in.drags.held =
+        Drag{DragKind::ScrollBar, DragButton::Left, 0, pack_position(1260, 100), pack_position(1262, 130)};
     EXPECT_EQ(panel_row_offset(in), 50);
-    in.left_drag.current = packed(1255, 130);
+    in.drags.held.current = pack_position(1255, 130);
     EXPECT_EQ(panel_row_offset(in), 49);
-    in.left_drag.kind = LeftDragKind::LowerCorner;  // another drag leaves the panel where it is
+    in.drags.held.kind = DragKind::LowerCorner;  // another drag leaves the panel where it is
     EXPECT_EQ(panel_row_offset(in), 20);
 }
 

@@ -34,9 +34,9 @@ TEST(ControlNet, DrawsTheRowsAndColumnsOfThePatchInGreen) {
     uint16_t entries[16];
     for (int e = 0; e < 16; ++e) entries[e] = uint16_t(e);
     draw_control_net(entries, p.data(), v.frame.data(), W, H);
-    EXPECT_EQ(v.pixel(16, 10), NET_GREEN) << "row 0 between columns 0 and 1";
-    EXPECT_EQ(v.pixel(46, 46), NET_GREEN) << "row 3 between columns 2 and 3";
-    EXPECT_EQ(v.pixel(22, 40), NET_GREEN) << "column 1 between rows 2 and 3";
+    EXPECT_EQ(v.pixel(16, 10), PALETTE_GREEN) << "row 0 between columns 0 and 1";
+    EXPECT_EQ(v.pixel(46, 46), PALETTE_GREEN) << "row 3 between columns 2 and 3";
+    EXPECT_EQ(v.pixel(22, 40), PALETTE_GREEN) << "column 1 between rows 2 and 3";
     EXPECT_EQ(v.pixel(16, 16), 0u) << "inside a cell";
     EXPECT_EQ(v.pixel(50, 46), 0u) << "beyond the last column";
 }
@@ -57,12 +57,12 @@ TEST(ControlNet, HandlesAreDrawnOnlyInsideTheMarginAndRecordTheirIds) {
         std::vector<uint16_t> entries(16, 6);
         draw_control_handles(entries.data(), 1, p.data(), v.frame.data(), v.item.data(), W, H);
         int yellow = 0;
-        for (uint32_t px : v.frame) yellow += px == HANDLE_YELLOW;
+        for (uint32_t px : v.frame) yellow += px == CONTROL_HANDLE_COLOUR;
         EXPECT_EQ(yellow, c.drawn ? 36 : 0) << c.x << ", " << c.y;
         if (c.drawn) {
             const int x = int(std::nearbyint(c.x)), y = int(std::nearbyint(c.y));
-            EXPECT_EQ(v.pixel(x - 3, y - 3), HANDLE_YELLOW);
-            EXPECT_EQ(v.pixel(x + 2, y + 2), HANDLE_YELLOW);
+            EXPECT_EQ(v.pixel(x - 3, y - 3), CONTROL_HANDLE_COLOUR);
+            EXPECT_EQ(v.pixel(x + 2, y + 2), CONTROL_HANDLE_COLOUR);
             EXPECT_EQ(v.id(x - 3, y + 2), 6u);
             EXPECT_EQ(v.pixel(x + 3, y), 0u);
             EXPECT_EQ(v.pixel(x, y - 4), 0u);
@@ -93,7 +93,7 @@ TEST(ControlNet, APointSharedByFourPatchesEndsWithItsEntryValueAndLaterHandlesWi
     EXPECT_EQ(v.id(18, 22), 9u);
     EXPECT_EQ(v.id(19, 19), 3u) << "the later handle overwrites the shared pixels";
     EXPECT_EQ(v.id(24, 22), 3u);
-    EXPECT_EQ(v.pixel(17, 17), HANDLE_YELLOW);
+    EXPECT_EQ(v.pixel(17, 17), CONTROL_HANDLE_COLOUR);
     EXPECT_EQ(v.id(40, 40), 0u) << "ItemBuffer is 0 away from the handles";
     EXPECT_EQ(v.id(0, 0), 0u);
 }

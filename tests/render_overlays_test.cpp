@@ -65,7 +65,7 @@ TEST(FaceNormals, DrawnOnlyWhenBothEndsPassTheScreenTest) {
         TestMesh m = face_at(c.mx, c.my, c.n);
         OverlayView v;
         draw_face_normals(m.object, v.buffers);
-        EXPECT_EQ(v.count(OVERLAY_CYAN) > 0, c.drawn) << c.what;
+        EXPECT_EQ(v.count(PALETTE_CYAN) > 0, c.drawn) << c.what;
         OverlayView plain;
         draw_face_normals_plain(m.object, plain.buffers);
         EXPECT_EQ(v.frame, plain.frame) << c.what;
@@ -77,8 +77,8 @@ TEST(FaceNormals, LineRunsFromTheRoundedMeanAlongTheNormal) {
     OverlayView v;
     draw_face_normals(m.object, v.buffers);
     // A vertical line from (20, 10) to (20, 40): one pixel per row, nothing else.
-    EXPECT_EQ(v.count(OVERLAY_CYAN), 31);
-    for (int y = 10; y <= 40; ++y) EXPECT_EQ(v.at(20, y), OVERLAY_CYAN) << y;
+    EXPECT_EQ(v.count(PALETTE_CYAN), 31);
+    for (int y = 10; y <= 40; ++y) EXPECT_EQ(v.at(20, y), PALETTE_CYAN) << y;
 }
 
 TEST(VertexNormals, OneLinePerVertexWithTheSameScreenTest) {
@@ -92,8 +92,8 @@ TEST(VertexNormals, OneLinePerVertexWithTheSameScreenTest) {
     m.view_vertex_normals[2] = {0.4f, 0, 0};  // to (62, 50): past x = 60, not drawn
     OverlayView v;
     draw_vertex_normals(m.object, v.buffers);
-    for (int x = 10; x < 40; ++x) EXPECT_EQ(v.at(x, 10), OVERLAY_CYAN) << x;
-    for (int y = 20; y <= 50; ++y) EXPECT_EQ(v.at(40, y), OVERLAY_CYAN) << y;
+    for (int x = 10; x < 40; ++x) EXPECT_EQ(v.at(x, 10), PALETTE_CYAN) << x;
+    for (int y = 20; y <= 50; ++y) EXPECT_EQ(v.at(40, y), PALETTE_CYAN) << y;
     EXPECT_EQ(v.at(55, 50), 0u);
 }
 
@@ -112,9 +112,9 @@ TEST(Normals, FourLaneFormsMatchThePlainTwins) {
     draw_face_normals_plain(m.object, b.buffers);
     draw_vertex_normals(m.object, c.buffers);
     draw_vertex_normals_plain(m.object, d.buffers);
-    EXPECT_GT(a.count(OVERLAY_CYAN), 0);
+    EXPECT_GT(a.count(PALETTE_CYAN), 0);
     EXPECT_EQ(a.frame, b.frame);
-    EXPECT_GT(c.count(OVERLAY_CYAN), 0);
+    EXPECT_GT(c.count(PALETTE_CYAN), 0);
     EXPECT_EQ(c.frame, d.frame);
 }
 
@@ -179,8 +179,8 @@ TEST(CollidedEdges, GreenForSetBitsWithinTheEdgesTheyCover) {
     results.collided_edge_bits_count = 4;
     OverlayView v;
     draw_collided_edges(m.object, results, v.buffers);
-    EXPECT_EQ(v.at(20, 10), OVERLAY_GREEN);  // edge 0
-    EXPECT_EQ(v.at(36, 21), OVERLAY_GREEN);  // edge 3, (40, 20) to (25, 25)
+    EXPECT_EQ(v.at(20, 10), PALETTE_GREEN);  // edge 0
+    EXPECT_EQ(v.at(36, 21), PALETTE_GREEN);  // edge 3, (40, 20) to (25, 25)
     EXPECT_EQ(v.at(20, 20), 0u) << "edge 2 has no bit";
     EXPECT_EQ(v.at(20, 30), 0u) << "edge 4 lies beyond the edges the bits cover";
 }
@@ -198,7 +198,7 @@ TEST(TriangulationArea, StartValuesDrawTheWholeRectangleAndBothHandles) {
             const bool h1 = in_handle(x, y, 7, 7), h2 = in_handle(x, y, 57, 57);
             const bool outline =
                 (x >= 7 && x <= 57 && (y == 7 || y == 57)) || (y >= 7 && y <= 57 && (x == 7 || x == 57));
-            const uint32_t expected = h1 || h2 ? OVERLAY_YELLOW : outline ? OVERLAY_GREEN : 0u;
+            const uint32_t expected = h1 || h2 ? PALETTE_YELLOW : outline ? PALETTE_GREEN : 0u;
             ASSERT_EQ(v.at(x, y), expected) << x << ", " << y;
             const uint64_t p = uint64_t(y) * 64 + x;
             EXPECT_EQ(v.bit(2 * p + 1), h2) << x << ", " << y;
@@ -222,7 +222,7 @@ TEST(TriangulationArea, HandleOnlyWhereItsSquareKeepsClearOfTheBorder) {
         draw_triangulation_area(area, v.buffers);
         const uint64_t p = uint64_t(c.y) * 64 + uint64_t(c.x);
         EXPECT_EQ(v.bit(2 * p + 2), c.handle) << c.x << ", " << c.y;
-        EXPECT_EQ(v.count(OVERLAY_YELLOW), c.handle ? 72 : 36) << c.x << ", " << c.y;
+        EXPECT_EQ(v.count(PALETTE_YELLOW), c.handle ? 72 : 36) << c.x << ", " << c.y;
     }
 }
 

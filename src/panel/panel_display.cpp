@@ -10,6 +10,7 @@
 #include "panel/commands/mesh_report_command.h"
 #include "platform/draw_text.h"
 #include "render/line_drawing.h"
+#include "render/palette.h"
 #include "shell/app.h"
 
 namespace {
@@ -41,7 +42,7 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
     std::fill(scroll_bar, scroll_bar + SCROLL_BAR_WIDTH * SCROLL_BAR_HEIGHT, 0u);
 
     for (const ControlRecord& c : controls.records) {
-        draw_rectangle(c.x1, c.y1, c.x2, c.y2, FRAME_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
+        draw_rectangle(c.x1, c.y1, c.x2, c.y2, PALETTE_GREEN, panel, PANEL_WIDTH, PANEL_WIDTH, PANEL_HEIGHT);
         platform::draw_text(c.x1 + LABEL_DX, c.y1, panel, PANEL_WIDTH, c.label);
         if (const char* option = current_option_text(c)) {
             platform::draw_text(c.x1 + OPTION_DX, c.y1, panel, PANEL_WIDTH, option);
@@ -49,7 +50,7 @@ void draw_panel_bitmaps(const ControlTable& controls, int row_offset, uint32_t* 
     }
 
     const int t = std::clamp(row_offset, 0, 250);
-    draw_rectangle(5, std::min(5 + t, 225), 15, std::min(25 + t, 245), FRAME_GREEN, scroll_bar,
+    draw_rectangle(5, std::min(5 + t, 225), 15, std::min(25 + t, 245), PALETTE_GREEN, scroll_bar,
                    SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH, SCROLL_BAR_HEIGHT);
 }
 
@@ -140,17 +141,17 @@ void show_progress(App& app, uint64_t done, uint64_t total) {
     if (done > total) done = total;
     const int percent = int(done * 100 / total);
     constexpr int BAR_X0 = 5 + 8 * 11, BAR_X1 = STATUS_WIDTH - 8 * 5 - 5, BAR_Y0 = 6, BAR_Y1 = 24;
-    constexpr uint32_t GREEN = 0x00FF00;
     uint32_t* status = app.ui.panel->status;
     std::fill(status, status + STATUS_WIDTH * STATUS_HEIGHT, 0u);
     char name[11] = {};
     std::strncpy(name, app.ui.progress_name.c_str(), 10);
     platform::draw_text(5, 7, status, STATUS_WIDTH, name);
-    draw_rectangle(BAR_X0, BAR_Y0, BAR_X1, BAR_Y1, GREEN, status, STATUS_WIDTH, STATUS_WIDTH, STATUS_HEIGHT);
+    draw_rectangle(BAR_X0, BAR_Y0, BAR_X1, BAR_Y1, PALETTE_GREEN, status, STATUS_WIDTH, STATUS_WIDTH,
+                   STATUS_HEIGHT);
     const int filled = int(uint64_t(BAR_X1 - BAR_X0 - 4) * done / total);
     for (int y = BAR_Y0 + 2; y <= BAR_Y1 - 2; ++y)
         std::fill(status + y * STATUS_WIDTH + BAR_X0 + 2, status + y * STATUS_WIDTH + BAR_X0 + 2 + filled,
-                  GREEN);
+                  PALETTE_GREEN);
     char text[8];
     std::snprintf(text, sizeof text, "%3d%%", percent);
     platform::draw_text(BAR_X1 + 5, 7, status, STATUS_WIDTH, text);

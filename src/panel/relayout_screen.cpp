@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "panel/commands/bezier_commands.h"
-#include "panel/commands/placement_editor_command.h"
 #include "panel/commands/undo_commands.h"
-#include "panel/edit_drag.h"
+#include "panel/drags.h"
+#include "panel/editors/placement_drag.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
 
@@ -16,15 +15,7 @@ constexpr int MIN_SCREEN_WIDTH = 640, MIN_SCREEN_HEIGHT = 512;
 
 // Every drag holds client or view positions of the old layout.
 void end_drags(App& app) {
-    end_edit_drag(app);
-    stop_control_point_drag(app);
-    InputState& in = app.ui.input;
-    if (in.left_drag.kind == LeftDragKind::ScrollBar)
-        in.scroll_total += in.left_drag.current - in.left_drag.start;
-    in.left_drag = LeftDrag{};
-    in.turn_origin_x = 0;
-    in.grabbed_placement_handle = 0;
-    in.pan_active = false;
+    end_all_drags(app);
     end_undo_step(app);
 }
 

@@ -17,6 +17,7 @@
 // at (x, y - 30). Both are kept as the program has always had them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/screen_geometry.h"
@@ -51,6 +52,15 @@ inline LayoutPoint client_to_view(int x, int y) { return {x - 1, y - VIEW_Y}; }
 inline LayoutPoint view_to_client(int x, int y) { return {x + 1, y + VIEW_Y}; }
 // The view position the editors' presses and drags read.
 inline LayoutPoint client_to_edit_view(int x, int y) { return {x, y - VIEW_Y}; }
+// The pixel of the view's buffers an editor's press picks: edit-view position (x, y - 30)
+// with 1 <= x < W (the press lies in the view and reads no pixel of the next row) and
+// 0 <= y - 30 < H, as its index (y - 30) W + x.
+inline bool edit_view_pixel(const ScreenGeometry& g, int x, int y, size_t& index) {
+    if (x < 1 || x >= g.view_width || y < VIEW_Y || y >= g.view_height + VIEW_Y) return false;
+    const LayoutPoint v = client_to_edit_view(x, y);
+    index = size_t(v.y) * size_t(g.view_width) + size_t(v.x);
+    return true;
+}
 
 // ---- Panel and scroll bar ------------------------------------------------------------------
 
@@ -73,4 +83,14 @@ inline LayoutPoint client_to_panel(const ScreenGeometry& g, int x, int y, int ro
 inline bool in_scroll_bar(const ScreenGeometry& g, int x, int y) {
     const int sx = x - scroll_bar_x(g);
     return sx >= 0 && sx < 20 && y >= 0 && y < 250;
+}
+
+// ---- Placement editor ---------------------------------------------------------------------
+
+// The editor position of a client position, and whether it lies in the 400 x 400 editor.
+inline LayoutPoint client_to_placement(const ScreenGeometry& g, int x, int y) {
+    return {x - placement_editor_x(g), y - placement_editor_y(g)};
+}
+inline bool in_placement_editor(const LayoutPoint& p) {
+    return p.x >= 0 && p.x < 400 && p.y >= 0 && p.y < 400;
 }

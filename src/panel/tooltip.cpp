@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panel/control_descriptions.h"
+#include "panel/drags.h"
 #include "panel/panel_display.h"
 #include "platform/draw_text.h"
 #include "shell/app.h"
@@ -30,7 +31,7 @@ void track_tooltip(App& app, const platform::Message& m, double now) {
     if (!app.backend->interactive()) return;
     PanelTooltip& t = app.ui.tooltip;
     using platform::MessageKind;
-    if (m.kind == MessageKind::MouseMove && app.ui.input.left_drag.kind == LeftDragKind::None) {
+    if (m.kind == MessageKind::MouseMove && !left_button_drags(app.ui.input)) {
         const uint16_t under = control_under(app, m.x, m.y);
         if (under != t.control) {
             t.control = under;

@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "mesh/mesh_object.h"
+#include "render/palette.h"
 
-constexpr uint32_t NET_GREEN = 0x00FF00;
-constexpr uint32_t HANDLE_YELLOW = 0xFFFF00;
+// The handles' colour, which pick_control_point looks for in FrameBuffer.
+constexpr uint32_t CONTROL_HANDLE_COLOUR = PALETTE_YELLOW;
 
 // One patch: with P(i) the view control point named by entries[i], the twelve row
 // segments P(4r + c) - P(4r + c + 1) (r = 0..3, c = 0..2) and then the twelve column

@@ -22,7 +22,7 @@ void draw_collided_edges(const MeshObject& o, const AnalysisResults& r, PixelBuf
     const uint32_t n = std::min(o.edge_count, r.collided_edge_bits_count);
     for (uint32_t i = 0; i < n; ++i)
         if ((r.collided_edge_bits[i >> 3] >> (i & 7)) & 1)
-            draw_view_line(o, o.edges[i].lo, o.edges[i].hi, OVERLAY_GREEN, b);
+            draw_view_line(o, o.edges[i].lo, o.edges[i].hi, PALETTE_GREEN, b);
 }
 
 uint32_t chunk_colour(uint16_t chunk) {

@@ -14,7 +14,7 @@ Pixel rounded(const Float3& p) { return Pixel{round_to_int32(p.x), round_to_int3
 
 void segment(const Float3& p, const Float3& q, uint32_t* frame, int width, int height) {
     const Pixel a = rounded(p), b = rounded(q);
-    draw_line(a.x, a.y, b.x, b.y, 0, 0, width, height, frame, width, NET_GREEN);
+    draw_line(a.x, a.y, b.x, b.y, 0, 0, width, height, frame, width, PALETTE_GREEN);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void draw_control_handles(const uint16_t* patch_indices, uint32_t patch_count,
         for (int32_t y = p.y - 3; y <= p.y + 2; ++y)
             for (int32_t x = p.x - 3; x <= p.x + 2; ++x) {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
-                frame[at] = HANDLE_YELLOW;
+                frame[at] = CONTROL_HANDLE_COLOUR;
                 item[at] = point;
             }
     }

@@ -28,7 +28,7 @@ void draw_normal_lanes(__m128 from, __m128 tip, const NormalLanes& lanes, PixelB
     if (_mm_movemask_epi8(inside) != 0xFFFF) return;
     alignas(16) int32_t e[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(e), ends);
-    draw_line(e[0], e[1], e[2], e[3], 0, 0, b.width, b.height, b.frame, b.width, OVERLAY_CYAN);
+    draw_line(e[0], e[1], e[2], e[3], 0, 0, b.width, b.height, b.frame, b.width, PALETTE_CYAN);
 }
 
 void draw_normal_plain(float fx, float fy, float tx, float ty, PixelBuffers& b) {
@@ -36,7 +36,7 @@ void draw_normal_plain(float fx, float fy, float tx, float ty, PixelBuffers& b) 
     const int32_t x1 = round_to_int32(tx), y1 = round_to_int32(ty);
     if (!normal_end_inside(x0, y0, b.width, b.height) || !normal_end_inside(x1, y1, b.width, b.height))
         return;
-    draw_line(x0, y0, x1, y1, 0, 0, b.width, b.height, b.frame, b.width, OVERLAY_CYAN);
+    draw_line(x0, y0, x1, y1, 0, 0, b.width, b.height, b.frame, b.width, PALETTE_CYAN);
 }
 
 bool can_draw(const MeshObject& o, const PixelBuffers& b) { return o.view_vertices && b.frame; }

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-constexpr uint32_t FRAME_GREEN = 0x00FF00;
-
 // Line from (x0, y0) to (x1, y1) in `colour`. Drawn only when both endpoints satisfy
 // lx + 2 <= x <= ux - 1 and ly + 2 <= y <= uy - 1; otherwise nothing is written (no
 // clipping). Callers pass (0, 0) and (width, height) of the bitmap. A horizontal line is

@@ -10,12 +10,10 @@
 #include "mesh/analysis_results.h"
 #include "mesh/mesh_object.h"
 #include "raster/round_to_int.h"
+#include "render/palette.h"
 #include "render/pixel_buffers.h"
 
 constexpr float NORMAL_LENGTH = 30.0f;  // pixels; the view normals carry no zoom
-constexpr uint32_t OVERLAY_GREEN = 0x00FF00;
-constexpr uint32_t OVERLAY_CYAN = 0x00FFFF;
-constexpr uint32_t OVERLAY_YELLOW = 0xFFFF00;
 // The mesh report's edges, in colours no other overlay draws (the chunk colours have at
 // most four bits set in a row, so none of them is either).
 constexpr uint32_t OVERLAY_BOUNDARY_RED = 0xFF0000;

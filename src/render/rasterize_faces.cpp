@@ -10,6 +10,7 @@
 #include "render/face_copies.h"
 #include "render/frame_inputs.h"
 #include "render/line_drawing.h"
+#include "render/palette.h"
 #include "render/raster_inputs.h"
 #include "services/worker_group.h"
 
@@ -421,7 +422,7 @@ void draw_edge_lines(const FrameContext& frame) {
         if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx,
                                qy))
             continue;
-        draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, 0x00FF00);
+        draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, PALETTE_GREEN);
     }
 }
 

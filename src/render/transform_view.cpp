@@ -6,10 +6,6 @@
 
 namespace {
 
-void zoomed_rotation(const FrameContext& frame, float zoomed[9]) {
-    for (int i = 0; i < 9; ++i) zoomed[i] = frame.view.view_rotation[i] * frame.view.zoom;
-}
-
 void transform_control_points(FrameContext& frame, const float zoomed[9]) {
     if (frame.settings.bezier_surfaces && frame.control_points && frame.view_control_points &&
         frame.control_point_count > 0) {
@@ -60,7 +56,7 @@ void transform_normal_ranges(FrameContext& frame, uint32_t v_first, uint32_t v_e
 
 void transform_positions(FrameContext& frame) {
     float zoomed[9];
-    zoomed_rotation(frame, zoomed);
+    zoomed_view_matrix(frame.view, zoomed);
     transform_control_points(frame, zoomed);
     transform_vertex_range(frame, zoomed, 0, frame.object.vertex_count);
 }
@@ -72,7 +68,7 @@ void transform_normals(FrameContext& frame) {
 void transform_face_share(FrameContext& frame, int k, int n) {
     if (n < 1) n = 1;
     float zoomed[9];
-    zoomed_rotation(frame, zoomed);
+    zoomed_view_matrix(frame.view, zoomed);
     if (k == 0) transform_control_points(frame, zoomed);
     // The view face normals are read only by culling and the face-normals overlay; a frame
     // with neither leaves them as they were.
@@ -84,7 +80,7 @@ void transform_face_share(FrameContext& frame, int k, int n) {
 
 void transform_vertices(FrameContext& frame, uint32_t first, uint32_t end) {
     float zoomed[9];
-    zoomed_rotation(frame, zoomed);
+    zoomed_view_matrix(frame.view, zoomed);
     transform_vertex_range(frame, zoomed, first, end);
     transform_normal_ranges(frame, first, end, 0, 0);
 }

@@ -13,6 +13,10 @@ ViewState make_view_state(const ScreenGeometry& g) {
     return v;
 }
 
+void zoomed_view_matrix(const ViewState& view, float out[9]) {
+    for (int i = 0; i < 9; ++i) out[i] = view.view_rotation[i] * view.zoom;
+}
+
 void normalize_shadow_direction(ViewState& v) {
     float sum = 0;
     for (float c : v.shadow_direction) sum += c * c;

@@ -21,6 +21,10 @@ struct ViewState {
 // shadow direction).
 ViewState make_view_state(const ScreenGeometry& geometry);
 
+// The view matrix of the last frame with its zoom: view_rotation times zoom, element by
+// element. What the frame transforms by, and what the editors invert to write a drag back.
+void zoomed_view_matrix(const ViewState& view, float out[9]);
+
 // Scales the four lanes of shadow_direction by the reciprocal square root of their
 // sum of squares.
 void normalize_shadow_direction(ViewState& view);

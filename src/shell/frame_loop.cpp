@@ -11,8 +11,9 @@
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/mesh_report_command.h"
-#include "panel/edit_drag.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/control_point_drag.h"
+#include "panel/editors/edit_selection.h"
+#include "panel/editors/point_drag.h"
 #include "panel/panel_display.h"
 #include "panel/unsaved_changes.h"
 #include "panel/tooltip.h"
@@ -68,12 +69,9 @@ FrameContext frame_context(App& app) {
         frame.patch_indices = set->patch_indices.data();
         frame.patch_count = set->patch_count;
     }
-    const InputState& in = app.ui.input;
-    if (in.left_drag.kind == LeftDragKind::ControlPoint) {
+    if (control_point_drag_vector(app, frame.control_drag[0], frame.control_drag[1])) {
         frame.control_point_dragging = true;
         frame.selected_control_point = bezier.selected_control_point;
-        frame.control_drag[0] = float(drag_dx(in.left_drag));
-        frame.control_drag[1] = float(drag_dy(in.left_drag));
     }
     fill_frame_edit_drag(app, frame);
     return frame;

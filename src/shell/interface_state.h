@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panel/control_table.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 #include "panel/input_state.h"
 #include "panel/mesh_report_view.h"
 #include "panel/panel_bitmaps.h"

@@ -12,7 +12,6 @@
 #include "panel/commands/load_raw_texture.h"
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/mesh_report_command.h"
-#include "panel/commands/placement_editor_command.h"
 #include "panel/commands/quit_command.h"
 #include "panel/commands/randomize_shading.h"
 #include "panel/commands/rebuild_current_object.h"
@@ -21,7 +20,8 @@
 #include "panel/commands/save_object_as.h"
 #include "panel/commands/view_reset_command.h"
 #include "panel/commands/watertight_commands.h"
-#include "panel/edit_drag.h"
+#include "panel/editors/placement_drag.h"
+#include "panel/editors/point_drag.h"
 #include "panel/panel_display.h"
 #include "platform/platform.h"
 #include "render/draw_models.h"
@@ -49,7 +49,7 @@ void displacement_factor(App& app) {
     app.ui.displacement_divisor = displacement_divisor_for(app.ui.controls.value(CTRL_DSP_FACTOR));
 }
 // The held element belongs to the mode the markers showed at the press.
-void edit_mode(App& app) { end_edit_drag(app); }
+void edit_mode(App& app) { end_point_drag(app); }
 void pipe_quality(App& app) {
     show_lp_quality_in_use(app.ui.controls[CTRL_LP_QUALITY]);
     app.doc.pipe.curve.pipe_steps =

@@ -11,7 +11,7 @@
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/command_scope.h"
 #include "panel/commands/pass_report.h"
-#include "panel/edit_drag.h"
+#include "panel/editors/point_drag.h"
 #include "panel/unsaved_changes.h"
 #include "shell/app.h"
 

@@ -2,8 +2,8 @@
 #include "geometry/vector_math.h"
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/bezier_commands.h"
+#include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/rebuild_current_object.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
@@ -24,7 +24,7 @@ void set_pipe_segments_from_control(App& app) {
 
 void transform_pipe_points(PipeCurve& curve, const ViewState& view, const ScreenGeometry& geometry) {
     float zoomed[9];
-    for (int i = 0; i < 9; ++i) zoomed[i] = view.view_rotation[i] * view.zoom;
+    zoomed_view_matrix(view, zoomed);
     const uint32_t count = 3 * curve.pipe_segments + 1;
     transform_points(count, curve.pipe_control_points, curve.pipe_view_points, zoomed);
     const float cx = float(geometry.view_centre[0]), cy = float(geometry.view_centre[1]);

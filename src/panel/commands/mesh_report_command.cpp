@@ -6,7 +6,7 @@
 
 #include "mesh/geometry_fingerprint.h"
 #include "panel/commands/command_scope.h"
-#include "panel/commands/placement_editor_command.h"
+#include "panel/editors/placement_drag.h"
 #include "panel/mesh_report_display.h"
 #include "panel/screen_layout.h"
 #include "platform/platform.h"

@@ -6,7 +6,8 @@
 #include "panel/commands/command_table.h"
 #include "panel/commands/release_analysis_results.h"
 #include "panel/commands/undo_commands.h"
-#include "panel/edit_drag.h"
+#include "panel/editors/control_point_drag.h"
+#include "panel/editors/point_drag.h"
 #include "shell/app.h"
 
 namespace {

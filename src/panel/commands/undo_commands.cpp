@@ -7,7 +7,7 @@
 
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/release_analysis_results.h"
-#include "panel/edit_selection.h"
+#include "panel/drags.h"
 #include "panel/panel_display.h"
 #include "shell/app.h"
 #include "shell/undo_parts.h"
@@ -29,9 +29,7 @@ bool restore(App& app, ObjectSnapshot& s) {
         for (size_t j = 0; j < i; ++j) s.parts[j]->give_back();
         return false;
     }
-    stop_control_point_drag(app);
-    clear_edit_selection(app.ui.edit);
-    app.ui.input.grabbed_placement_handle = 0;
+    drop_object_drags(app);
     release_analysis_results(app);
     for (const std::unique_ptr<UndoPart>& part : s.parts) part->restore(app);
     if (app.ui.panel) draw_panel(app);
@@ -53,16 +51,7 @@ void begin_undo_step(App& app, const char* name, uint16_t stepped) {
     h.has_pending = true;
 }
 
-const char* drag_step_name(const App& app) {
-    if (app.ui.input.left_drag.kind == LeftDragKind::ControlPoint) return "Move ctrl point";
-    if (app.ui.input.grabbed_placement_handle != 0) return "Move placement";
-    const EditSelection& e = app.ui.edit;
-    if (!edit_selection_active(e)) return nullptr;
-    if (e.on_pipe) return "Move pipe point";
-    if (e.selected_face != NO_ITEM) return "Move face";
-    if (e.selected_edge != NO_ITEM) return "Move edge";
-    return "Move vertex";
-}
+const char* drag_step_name(const App& app) { return held_drag_undo_name(app); }
 
 void resume_drag_step(App& app) {
     if (app.doc.undo.has_pending) return;

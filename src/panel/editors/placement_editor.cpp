@@ -1,9 +1,10 @@
-#include "panel/placement_editor.h"
+#include "panel/editors/placement_editor.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "panel/panel_bitmaps.h"
+#include "render/palette.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ void draw_handle(uint32_t* placement, int x, int y, uint32_t tag, uint32_t colou
 
 void draw_placement_editor(const Placement& at, uint32_t* placement) {
     std::fill(placement, placement + PLACEMENT_WIDTH * PLACEMENT_HEIGHT, PLACEMENT_BACKGROUND);
-    draw_handle(placement, at.merged_position[0], at.merged_position[1], 1, 0x00FFFF);
-    draw_handle(placement, 5, at.merged_position[2], 2, 0xFF00FF);
-    draw_handle(placement, 390, at.merged_scale, 3, 0xFFFF00);
+    draw_handle(placement, at.merged_position[0], at.merged_position[1], 1, PALETTE_CYAN);
+    draw_handle(placement, 5, at.merged_position[2], 2, PALETTE_MAGENTA);
+    draw_handle(placement, 390, at.merged_scale, 3, PALETTE_YELLOW);
 }
 
 int placement_handle_at(const uint32_t* placement, int px, int py) {

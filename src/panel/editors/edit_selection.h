@@ -8,6 +8,7 @@
 
 #include "mesh/mesh_object.h"
 #include "panel/control_table.h"
+#include "render/palette.h"
 
 constexpr uint32_t NO_ITEM = 0xFFFFFFFF;  // ItemBuffer pixel without a marker; no selection
 
@@ -27,17 +28,15 @@ inline bool edit_selection_active(const EditSelection& s) {
 // No selection.
 void clear_edit_selection(EditSelection& selection);
 
-constexpr uint32_t MARKER_YELLOW = 0xFFFF00;
-
 // One marker: the 6 x 6 square over columns x - 3 .. x + 2 and rows y - 3 .. y + 2,
-// MARKER_YELLOW in the frame and id in the item buffer (both width pixels a row). The
+// PALETTE_YELLOW in the frame and id in the item buffer (both width pixels a row). The
 // caller has checked that the square lies inside the buffers. Each row is one four-pixel
 // and one two-pixel store; the plain twin writes pixel by pixel.
 void draw_marker_square(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id);
 void draw_marker_square_plain(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id);
 
 // One marker per point: a 6 x 6 square over columns x - 3 .. x + 2 and rows y - 3 .. y + 2
-// around the point rounded to the nearest integers (ties to even), yellow 0xFFFF00 in the
+// around the point rounded to the nearest integers (ties to even), PALETTE_YELLOW in the
 // frame and id i in the item buffer, drawn only when 4 <= x < W - 4 and 4 <= y < H - 4. A
 // later marker overwrites an earlier one where they overlap.
 void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item, int width,

@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "geometry/vector_math.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 
 namespace {
 

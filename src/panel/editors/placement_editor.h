@@ -12,9 +12,9 @@ constexpr uint32_t PLACEMENT_BACKGROUND = 0xFF1F1F1F;  // dark grey, tag 0xFF
 // Fills the bitmap with PLACEMENT_BACKGROUND, then draws three 5 x 5 handles, each over
 // columns x - 5 .. x - 1 and rows y - 2 .. y + 2 with x and y first clamped to 5 .. 395,
 // in pixels (tag << 24) | colour:
-//   tag 1, cyan 0x00FFFF,    at (merged_position x, merged_position y);
-//   tag 2, magenta 0xFF00FF, at (5, merged_position z);
-//   tag 3, yellow 0xFFFF00,  at (390, merged_scale).
+//   tag 1, PALETTE_CYAN,    at (merged_position x, merged_position y);
+//   tag 2, PALETTE_MAGENTA, at (5, merged_position z);
+//   tag 3, PALETTE_YELLOW,  at (390, merged_scale).
 // The top byte is the tag and is not shown.
 void draw_placement_editor(const Placement& at, uint32_t* placement);
 

@@ -1,6 +1,6 @@
 // Markers on a list of points, drawn into the frame and, with the point's index, into the
 // item buffer that picking reads.
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 #include "raster/round_to_int.h"
 
 void draw_point_markers(const Float3* points, uint32_t count, uint32_t* frame, uint32_t* item, int width,

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "mesh/object_storage.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
 #include "raster/round_to_int.h"
 
 namespace {
@@ -71,7 +71,7 @@ void draw_markers(const MeshObject& object, EditMesh mode, uint32_t* frame, uint
 }  // namespace
 
 void draw_marker_square(uint32_t* frame, uint32_t* item, int width, int x, int y, uint32_t id) {
-    const __m128i yellow = _mm_set1_epi32(int(MARKER_YELLOW));
+    const __m128i yellow = _mm_set1_epi32(int(PALETTE_YELLOW));
     const __m128i ids = _mm_set1_epi32(int(id));
     size_t k = size_t(y - 3) * size_t(width) + size_t(x - 3);
     for (int row = 0; row < 6; ++row, k += size_t(width)) {
@@ -86,7 +86,7 @@ void draw_marker_square_plain(uint32_t* frame, uint32_t* item, int width, int x,
     for (int row = y - 3; row <= y + 2; ++row) {
         for (int column = x - 3; column <= x + 2; ++column) {
             const size_t k = size_t(row) * size_t(width) + size_t(column);
-            frame[k] = MARKER_YELLOW;
+            frame[k] = PALETTE_YELLOW;
             item[k] = id;
         }
     }

@@ -6,17 +6,15 @@
 
 #include "mesh/object_storage.h"
 #include "panel/commands/long_pipe_editor.h"
-#include "panel/edit_drag.h"
-#include "panel/edit_selection.h"
+#include "panel/editors/edit_selection.h"
+#include "panel/editors/point_drag.h"
 #include "raster/round_to_int.h"
 #include "render/line_drawing.h"
+#include "render/palette.h"
 #include "render/render_frame.h"
 #include "shell/app.h"
 
 namespace {
-
-constexpr uint32_t SAMPLE_WHITE = 0xFFFFFF;
-constexpr uint32_t POLYGON_GREEN = 0x00FF00;
 
 // Nearest integer, ties to even; NaN and huge values give INT_MIN, outside every view.
 bool inside(int x, int y, int width, int height) { return x >= 0 && x < width && y >= 0 && y < height; }
@@ -29,7 +27,7 @@ void draw_control_polygon(const Float3* view_points, uint32_t segments, uint32_t
         const int x0 = round_to_int32(view_points[i].x), y0 = round_to_int32(view_points[i].y);
         const int x1 = round_to_int32(view_points[i + 1].x), y1 = round_to_int32(view_points[i + 1].y);
         if (!inside(x0, y0, width, height) || !inside(x1, y1, width, height)) continue;
-        draw_line(x0, y0, x1, y1, 0, 0, width, height, frame, width, POLYGON_GREEN);
+        draw_line(x0, y0, x1, y1, 0, 0, width, height, frame, width, PALETTE_GREEN);
     }
 }
 
@@ -56,7 +54,7 @@ void pipe_editor_frame(App& app) {
     const Float3* samples = buffers.curve_points;
     for (uint32_t i = 0; i < app.doc.pipe.samples.sample_count; ++i) {
         const int x = round_to_int32(samples[i].x), y = round_to_int32(samples[i].y);
-        if (inside(x, y, width, height)) buffers.frame[size_t(y) * width + x] = SAMPLE_WHITE;
+        if (inside(x, y, width, height)) buffers.frame[size_t(y) * width + x] = PALETTE_WHITE;
     }
     draw_control_polygon(curve.pipe_view_points, curve.pipe_segments, buffers.frame, width, height);
     fill_dwords(buffers.item, pixels, NO_ITEM);

@@ -1,0 +1,13 @@
+#include "panel/texture_pan_drag.h"
+
+#include "panel/scroll_texture.h"
+#include "shell/app.h"
+
+bool pick_texture_pan(App&, const Pointer&, Drag&) { return true; }
+
+bool move_texture_pan(App& app, Drag& drag, const Pointer& p) {
+    const MouseDelta d = mouse_delta(drag.current, p.packed);
+    drag.current = p.packed;
+    scroll_texture(app.view.maps->texture_map, d.dx, d.dy);
+    return false;
+}
