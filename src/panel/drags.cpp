@@ -127,7 +127,8 @@ void end_all_drags(App& app) {
     end_point_drag(app);
     stop_control_point_drag(app);
     InputState& in = app.ui.input;
-    if (in.drags.held.kind == DragKind::ScrollBar) in.scroll_total += in.drags.held.current - in.drags.held.start;
+    if (in.drags.held.kind == DragKind::ScrollBar)
+        in.scroll_total += in.drags.held.current - in.drags.held.start;
     in.drags = DragState{};
 }
 
