@@ -118,6 +118,21 @@ TEST(EndToEndInput, CustomRotationFollowsTheLastDragOnly) {
     EXPECT_TRUE(same_region(s.images[0], s.images[2], 0, 30, VIEW_W, 30 + VIEW_H));
 }
 
+TEST(EndToEndInput, TheTurnEndsWithTheButtonThatStartedItNotWithTheOther) {
+    // "rotary" at "cust": a left drag turns the view; the right button pressed and let go
+    // meanwhile (its texture pan) leaves the turn running; after the left release a move
+    // turns nothing.
+    Shots s = run_with_shots(GOURAUD +
+                             "key F12\nkey F12\nkey F12\n"
+                             "ldown 400 400\nmove 440 400\nframes 1\nSHOT\n"
+                             "rdown 440 400\nrup 440 400\nmove 480 400\nframes 1\nSHOT\n"
+                             "lup 480 400\nmove 520 400\nframes 1\nSHOT\n");
+    ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+    ASSERT_EQ(s.images.size(), 3u);
+    EXPECT_FALSE(same_region(s.images[0], s.images[1], 0, 30, VIEW_W, 30 + VIEW_H));
+    EXPECT_TRUE(same_region(s.images[1], s.images[2], 0, 30, VIEW_W, 30 + VIEW_H));
+}
+
 TEST(EndToEndInput, DragsThatStartOnThePanelSideNeverTurnTheView) {
     // "rotary" at "cust"; then the scroll bar dragged 50 rows down, a press on "mot. blur"
     // moved over the panel, and a press on the statistics moved into the view.
