@@ -511,4 +511,28 @@ TEST(Watertight, EveryReal3dsFileKeepsItsSoundPartsSound) {
     if (files == 0) GTEST_SKIP() << "no 3DS file in the test data";
 }
 
+TEST(Watertight, RandomSoupsStayConsistent) {
+    // Repeated corners, degenerate and duplicate faces, non-manifold edges everywhere.
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        const TestMesh m = make_random_mesh(24 + seed % 20, 20 + seed, seed);
+        TestObject t(m.vertices, m.faces);
+        const EdgeCheck before = check_edges(t.object);
+        CloseHolesResult closed;
+        ASSERT_TRUE(close_holes(t.object, 0, closed, Feedback{}));
+        OrientResult oriented;
+        ASSERT_TRUE(orient_faces(t.object, oriented, Feedback{}));
+        const EdgeCheck after = check_edges(t.object);
+        EXPECT_LE(after.non_manifold, before.non_manifold);
+        EXPECT_EQ(after.degenerate, before.degenerate);
+        EXPECT_EQ(after.misoriented, oriented.misoriented_edges);
+        EXPECT_EQ(t.object.face_count, m.faces.size() + closed.faces_added);
+        for (uint32_t f = 0; f < t.object.face_count; ++f) {
+            const Face& g = t.object.faces[f];
+            ASSERT_TRUE(g.a < t.object.vertex_count && g.b < t.object.vertex_count &&
+                        g.c < t.object.vertex_count);
+        }
+    }
+}
+
 }  // namespace
