@@ -34,6 +34,9 @@ bool meets_other_face(const EscapeRays& rays, uint32_t f, const double origin[3]
     const FaceBoxTree& tree = *rays.tree;
     double inverse[3];
     for (int axis = 0; axis < 3; ++axis) inverse[axis] = 1.0 / direction[axis];
+    int main_axis = 0;
+    if (std::fabs(direction[1]) > std::fabs(direction[main_axis])) main_axis = 1;
+    if (std::fabs(direction[2]) > std::fabs(direction[main_axis])) main_axis = 2;
     // Depth-first: when a node of depth d is taken, path[0..d-1] hold its ancestors.
     struct Entry {
         uint32_t node, depth;
@@ -52,12 +55,11 @@ bool meets_other_face(const EscapeRays& rays, uint32_t f, const double origin[3]
             // near the face ends the search soonest.
             const FaceBoxNode& left = tree.nodes[node.first];
             const FaceBoxNode& right = tree.nodes[node.first + 1];
-            double along_left = 0, along_right = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                along_left += (double(left.lo[axis]) + left.hi[axis]) * direction[axis];
-                along_right += (double(right.lo[axis]) + right.hi[axis]) * direction[axis];
-            }
-            const bool left_first = along_left <= along_right;
+            // Compared along the direction's largest axis only: cheap, and right where it
+            // matters.
+            const int a = main_axis;
+            const bool left_first =
+                (left.lo[a] + left.hi[a] <= right.lo[a] + right.hi[a]) == (direction[a] >= 0.0);
             stack[top++] = {left_first ? node.first + 1 : node.first, entry.depth + 1};
             stack[top++] = {left_first ? node.first : node.first + 1, entry.depth + 1};
             continue;
