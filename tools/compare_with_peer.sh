@@ -15,7 +15,13 @@
 set -euo pipefail
 peer_dir=$(cd "$1" && pwd); out=$2; shift 2
 REPS=${REPS:-3}; CORESETS=${CORESETS:-"0,1 0-3"}
-SIZES=${SIZES:-"1000 10000 100000 1000000"}; SHADES=${SHADES:-"flat gouraud"}
+SIZES=${SIZES:-"1000 10000 100000 1000000"}
+if [ -z "${PAIRS:-}" ]; then
+    PAIRS=""
+    for shade in ${SHADES:-flat gouraud}; do
+        case $shade in flat) PAIRS="$PAIRS flat:1" ;; gouraud) PAIRS="$PAIRS gouraud:2" ;; *) PAIRS="$PAIRS $shade:2" ;; esac
+    done
+fi
 mkdir -p "$(dirname "$out")"
 work="$(cd "$(dirname "$out")" && pwd)/peer-work"
 peer="$work/build/glpeer"
@@ -35,19 +41,20 @@ done
 for cores in $CORESETS; do
     case $cores in *,*) threads=1 ;; *) threads=3 ;; esac
     for n in $SIZES; do
-        for shade in $SHADES; do
-            # The program starts on draw model 18; "dr. model" steps to 1 (flat) or 2 (Gouraud).
-            if [ "$shade" = flat ]; then steps=5; else steps=6; fi
+        for pair in $PAIRS; do
+            shade=${pair%%:*}; model=${pair#*:}
+            # The program starts on draw model 18; each "dr. model" step adds one (mod 22).
+            steps=$(((model + 4) % 22))
             frames=90; [ "$n" -ge 1000000 ] && frames=30
             script=$(for _ in $(seq $steps); do echo "key Space"; done; echo "frames 3"; echo "timed $frames")
             for rep in $(seq "$REPS"); do
                 fps=$(taskset -c "$cores" "$peer" --threads $threads --warmup 3 --frames 5 --min-time 1.5 \
                     --mesh "$work/meshes/sphere_$n.mesh" --shade "$shade" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p')
-                echo "cores=$cores tris=$n shade=$shade prog=peer rep=$rep fps=$fps" >>"$out"
-                for pair in "$@"; do
-                    fps=$(echo "$script" | taskset -c "$cores" "${pair#*=}" --headless --script - \
+                echo "cores=$cores tris=$n shade=$shade model=$model prog=peer rep=$rep fps=$fps" >>"$out"
+                for program in "$@"; do
+                    fps=$(echo "$script" | taskset -c "$cores" "${program#*=}" --headless --script - \
                         "$work/meshes/sphere_$n.3ds" 2>/dev/null | sed -n 's/^timed: .*(\([0-9.]*\) fps)/\1/p')
-                    echo "cores=$cores tris=$n shade=$shade prog=${pair%%=*} rep=$rep fps=$fps" >>"$out"
+                    echo "cores=$cores tris=$n shade=$shade model=$model prog=${program%%=*} rep=$rep fps=$fps" >>"$out"
                 done
             done
         done
@@ -58,7 +65,7 @@ done
 sort -t' ' -k1,1 -k2,2 "$out" | awk '
     { for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
       if (f["fps"] == "") next
-      cell = f["cores"] " | " f["tris"] " | " f["shade"]; key = cell SUBSEP f["prog"]
+      cell = f["cores"] " | " f["tris"] " | " f["shade"] " | " f["model"]; key = cell SUBSEP f["prog"]
       if (!(cell in seen)) { seen[cell] = 1; cells[++ncells] = cell }
       if (!(f["prog"] in pseen)) { pseen[f["prog"]] = 1; progs[++nprogs] = f["prog"] }
       v[key, ++count[key]] = f["fps"] + 0 }
@@ -67,9 +74,9 @@ sort -t' ' -k1,1 -k2,2 "$out" | awk '
         for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
         lo = a[1]; hi = a[n]; return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
     END {
-        printf "| cores | triangles | shading |"; for (p = 1; p <= nprogs; ++p) printf " %s |", progs[p]
+        printf "| cores | triangles | peer mode | model |"; for (p = 1; p <= nprogs; ++p) printf " %s |", progs[p]
         for (p = 1; p <= nprogs; ++p) if (progs[p] != "peer") printf " %s / peer |", progs[p]; print ""
-        printf "|---|---|---|"; for (p = 1; p < 2 * nprogs; ++p) printf "---|"; print ""
+        printf "|---|---|---|---|"; for (p = 1; p < 2 * nprogs; ++p) printf "---|"; print ""
         for (c = 1; c <= ncells; ++c) {
             printf "| %s |", cells[c]
             for (p = 1; p <= nprogs; ++p) {
