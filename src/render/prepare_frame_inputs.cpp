@@ -111,6 +111,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
     class_copies.clear();
     FaceCopyTable copies;
     const bool merge = !frame.keep_face_copies;
+    const int view_width = frame.buffers.width, view_height = frame.buffers.height;
     uint64_t area = 0;
     for (uint32_t f = first; f < end; ++f) {
         if (cull && !std::signbit(face_normals[f].z)) continue;
@@ -123,8 +124,11 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         if (!face_has_area(p)) continue;
         if (drop_empty && !triangle_rows_may_draw(p, top, bottom)) continue;
         if (drop_empty_gouraud && bottom - top == 2 && !gouraud_two_rows_may_draw(p)) continue;
+        const int left = std::min({int(p[0].x), int(p[1].x), int(p[2].x)});
+        const int right = std::max({int(p[0].x), int(p[1].x), int(p[2].x)});
+        const int64_t box = int64_t(right - left) * (bottom - top);
         uint32_t face_class = NO_FACE_COPY;
-        if (merge && face_is_large(p)) {
+        if (merge && box >= LARGE_FACE_PIXELS) {
             const int slot = find_face_copy(copies, object, f, uint32_t(class_copies.size()));
             if (slot >= 0) {
                 if (counts) ++class_copies[copies.value[slot]];
@@ -135,7 +139,11 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
                 class_copies.push_back(1);
             }
         }
-        area += face_box_area(p, frame.buffers.width, frame.buffers.height);
+        // Half the box cut to the view; a box inside it (nearly every face) is already known.
+        if (left >= 0 && right <= view_width && top >= 0 && bottom <= view_height)
+            area += uint64_t(box) / 2;
+        else
+            area += face_box_area(p, view_width, view_height);
         for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
             FaceBin& bin = bins[b];
             if (bin.count == bin.faces.size()) {
