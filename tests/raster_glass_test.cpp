@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "raster/float_fillers.h"
+#include "raster/layer_cap.h"
 #include "raster_float_fixture.h"
 #include "render/depth_prepass.h"
 
@@ -35,6 +38,51 @@ TEST(DepthPrepass, SpanPastBothEdgesCoversTheRowAndRowZeroIsNeverDrawn) {
     prepass(flat_face(-5, -5, 30, 0, -5, 3, 10.0f), view);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(TEST_Z_CLEAR, view.depth(x, 0)) << x;
     EXPECT_EQ(10.0f, view.depth(0, 1));
+}
+
+// The four-pixel depth raster against its plain twin, bit for bit: random faces over and
+// past the view (spans clipped on both sides, rows above and below), thin slivers, equal
+// and NaN depths, over the whole view, quadrants and thin strips, and with a limit on
+// fragments per pixel that closes some pixels part way.
+TEST(DepthPrepass, FourPixelRasterEqualsThePlainWalkBitForBit) {
+    const int w = 61, h = 47;
+    std::vector<TestFace> faces = random_faces(120, w, h, 17);
+    faces.push_back(flat_face(-30, 3, 200, 4, 5, 40, 12.5f));
+    faces.push_back(flat_face(3, 1, 4, 46, 5, 20, 7.0f));
+    faces.push_back(flat_face(0, 10, 60, 10, 30, 10, 1.0f));
+    TestFace odd = flat_face(2, 2, 50, 9, 20, 44, 3.0f);
+    odd.depths[1] = std::numeric_limits<float>::quiet_NaN();
+    faces.push_back(odd);
+    std::vector<Quadrant> bands = {Quadrant{0, h, 0, w}, Quadrant{13, 14, 0, w}, Quadrant{5, 37, 0, w}};
+    for (int k = 0; k < 4; ++k) bands.push_back(view_quadrant(k, w, h));
+    for (bool capped : {false, true}) {
+        for (const Quadrant& band : bands) {
+            std::vector<float> sse(size_t(w) * h, TEST_Z_CLEAR), plain(sse);
+            std::vector<uint8_t> count_a(sse.size()), count_b(sse.size());
+            std::vector<uint16_t> next_a(sse.size()), next_b(sse.size());
+            LayerCap cap_a{count_a.data(), next_a.data(), w}, cap_b{count_b.data(), next_b.data(), w};
+            open_layer_cap(cap_a, 0, h, 0, w);
+            open_layer_cap(cap_b, 0, h, 0, w);
+            // Close a block of pixels and leave others one fragment short of the limit.
+            for (const LayerCap* cap : {&cap_a, &cap_b}) {
+                for (int y = 20; y < 30; ++y) take_fragments(*cap, y, 10, 25, LAYER_LIMIT);
+                for (int y = 31; y < 33; ++y) take_fragments(*cap, y, 0, w, LAYER_LIMIT - 1);
+            }
+            Quadrant a = band, b = band;
+            if (capped) {
+                a.layers = &cap_a;
+                b.layers = &cap_b;
+            }
+            for (const TestFace& f : faces) {
+                nearest_depth_triangle_in(f.points, f.depths, w, a, sse.data());
+                nearest_depth_triangle_in_plain(f.points, f.depths, w, b, plain.data());
+            }
+            EXPECT_EQ(0, std::memcmp(sse.data(), plain.data(), sse.size() * sizeof(float)))
+                << band.ymin << ".." << band.ymax << " capped " << capped;
+            EXPECT_EQ(count_a, count_b);
+            EXPECT_GT(std::count_if(sse.begin(), sse.end(), [](float z) { return z != TEST_Z_CLEAR; }), 50);
+        }
+    }
 }
 
 // Glass lights |n.z|: every normal is turned away from the viewer, so these tests light

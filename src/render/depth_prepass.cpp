@@ -51,9 +51,7 @@ namespace {
 
 void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
                       float* zbuffer) {
-    walk_depth_triangle(points, depths, width, band, [&](size_t i, float z) {
-        if (z < zbuffer[i]) zbuffer[i] = z;
-    });
+    nearest_depth_triangle_in(points, depths, width, band, zbuffer);
 }
 
 void nearest4_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,

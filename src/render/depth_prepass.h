@@ -19,6 +19,14 @@ ScreenPoint placed_screen_point(const Float3& placed);
 void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
                             float* zbuffer);
 
+// The same within `band` (a tile or quadrant, and the frame's limit on fragments per
+// pixel when it has one), its spans four pixels at a time; the plain twin walks the lit
+// fillers' setup pixel by pixel. Both leave the same depths, bit for bit.
+void nearest_depth_triangle_in(const ScreenPoint points[3], const float depths[3], int width,
+                               const Quadrant& band, float* zbuffer);
+void nearest_depth_triangle_in_plain(const ScreenPoint points[3], const float depths[3], int width,
+                                     const Quadrant& band, float* zbuffer);
+
 // One pixel of the four-nearest pass: z enters the four slots before the first slot it is
 // smaller than (not at all when there is none), the last slot dropping out. Any slot
 // contents, sorted or not, NaN or not, give the same result in both forms.
