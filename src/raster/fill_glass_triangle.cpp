@@ -1,5 +1,7 @@
 // Draw model 17: glass. Every surface over a pixel adds its light, so hidden surfaces show
 // through; only the front surface (the pre-pass's nearest depth) carries the highlight.
+#include <type_traits>
+
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"
 #include "raster/pixel_lighting.h"
@@ -11,6 +13,9 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                     const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                     const LightShadingRecord records[3], uint32_t copies) {
     using T = typename GroupOf<V>::type;
+    // The four-lane form leaves out work that cannot change a bit; the plain twin does all
+    // of it and is the reference the tests compare with.
+    constexpr bool skips_dead_lanes = std::is_same<V, Sse4>::value;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
@@ -27,13 +32,24 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             n.z = lanes_abs(n.z);
             const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
             T acc[3] = {zero, zero, zero};
-            max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
-                const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
-                for (int k = 0; k < 3; ++k) {
-                    const T p = lanes_select(front, d8 * light.specular[l][k], zero);
-                    v[k] = lanes_min(limit, (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k]);
-                }
-            });
+            if (skips_dead_lanes && !mask_any(front)) {
+                // No pixel of the group is on the front surface: the highlight is +0 in every
+                // lane. Adding it changes at most the sign of a zero sum, and a zero never
+                // replaces the maximum (which starts at +0 and takes a light only when it is
+                // larger), so acc gets the same bits without it.
+                max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                    for (int k = 0; k < 3; ++k)
+                        v[k] = lanes_min(limit, d * light.diffuse_half[l][k] + light.ambient_half[l][k]);
+                });
+            } else {
+                max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                    const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                    for (int k = 0; k < 3; ++k) {
+                        const T p = lanes_select(front, d8 * light.specular[l][k], zero);
+                        v[k] = lanes_min(limit, (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k]);
+                    }
+                });
+            }
             const auto old = group_load_pixels(frame + i, count, T{});
             group_store_pixels(
                 frame + i, group_add_saturated(old, scaled(group_pack(acc[0], acc[1], acc[2], 0))), count);
