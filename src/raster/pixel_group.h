@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "raster/float_lanes.h"
 #include "raster/layer_cap.h"
@@ -73,12 +74,36 @@ inline float group_offsets<float>(int32_t first) {
 // pixel outside it (those may belong to another worker).
 template <class T>
 T group_load(const float* p, int count);
+// The short forms assemble the lanes in registers: a group put together in memory and read
+// back at once would wait for its separate stores to drain.
+inline __m128i load_short_words(const void* p, int count) {
+    const char* c = static_cast<const char*>(p);
+    int32_t w0, w2;
+    std::memcpy(&w0, c, 4);
+    if (count == 1) return _mm_cvtsi32_si128(w0);
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+    if (count == 2) return low;
+    std::memcpy(&w2, c + 8, 4);
+    return _mm_unpacklo_epi64(low, _mm_cvtsi32_si128(w2));
+}
+inline void store_short_words(void* p, __m128i a, int count) {
+    char* c = static_cast<char*>(p);
+    if (count == 1) {
+        const int32_t w0 = _mm_cvtsi128_si32(a);
+        std::memcpy(c, &w0, 4);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c), a);
+    if (count == 3) {
+        const int32_t w2 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(a, a));
+        std::memcpy(c + 8, &w2, 4);
+    }
+}
+
 template <>
 inline Sse4 group_load<Sse4>(const float* p, int count) {
     if (count == 4) return {_mm_loadu_ps(p)};
-    alignas(16) float lanes[4] = {0, 0, 0, 0};
-    for (int j = 0; j < count; ++j) lanes[j] = p[j];
-    return {_mm_load_ps(lanes)};
+    return {_mm_castsi128_ps(load_short_words(p, count))};
 }
 template <>
 inline float group_load<float>(const float* p, int) {
@@ -100,9 +125,7 @@ inline void group_store(float* p, Sse4 a, int count) {
         _mm_storeu_ps(p, a.v);
         return;
     }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, a.v);
-    for (int j = 0; j < count; ++j) p[j] = lanes[j];
+    store_short_words(p, _mm_castps_si128(a.v), count);
 }
 inline void group_store(float* p, float a, int) { *p = a; }
 
@@ -149,9 +172,7 @@ inline float group_byte(uint32_t word, int k) { return static_cast<float>((word 
 
 inline SseInts group_load_pixels(const uint32_t* p, int count, Sse4) {
     if (count == 4) return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
-    alignas(16) uint32_t lanes[4] = {0, 0, 0, 0};
-    for (int j = 0; j < count; ++j) lanes[j] = p[j];
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(lanes))};
+    return {load_short_words(p, count)};
 }
 inline uint32_t group_load_pixels(const uint32_t* p, int, float) { return *p; }
 inline void group_store_pixels(uint32_t* p, SseInts a, int count) {
@@ -159,9 +180,7 @@ inline void group_store_pixels(uint32_t* p, SseInts a, int count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v);
         return;
     }
-    alignas(16) uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a.v);
-    for (int j = 0; j < count; ++j) p[j] = lanes[j];
+    store_short_words(p, a.v, count);
 }
 inline void group_store_pixels(uint32_t* p, uint32_t a, int) { *p = a; }
 inline SseInts group_select_pixels(SseMask mask, SseInts yes, SseInts no) {
