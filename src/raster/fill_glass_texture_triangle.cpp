@@ -37,7 +37,8 @@ void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3]
                 // maximum (it starts at +0), so acc keeps its bits.
                 max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                     const T dp = lanes_max(d, zero);
-                    for (int k = 0; k < 3; ++k) v[k] = dp * light.diffuse_half[l][k] + light.ambient_half[l][k];
+                    for (int k = 0; k < 3; ++k)
+                        v[k] = dp * light.diffuse_half[l][k] + light.ambient_half[l][k];
                 });
             } else {
                 max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {

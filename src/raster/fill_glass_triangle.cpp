@@ -46,7 +46,8 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                     const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
                     for (int k = 0; k < 3; ++k) {
                         const T p = lanes_select(front, d8 * light.specular[l][k], zero);
-                        v[k] = lanes_min(limit, (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k]);
+                        v[k] =
+                            lanes_min(limit, (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k]);
                     }
                 });
             }
