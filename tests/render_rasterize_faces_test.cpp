@@ -239,7 +239,7 @@ TEST(RasterizeFaces, LineModelDrawsOnlyEdgesInsideTheLineBounds) {
         m.wire();
         m.set_view_from_object();
         FrameContext frame = f.context();
-        rasterize_faces(frame, 1);
+        rasterize_faces(frame, ALL_PARTS);
         int drawn = 0;
         for (uint32_t p : f.frame) {
             drawn += p != 0;
@@ -260,7 +260,7 @@ TEST(RasterizeFaces, NodeModelRoundsVerticesToPixels) {
     m.wire();
     m.set_view_from_object();
     FrameContext frame = f.context();
-    rasterize_faces(frame, 1);
+    rasterize_faces(frame, ALL_PARTS);
     EXPECT_EQ(f.frame[6 * 64 + 0], 0x00FFFFFFu);
     EXPECT_EQ(f.frame[8 * 64 + 2], 0x00FFFFFFu);
     int drawn = 0;
@@ -418,7 +418,7 @@ TEST(RasterBands, BandsAndTilesSplitTheView) {
         {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},        {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
         {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},          {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
         {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},          {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
-        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}},  {DrawModel::SimpleLine, 1, 4, {0, 63, 0, 64}},
+        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}},  {DrawModel::SimpleLine, 1, 4, {15, 31, 0, 64}},
         {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},           {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
         {DrawModel::FlatFloatDepth, 0, 8, {0, 63, 0, 64}},
     };

@@ -1,5 +1,10 @@
 // Draw model 9 "Gouraud Shaded Line": a line with its colour interpolated in floating
 // point, drawn as one run per row with x in 16.16 fixed point.
+//
+// A band of rows draws its part of the line from the line's own state at the band's first
+// row: x(k) there follows from k alone, and the running colour is carried through the same
+// additions, one per pixel of the rows above, that the whole line makes before it gets
+// there, so every pixel in the band gets the bits the whole line gives it.
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,11 +20,20 @@ bool inside_view(int x, int y, int width, int height) { return x >= 0 && x < wid
 
 void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b, const float colour_b[3],
                        uint32_t* frame, int width, int height) {
+    draw_gouraud_line_in_rows(x_a, y_a, colour_a, x_b, y_b, colour_b, frame, width, height, 0, height);
+}
+
+void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
+                               const float colour_b[3], uint32_t* frame, int width, int height, int row_begin,
+                               int row_end) {
     if (!inside_view(x_a, y_a, width, height) || !inside_view(x_b, y_b, width, height)) return;
     // U is the upper endpoint; on equal rows the edge's first vertex.
     const bool a_is_up = y_a <= y_b;
     const int x_u = a_is_up ? x_a : x_b, y_u = a_is_up ? y_a : y_b;
     const int x_d = a_is_up ? x_b : x_a, y_d = a_is_up ? y_b : y_a;
+    const int first_row = std::max(y_u, row_begin);
+    const int end_row = std::min(y_d + 1, row_end);
+    if (first_row >= end_row) return;
     const float* colour_u = a_is_up ? colour_a : colour_b;
     const float* colour_d = a_is_up ? colour_b : colour_a;
 
@@ -36,7 +50,16 @@ void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y
     // narrower than 32768 columns; 64 bits keep wider ones defined.
     const int32_t x_step = static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
     int32_t x_fixed = wrap_add(wrap_shl(x_u, 16), 32767);  // 16.16, x(k)
-    for (int k = 0; k < rows; ++k) {
+    int k = 0;
+    // The rows above the band: no pixel, but the colour advances as if they were drawn.
+    for (; k < first_row - y_u; ++k) {
+        const int32_t x_next = wrap_add(x_fixed, x_step);
+        const int pixels = gouraud_run_pixels(x_fixed >> 16, x_next >> 16, width);
+        for (int p = 0; p < pixels; ++p)
+            for (int c = 0; c < 3; ++c) colour[c] += step[c];
+        x_fixed = x_next;
+    }
+    for (; k < end_row - y_u; ++k) {
         const int32_t x_next = wrap_add(x_fixed, x_step);
         draw_gouraud_run(y_u + k, x_fixed >> 16, x_next >> 16, colour, step, frame, width);
         x_fixed = x_next;

@@ -13,13 +13,23 @@ uint32_t channel_byte(float value) {
     return static_cast<uint32_t>(std::clamp(rounded, 0, 255));
 }
 
+// The columns [first, end) of the run between a and b, cut to [0, width).
+void run_columns(int a, int b, int width, int& first, int& end) {
+    first = std::max(std::min(a, b), 0);
+    end = std::min(a == b ? a + 1 : std::max(a, b), width);
+}
+
 }  // namespace
 
+int gouraud_run_pixels(int a, int b, int width) {
+    int first, end;
+    run_columns(a, b, width, first, end);
+    return std::max(end - first, 0);
+}
+
 void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame, int width) {
-    int first = std::min(a, b);
-    int end = a == b ? a + 1 : std::max(a, b);
-    first = std::max(first, 0);
-    end = std::min(end, width);
+    int first, end;
+    run_columns(a, b, width, first, end);
     uint32_t* row = frame + static_cast<int64_t>(y) * width;
     for (int x = first; x < end; ++x) {
         row[x] =

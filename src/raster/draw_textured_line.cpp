@@ -1,5 +1,12 @@
 // Draw models 11 and 12: a depth-tested line whose pixels are texels of a map, walked in
 // 24.8 fixed point one pixel per step along its major axis.
+//
+// Every stepped quantity is its start plus k steps, exactly (no value wraps: both
+// endpoints lie in the view and the 16-bit inputs times 256 stay far inside 32 bits). The
+// row of pixel k only moves one way along the line, so the pixels in a band of rows are one
+// run of k, found from the row's start and step alone; a band draws that run from the
+// line's own state at its first k, the pixels and depths the whole line gives it there.
+#include <algorithm>
 #include <cstdlib>
 
 #include "raster/integer_fillers.h"
@@ -13,10 +20,39 @@ bool inside_view(const LineEndpoint& e, int width, int height) {
 
 int32_t line_step(int32_t start, int32_t end, int n) { return (end - start) * 256 / n; }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+
+// The steps k in [0, n) whose row (y0 + k * y_step) >> 8 lies in [row_begin, row_end),
+// as [k_begin, k_end) (empty when k_begin >= k_end). floor(y / 256) >= r exactly when
+// y >= 256 r, and < r exactly when y < 256 r.
+void steps_in_rows(int32_t y0, int32_t y_step, int n, int row_begin, int row_end, int& k_begin, int& k_end) {
+    const int64_t low = int64_t(row_begin) * 256, high = int64_t(row_end) * 256;
+    int64_t b = 0, e = n;
+    if (y_step == 0) {
+        if (y0 < low || y0 >= high) e = 0;
+    } else if (y_step > 0) {
+        b = ceil_div(low - y0, y_step);
+        e = ceil_div(high - y0, y_step);
+    } else {
+        b = floor_div(y0 - high, -int64_t(y_step)) + 1;
+        e = floor_div(y0 - low, -int64_t(y_step)) + 1;
+    }
+    k_begin = int(std::clamp<int64_t>(b, 0, n));
+    k_end = int(std::clamp<int64_t>(e, 0, n));
+}
+
 }  // namespace
 
 void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map, uint32_t* frame,
                         int32_t* zbuffer, int width, int height) {
+    draw_textured_line_in_rows(p, q, map, frame, zbuffer, width, height, 0, height);
+}
+
+void draw_textured_line_in_rows(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map,
+                                uint32_t* frame, int32_t* zbuffer, int width, int height, int row_begin,
+                                int row_end) {
     if (!inside_view(p, width, height) || !inside_view(q, width, height)) return;
     const int dx = std::abs(q.x - p.x);
     const int dy = std::abs(q.y - p.y);
@@ -36,9 +72,14 @@ void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint
     const int32_t depth_step = line_step(s.depth, f.depth, n);
     const int32_t first_step = line_step(s.first, f.first, n);
     const int32_t second_step = line_step(s.second, f.second, n);
-    int32_t x = s.x * 256, y = s.y * 256;  // 24.8; stay between the endpoints
-    int32_t depth = s.depth * 256, first = s.first * 256, second = s.second * 256;
-    for (int k = 0; k < n; ++k) {
+    int k_begin, k_end;
+    steps_in_rows(s.y * 256, y_step, n, row_begin, row_end, k_begin, k_end);
+    // 24.8 from step k_begin on; |k * step| <= |delta| * 256 keeps every product in range.
+    int32_t x = s.x * 256 + k_begin * x_step, y = s.y * 256 + k_begin * y_step;
+    int32_t depth = s.depth * 256 + k_begin * depth_step;
+    int32_t first = s.first * 256 + k_begin * first_step;
+    int32_t second = s.second * 256 + k_begin * second_step;
+    for (int k = k_begin; k < k_end; ++k) {
         const int64_t index = static_cast<int64_t>(y >> 8) * width + (x >> 8);
         if (zbuffer[index] > depth) {
             zbuffer[index] = depth;

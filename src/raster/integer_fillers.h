@@ -173,10 +173,20 @@ void fill_environment_texture_span_plain(int y, const BumpSpanEnd& long_end, con
 void draw_gouraud_line(int x_a, int y_a, const float colour_a[3], int x_b, int y_b, const float colour_b[3],
                        uint32_t* frame, int width, int height);
 
+// The pixels of that line in the rows row_begin <= y < row_end only, each with the bits
+// the whole line gives it: the colour is carried through the pixels of the rows above.
+// Bands that together cover the rows draw the whole line.
+void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_b, int y_b,
+                               const float colour_b[3], uint32_t* frame, int width, int height, int row_begin,
+                               int row_end);
+
 // One row run of draw_gouraud_line: columns min(a, b) .. max(a, b) - 1 left to right, or
 // the single column a when a = b (columns outside [0, W) are skipped). `colour` is the
 // running colour: it is written to each pixel and then advanced by `step`.
 void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame, int width);
+
+// The number of pixels draw_gouraud_run draws for a and b in a row of `width` columns.
+int gouraud_run_pixels(int a, int b, int width);
 
 // ---- draw models 11 and 12 ----------------------------------------------------------
 
@@ -196,3 +206,10 @@ static_assert(sizeof(LineEndpoint) == 10, "LineEndpoint is five packed i16");
 // depth and the texel at ((second >> 8) * 512 + (first >> 8)) mod 262144, all four bytes.
 void draw_textured_line(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map, uint32_t* frame,
                         int32_t* zbuffer, int width, int height);
+
+// The pixels of that line in the rows row_begin <= y < row_end only, from the line's own
+// position, depth and map coordinates at its first pixel there: bands that together cover
+// the rows give the pixels and depths of the whole line.
+void draw_textured_line_in_rows(const LineEndpoint& p, const LineEndpoint& q, const uint32_t* map,
+                                uint32_t* frame, int32_t* zbuffer, int width, int height, int row_begin,
+                                int row_end);

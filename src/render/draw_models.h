@@ -51,6 +51,8 @@ bool model_uses_integer_depth(DrawModel model);
 // How the raster pass of a model runs: horizontal bands of the integer-depth face models,
 // tiles of the per-pixel lit models (one of each per worker), the four fixed quadrants of
 // the fur (model 21: its hairs keep clear of the quadrant edges, so its pixels depend on
-// where they lie), one call on the window thread, or passes of its own (model 20).
-enum class RasterSplit { Bands, Tiles, Quadrants, WindowThread, OwnPasses };
+// where they lie), bands of full-width rows over the whole view for the line and point
+// models (9, 11 to 14: each band draws every edge or vertex in its rows), one call on the
+// window thread, or passes of its own (model 20).
+enum class RasterSplit { Bands, Tiles, Quadrants, Rows, WindowThread, OwnPasses };
 RasterSplit model_raster_split(DrawModel model);

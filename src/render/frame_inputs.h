@@ -11,6 +11,7 @@
 #include "raster/layer_cap.h"
 #include "render/depth_peeling.h"
 #include "render/draw_models.h"
+#include "render/line_bins.h"
 #include "render/raster_inputs.h"
 
 // The faces one binner share found for one band: faces[0, count). The array keeps its room
@@ -59,6 +60,8 @@ struct FrameInputs {
     // out first, so the light ones fill in at the end and no worker is left drawing a
     // heavy band while the others wait.
     std::vector<int> band_order;
+    // The line and point models' edges or vertices by band (render/line_models.h).
+    LineBins lines;
 };
 
 // The band the raster pass takes as its j-th share: band_order[j] when the inputs are

@@ -15,6 +15,12 @@
 void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly, int32_t ux, int32_t uy,
                uint32_t* dst, int32_t row_length, uint32_t colour);
 
+// The runs of that line on the rows row_begin <= y < row_end only, exactly as the whole
+// line draws them there (row_end is exclusive; INT32_MIN, INT32_MAX take every row).
+void draw_line_in_rows(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t lx, int32_t ly, int32_t ux,
+                       int32_t uy, uint32_t* dst, int32_t row_length, uint32_t colour, int32_t row_begin,
+                       int32_t row_end);
+
 // One horizontal run on row y: the pixels lo <= x < hi, lo and hi being the smaller and
 // larger of xa and xb, or the single pixel lo when they are equal. No bounds test.
 void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length, uint32_t colour);

@@ -5,7 +5,8 @@
 #include "render/rasterize_faces.h"
 
 // Bands share out the rows 2 (H >> 1) of the two half-height bands (an odd last row is in
-// neither, so it stays undrawn); tiles share out all H rows at full width; quadrants ignore
+// neither, so it stays undrawn); tiles and the rows of the line models share out all H
+// rows at full width; quadrants ignore
 // `shares` (there are always four). Every split covers
 // the same pixels as one call over the whole, and the fillers give a pixel the same bits
 // whichever band or tile draws it.
@@ -20,7 +21,8 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
     };
     switch (model_raster_split(model)) {
     case RasterSplit::Bands: return split(2 * (height >> 1));
-    case RasterSplit::Tiles: return split(height);
+    case RasterSplit::Tiles:
+    case RasterSplit::Rows: return split(height);
     case RasterSplit::Quadrants: {
         const Quadrant q = view_quadrant(k, width, height);
         return RasterBand{int16_t(q.ymin), int16_t(q.ymax), int16_t(q.xmin), int16_t(q.xmax)};
@@ -31,8 +33,9 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
     return RasterBand{0, h, 0, w};
 }
 
-// The band models cut the view into several bands per worker: the pool hands bands out as
-// workers come free, so a band crowded with faces does not keep the others waiting. At
+// The band and line models cut the view into several bands per worker: the pool hands
+// bands out as workers come free, so a band crowded with faces does not keep the others
+// waiting. At
 // most 64 bands, so a share index never reaches ALL_PARTS.
 constexpr int BANDS_PER_WORKER = 4;
 constexpr int MAX_BANDS = 64;
@@ -46,7 +49,8 @@ constexpr int PREPASS_STRIP_ROWS = 32;
 
 int raster_share_count(const FrameContext& frame) {
     switch (model_raster_split(frame.settings.draw_model)) {
-    case RasterSplit::Bands: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
+    case RasterSplit::Bands:
+    case RasterSplit::Rows: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
     case RasterSplit::Tiles: {
         const int workers = frame_workers(frame);
         if (!model_has_depth_prepass(frame.settings.draw_model) || frame.settings.culling) return workers;

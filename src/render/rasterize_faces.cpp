@@ -9,8 +9,7 @@
 #include "render/draw_models.h"
 #include "render/face_copies.h"
 #include "render/frame_inputs.h"
-#include "render/line_drawing.h"
-#include "render/palette.h"
+#include "render/line_models.h"
 #include "render/raster_inputs.h"
 #include "services/worker_group.h"
 
@@ -346,99 +345,6 @@ void draw_flat_float_faces(const FrameContext& frame) {
         &ties);
 }
 
-// The line models' test of an edge: both ends rounded to pixels (p to (px, py), q to
-// (qx, qy)) and both inside the W x H view, else the edge is not drawn.
-bool edge_ends_in_view(const Float3& p, const Float3& q, int w, int h, int32_t& px, int32_t& py, int32_t& qx,
-                       int32_t& qy) {
-    px = round_to_int32(p.x);
-    py = round_to_int32(p.y);
-    qx = round_to_int32(q.x);
-    qy = round_to_int32(q.y);
-    return px >= 0 && px < w && py >= 0 && py < h && qx >= 0 && qx < w && qy >= 0 && qy < h;
-}
-
-// Model 9: every edge whose two rounded endpoints lie in the view, shaded between the
-// LightMap colours of its endpoints' normals.
-void draw_gouraud_edge_lines(const FrameContext& frame) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices || !object.view_vertex_normals)
-        return;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    const uint32_t* light_map = frame.maps.light_map;
-    auto colour_of = [&](uint32_t v, float out[4]) {
-        const uint32_t texel = light_map[map_index_of(normal_coordinates(object.view_vertex_normals + v))];
-        out[0] = static_cast<float>(texel & 0xFF);
-        out[1] = static_cast<float>((texel >> 8) & 0xFF);
-        out[2] = static_cast<float>((texel >> 16) & 0xFF);
-        out[3] = 1.0f;
-    };
-    for (uint32_t e = 0; e < object.edge_count; ++e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
-        int32_t px, py, qx, qy;
-        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx,
-                               qy))
-            continue;
-        float cp[4], cq[4];
-        colour_of(edge.lo, cp);
-        colour_of(edge.hi, cq);
-        draw_gouraud_line(px, py, cp, qx, qy, cq, frame.buffers.frame, w, h);
-    }
-}
-
-// Models 11 and 12: every edge as a depth-tested line textured from the environment map at
-// the endpoints' normal coordinates (11) or from the texture at their texture coordinates
-// (12).
-void draw_textured_edge_lines(const FrameContext& frame, bool environment) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
-    if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
-    const PixelBuffers& b = frame.buffers;
-    const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
-    auto endpoint = [&](uint32_t v) {
-        const VertexScreen s = vertex_screen(object.view_vertices + v);
-        const TexelPair t =
-            environment ? normal_coordinates(object.view_vertex_normals + v) : object.tex_coords[v];
-        return LineEndpoint{s.point.x, s.point.y, s.depth, t.u, t.v};
-    };
-    for (uint32_t e = 0; e < object.edge_count; ++e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
-        draw_textured_line(endpoint(edge.lo), endpoint(edge.hi), map, b.frame,
-                           reinterpret_cast<int32_t*>(b.zbuffer), b.width, b.height);
-    }
-}
-
-// Model 13: every edge whose two rounded endpoints lie in the view, as a green line
-// without depth.
-void draw_edge_lines(const FrameContext& frame) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    for (uint32_t e = 0; e < object.edge_count; ++e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) continue;
-        int32_t px, py, qx, qy;
-        if (!edge_ends_in_view(object.view_vertices[edge.lo], object.view_vertices[edge.hi], w, h, px, py, qx,
-                               qy))
-            continue;
-        draw_line(px, py, qx, qy, 0, 0, w, h, frame.buffers.frame, w, PALETTE_GREEN);
-    }
-}
-
-// Model 14: a white pixel at every vertex inside the view; no depth, no culling.
-void draw_nodes(const FrameContext& frame) {
-    const MeshObject& object = frame.object;
-    if (object.vertex_count == 0 || !object.view_vertices) return;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    for (uint32_t i = 0; i < object.vertex_count; ++i) {
-        const int32_t x = round_to_int32(object.view_vertices[i].x);
-        const int32_t y = round_to_int32(object.view_vertices[i].y);
-        if (x < 0 || x >= w || y < 0 || y >= h) continue;
-        frame.buffers.frame[static_cast<size_t>(y) * w + x] = 0x00FFFFFF;
-    }
-}
-
 void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand& band, int share) {
     switch (model) {
     case DrawModel::ShadowSpotLight: draw_spot_light_faces(frame, band, share); break;
@@ -450,12 +356,12 @@ void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand
     case DrawModel::GouraudTexture:
     case DrawModel::DoubleTexture:
     case DrawModel::BumpTexture: draw_modulated_faces(frame, band, share, model); break;
-    case DrawModel::GouraudLine: draw_gouraud_edge_lines(frame); break;
+    case DrawModel::GouraudLine:
+    case DrawModel::TexturedLineEnvironment:
+    case DrawModel::TexturedLine:
+    case DrawModel::SimpleLine:
+    case DrawModel::Nodes: draw_line_model_rows(frame, model, band, share); break;
     case DrawModel::FlatFloatDepth: draw_flat_float_faces(frame); break;
-    case DrawModel::TexturedLineEnvironment: draw_textured_edge_lines(frame, true); break;
-    case DrawModel::TexturedLine: draw_textured_edge_lines(frame, false); break;
-    case DrawModel::SimpleLine: draw_edge_lines(frame); break;
-    case DrawModel::Nodes: draw_nodes(frame); break;
     case DrawModel::Phong:
     case DrawModel::BilinearPhong:
     case DrawModel::Glass:
@@ -490,6 +396,7 @@ void rasterize_faces(FrameContext& frame, int k) {
                            -1);
         }
         break;
+    case RasterSplit::Rows:
     case RasterSplit::WindowThread:
     case RasterSplit::OwnPasses: rasterize_band(frame, model, raster_band(model, 0, 1, w, h), -1); break;
     }

@@ -8,6 +8,7 @@
 #include "render/depth_prepass.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
+#include "render/line_models.h"
 #include "render/rasterize_faces.h"
 #include "services/worker_group.h"
 
@@ -23,14 +24,14 @@ uint32_t depth_clear_value(DrawModel model) {
     return model_uses_integer_depth(model) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS;
 }
 
-// Band and tile models clear the rows of a share in the share itself, just before they
+// Band, tile and line models clear the rows of a share in the share itself, just before they
 // draw them: the lines are then in the cache of the core that draws there, and the clear
 // is split like the raster. Model 0 draws its background and shadows before the raster
 // pass, and motion blur reads the whole last frame: both keep the clear of the whole view.
 bool clears_in_shares(const FrameContext& frame, DrawModel model) {
     if (frame.settings.motion_blur || model == DrawModel::ShadowSpotLight) return false;
     const RasterSplit split = model_raster_split(model);
-    return split == RasterSplit::Bands || split == RasterSplit::Tiles;
+    return split == RasterSplit::Bands || split == RasterSplit::Tiles || split == RasterSplit::Rows;
 }
 
 void clear_frame(FrameContext& frame, DrawModel model) {
@@ -195,6 +196,14 @@ void render_frame(FrameContext& frame) {
             rasterize_faces(frame, k);
         });
         break;
+    case RasterSplit::Rows:
+        bin_frame_lines(frame);
+        run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
+            const int k = line_band_in_draw_order(frame, shares, j);
+            if (share_clears) clear_share_rows(frame, model, k, shares);
+            rasterize_faces(frame, k);
+        });
+        break;
     case RasterSplit::WindowThread: rasterize_faces(frame, 0); break;
     case RasterSplit::OwnPasses:
         size_layer_cap(frame, frame_face_area(frame));
@@ -203,6 +212,9 @@ void render_frame(FrameContext& frame) {
     }
     // Model 20's store is kept only while the model is drawn.
     if (frame.inputs && model != DrawModel::DepthPeeling) frame.inputs->fragment_store.drop();
-    if (frame.inputs) frame.inputs->ready = false;
+    if (frame.inputs) {
+        frame.inputs->ready = false;
+        frame.inputs->lines.ready = false;
+    }
     draw_overlays(frame);
 }
