@@ -13,6 +13,7 @@
 #include "maps/map_generators.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
+#include "render/line_models.h"
 #include "render/raster_inputs.h"
 #include "render/rasterize_faces.h"
 #include "render_fixture.h"
@@ -144,6 +145,61 @@ TEST(RasterizeFaces, AnyNumberOfWorkersGivesThePixelsOfOneCall) {
                         drawn += single.frame[i] != 0 || single.zbuffer[i] != clear;
                     EXPECT_GT(drawn, 1000) << "model " << model;
                 }
+}
+
+// The fan's edges (spokes and rim, some reaching out of the view), a long edge across
+// it, an edge with an index past the vertices and a repeated edge that draws over itself.
+void fan_edges(FrameFixture& f) {
+    TestMesh& m = f.mesh;
+    const uint32_t n = uint32_t(m.vertices.size()) - 1;
+    m.edges.clear();
+    for (uint32_t i = 1; i <= n; ++i) {
+        m.edges.push_back(Edge{0, i});
+        m.edges.push_back(Edge{std::min(i, 1 + i % n), std::max(i, 1 + i % n)});
+    }
+    m.edges.push_back(Edge{3, 23});
+    m.edges.push_back(Edge{2, n + 5});
+    m.edges.push_back(Edge{0, 7});
+    m.object.edges = m.edges.data();
+    m.object.edge_count = uint32_t(m.edges.size());
+}
+
+// The line and point models in bands on any number of workers, walking every edge or from
+// the frame's bins, give the pixels and depths of one pass over the whole view.
+TEST(RasterizeFaces, LineModelsOnAnyNumberOfWorkersGiveThePixelsOfOneCall) {
+    for (bool binned : {false, true})
+        for (int workers : {1, 2, 3, 4})
+            for (int model : {9, 11, 12, 13, 14}) {
+                SCOPED_TRACE("model " + std::to_string(model) + " workers " + std::to_string(workers) +
+                             (binned ? " binned" : ""));
+                FrameFixture threaded, single;
+                for (FrameFixture* f : {&threaded, &single}) {
+                    f->set_model(model);
+                    fan_mesh(*f);
+                    fan_edges(*f);
+                    f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED
+                                                                              : Z_CLEAR_FLOAT_BITS);
+                }
+                FrameContext a = threaded.context(), b = single.context();
+                a.workers = workers;
+                FrameInputs inputs;
+                if (binned) {
+                    a.inputs = &inputs;
+                    bin_frame_lines(a);
+                    ASSERT_TRUE(inputs.lines.ready);
+                }
+                const int shares = raster_share_count(a);
+                EXPECT_EQ(shares, 4 * workers);
+                run_worker_group(shares, [&a, shares](int j) {
+                    rasterize_faces(a, line_band_in_draw_order(a, shares, j));
+                });
+                rasterize_faces(b, ALL_PARTS);
+                EXPECT_EQ(threaded.frame, single.frame);
+                EXPECT_EQ(threaded.zbuffer, single.zbuffer);
+                int drawn = 0;
+                for (uint32_t p : single.frame) drawn += p != 0;
+                EXPECT_GT(drawn, model == 14 ? 20 : 300);
+            }
 }
 
 // Models 17 to 19, whole frames: their pre-pass and raster pass in tiles, or in strips of

@@ -54,14 +54,16 @@ void draw_gouraud_edge_lines(const FrameContext& frame, const RasterBand& band, 
         float cp[3], cq[3];
         colour_of(edge.lo, cp);
         colour_of(edge.hi, cq);
-        draw_gouraud_line_in_rows(p.x, p.y, cp, q.x, q.y, cq, frame.buffers.frame, w, h, band.ymin, band.ymax);
+        draw_gouraud_line_in_rows(p.x, p.y, cp, q.x, q.y, cq, frame.buffers.frame, w, h, band.ymin,
+                                  band.ymax);
     });
 }
 
 // Models 11 and 12: every edge as a depth-tested line textured from the environment map at
 // the endpoints' normal coordinates (11) or from the texture at their texture coordinates
 // (12).
-void draw_textured_edge_lines(const FrameContext& frame, const RasterBand& band, int share, bool environment) {
+void draw_textured_edge_lines(const FrameContext& frame, const RasterBand& band, int share,
+                              bool environment) {
     const MeshObject& object = frame.object;
     if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
     if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
