@@ -82,6 +82,11 @@ struct QuitApp {
     QuitApp(const QuitApp&) = delete;
     QuitApp& operator=(const QuitApp&) = delete;
 
+    void send(platform::MessageKind kind) {
+        platform::Message m;
+        m.kind = kind;
+        window_procedure(app, m);
+    }
     void key(uint32_t code, uint32_t modifiers = 0) {
         platform::Message m;
         m.kind = platform::MessageKind::KeyDown;
@@ -117,6 +122,38 @@ TEST(QuitCommand, EscAsksWhileTheObjectDiffersAndQuitsOnlyWhenTold) {
     q.key(platform::VK_ESCAPE);
     EXPECT_EQ(q.backend.questions, 2);
     EXPECT_EQ(q.backend.quits, 2);
+}
+
+// The window manager's close button asks what Esc asks; "Cancel" leaves the program
+// running with nothing changed. The end of the session (Destroy) quits without asking.
+TEST(QuitCommand, TheCloseButtonAsksAsEscDoesAndTheSessionsEndDoesNot) {
+    QuitApp q;
+    q.send(platform::MessageKind::Close);
+    EXPECT_EQ(q.backend.questions, 0);
+    EXPECT_EQ(q.backend.quits, 1);
+
+    q.key('T');  // "do triang."
+    const uint32_t faces = q.app.doc.object.face_count;
+    const size_t undo_steps = q.app.doc.undo.undo.size();
+    const ControlTable controls = q.app.ui.controls;
+    q.send(platform::MessageKind::Close);
+    EXPECT_EQ(q.backend.questions, 1);
+    EXPECT_EQ(q.backend.quits, 1);
+    EXPECT_EQ(q.app.doc.object.face_count, faces);
+    EXPECT_EQ(q.app.doc.undo.undo.size(), undo_steps);
+    EXPECT_EQ(q.app.ui.input.pending_command, 0);
+    for (int i = 0; i < CONTROL_COUNT; ++i)
+        EXPECT_EQ(q.app.ui.controls.records[i].value, controls.records[i].value);
+    EXPECT_TRUE(has_unsaved_changes(q.app));
+
+    q.backend.answer = true;
+    q.send(platform::MessageKind::Close);
+    EXPECT_EQ(q.backend.questions, 2);
+    EXPECT_EQ(q.backend.quits, 2);
+
+    q.send(platform::MessageKind::Destroy);
+    EXPECT_EQ(q.backend.questions, 2);
+    EXPECT_EQ(q.backend.quits, 3);
 }
 
 TEST(QuitCommand, ACommandThatChangesTheObjectIsUnsavedUntilSavedOrUndone) {

@@ -95,6 +95,7 @@ TEST(HeadlessBackend, InputCommandsEachTakeATurnAndFramesAddIdleTurns) {
         case MessageKind::MouseMove:
             seen.push_back("mv " + std::to_string(m.x) + "," + std::to_string(m.y));
             break;
+        case MessageKind::Close: seen.push_back("close"); break;
         case MessageKind::Destroy: seen.push_back("destroy"); break;
         case MessageKind::Quit: seen.push_back("quit"); break;
         case MessageKind::Paint: seen.push_back("paint"); break;

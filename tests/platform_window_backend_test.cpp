@@ -185,18 +185,41 @@ TEST_F(WindowBackendTest, PaintComesOnlyWhenNothingElseWaits) {
     EXPECT_FALSE(backend_->peek_message());
 }
 
-TEST_F(WindowBackendTest, ClosingGivesOneDestroyAndPostQuitGivesQuit) {
+// The window manager's close button asks the program (Close, which may ask in turn and go
+// on); SDL_QUIT, from the signals that end the session, is Destroy, given once.
+TEST_F(WindowBackendTest, TheCloseButtonGivesCloseAndTheSessionsEndOneDestroy) {
     push_window_event(SDL_WINDOWEVENT_CLOSE);
+    push_window_event(SDL_WINDOWEVENT_CLOSE);
+    std::vector<Message> m = take_all();
+    ASSERT_EQ(m.size(), 1u);  // two waiting close requests are one
+    EXPECT_EQ(m[0].kind, MessageKind::Close);
+    // A close after the first was answered (a cancelled question) asks again.
+    push_window_event(SDL_WINDOWEVENT_CLOSE);
+    m = take_all();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].kind, MessageKind::Close);
+
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    ASSERT_TRUE(backend_->peek_message());
-    EXPECT_EQ(backend_->get_message().kind, MessageKind::Destroy);
-    EXPECT_FALSE(backend_->peek_message());
+    SDL_PushEvent(&quit);
+    m = take_all();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].kind, MessageKind::Destroy);
     backend_->post_quit(3);
     Message q = backend_->get_message();  // waiting: does not block
     EXPECT_EQ(q.kind, MessageKind::Quit);
     EXPECT_EQ(q.code, 3);
+}
+
+// A quit question that can't be shown (the offscreen driver has no message boxes) keeps
+// the work; the next close request then quits without asking, so the window still closes.
+TEST_F(WindowBackendTest, AfterAQuestionThatCouldNotBeShownTheCloseButtonQuits) {
+    EXPECT_FALSE(backend_->confirm_quit_without_saving("Quit without saving?"));
+    push_window_event(SDL_WINDOWEVENT_CLOSE);
+    std::vector<Message> m = take_all();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].kind, MessageKind::Destroy);
 }
 
 TEST_F(WindowBackendTest, FileArgumentAnswersTheFirstDialogThenTheChooserRuns) {
@@ -227,8 +250,15 @@ TEST_F(WindowBackendTest, FileArgumentAnswersTheFirstDialogThenTheChooserRuns) {
     EXPECT_EQ(last, dir + "/c.asc");
     EXPECT_FALSE(backend_->peek_message());
 
-    // Closing the window cancels the chooser and leaves Destroy for the program.
+    // Closing the window cancels the chooser and leaves the close request for the program;
+    // the session's end leaves Destroy.
     push_window_event(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(backend_->open_file_dialog(filters, last), std::nullopt);
+    ASSERT_TRUE(backend_->peek_message());
+    EXPECT_EQ(backend_->get_message().kind, MessageKind::Close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
     EXPECT_EQ(backend_->open_file_dialog(filters, last), std::nullopt);
     ASSERT_TRUE(backend_->peek_message());
     EXPECT_EQ(backend_->get_message().kind, MessageKind::Destroy);

@@ -150,6 +150,14 @@ not_black() {
         grep -v '^#' | grep -vci "#000000 "
 }
 
+# close_window: the window manager's close button, sent as a window manager sends it
+# (WM_DELETE_WINDOW) by the helper the build made beside the program; the virtual X
+# server has no window manager. Without the helper (no Xlib) the close is left out.
+CLOSE_REQUEST=${POLYVU_CLOSE_REQUEST:-}
+can_close() { [ -n "$CLOSE_REQUEST" ] && [ -x "$CLOSE_REQUEST" ]; }
+can_close || echo "no close-request helper (POLYVU_CLOSE_REQUEST): the close button is left out"
+close_window() { "$CLOSE_REQUEST" "$WINDOW" || fail "the close request could not be sent"; }
+
 # answer_question KEY: the key pressed in the program's question box.
 answer_question() {
     local box
@@ -419,6 +427,19 @@ xdotool mousemove --window "$WINDOW" 20 $((CLIENT_HEIGHT - 20))
 sleep 1
 wait_for "the dropped vertex to stay" marker_followed
 wait_for "the title to mark the unsaved change" title_is "*kite.asc - Ortavia SSE2"
+# The close button asks what Esc asks; "Cancel" (Esc on the question) keeps the program
+# and the change.
+if can_close; then
+    close_window
+    wait_for "the question before closing" two_windows
+    answer_question Escape
+    wait_for "the question to close" one_window
+    sleep 0.5
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "cancelling the close question ended the program"
+    title_is "*kite.asc - Ortavia SSE2" || fail "the change was lost with the cancelled close"
+    shoot now && has_square "$WORK/now.png" $((MARK_X + DRAG_X)) $((MARK_Y + DRAG_Y)) ||
+        fail "the dragged vertex moved with the cancelled close"
+fi
 # The object now differs from the file: Esc asks first. Esc on the question cancels it
 # and the program goes on; Enter quits without saving.
 press Escape
@@ -429,6 +450,20 @@ sleep 0.5
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "cancelling the question ended the program"
 quit_without_saving
 echo "ok: a vertex dragged with the mouse, Esc asks before the change is lost"
+
+# The close button with the change unsaved: Enter on its question quits with 0.
+if can_close; then
+    start_program "$WORK/kite/kite.asc"
+    wait_for "the window" program_window
+    WINDOW=$(windows_titled "Ortavia SSE2")
+    press F4 t
+    wait_for "the title to mark the split" title_is "*kite.asc - Ortavia SSE2"
+    close_window
+    wait_for "the question before closing" two_windows
+    answer_question Return
+    finish_program
+    echo "ok: the close button asks before the change is lost"
+fi
 
 # --- Progress and cancel: four splits ("T", zoomed out with F4 so the whole torus is in
 # the area) make a million faces; "Rm ins fac" (K) on them runs for seconds and shows its
@@ -477,8 +512,15 @@ WINDOW=$(windows_titled "Ortavia SSE2")
 wait_for "the first chooser" chooser_shown
 press Down Return
 wait_for "the first frame after the chooser" window_matches start
-press Escape
-finish_program
+# Nothing unsaved: the close button ends the program at once, without a question.
+if can_close; then
+    close_window
+    finish_program
+    echo "ok: the close button with nothing unsaved"
+else
+    press Escape
+    finish_program
+fi
 
 # The chooser's path field: a typed folder opens that folder (the work folder, one above
 # where the chooser starts), and a path typed relative to it then opens the file.

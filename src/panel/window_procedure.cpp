@@ -97,6 +97,8 @@ void window_procedure(App& app, const platform::Message& message) {
     case MessageKind::RButtonUp:
         release_drags(app, DragButton::Right, pointer_at(message.x, message.y));
         break;
+    // The close button asks what Esc asks: the same command runs.
+    case MessageKind::Close: app.ui.input.pending_command = CMD_QUIT; break;
     case MessageKind::Destroy: app.backend->post_quit(0); break;
     case MessageKind::MouseWheel: mouse_wheel(app, message); break;
     case MessageKind::Resize: relayout_screen(app, message.x, message.y); break;

@@ -217,7 +217,7 @@ ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) return outcome;
         switch (e.type) {
-        case SDL_QUIT: outcome.window_closed = true; return outcome;
+        case SDL_QUIT: outcome.quit_requested = true; return outcome;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 outcome.window_closed = true;

@@ -52,7 +52,8 @@ ChooserHit hit_chooser(const FileChooser& chooser, const ChooserLayout& layout, 
 // and the Save button or Enter accept it (chooser_accept_name).
 struct ChooserOutcome {
     std::optional<std::string> path;
-    bool window_closed = false;
+    bool window_closed = false;   // the window manager asked to close the window
+    bool quit_requested = false;  // SDL_QUIT: the session ends (SIGINT, SIGTERM)
 };
 ChooserOutcome run_chooser_window(SdlView& view, const ClientImage& background,
                                   const std::vector<FileFilter>& filters, const std::string& last_path,

@@ -38,7 +38,8 @@ enum class MessageKind {
     RButtonUp,
     MouseMove,
     Paint,
-    Destroy,
+    Close,       // the window manager's close button: the program may ask before it quits
+    Destroy,     // the window is gone or the session ends (SIGTERM, SIGINT): quit at once
     Quit,        // code = exit code
     MouseWheel,  // x, y = client position of the pointer; code = notches, > 0 away from the user
     MouseLeave,  // the pointer left the window
@@ -143,7 +144,10 @@ public:
     virtual void message_box(const char* text) = 0;
     // Asks whether to quit although the object has changes that were not saved: true to
     // quit, false to go on. The window asks with two buttons, "Quit without saving"
-    // (Enter) and "Cancel" (Esc); a backend that can't ask (headless) quits.
+    // (Enter) and "Cancel" (Esc); a backend that can't ask (headless) quits. When the
+    // window can't show the box it keeps the work, and the next close request from the
+    // window manager quits without asking (so a window without fonts for its box can
+    // still be closed).
     virtual bool confirm_quit_without_saving(const char* question) {
         (void)question;
         return true;

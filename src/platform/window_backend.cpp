@@ -165,10 +165,16 @@ public:
         box.buttons = buttons;
         int chosen = -1;
         if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-            // Without a box nobody can answer: keep the work; closing the window still quits.
-            std::fprintf(stderr, "%s (no message box could be shown: not quitting)\n", question);
+            // Without a box nobody can answer: keep the work, and let the next close
+            // request of the window manager quit without asking.
+            std::fprintf(stderr,
+                         "%s (no message box could be shown: not quitting; close the window again to "
+                         "quit without saving)\n",
+                         question);
+            question_failed_ = true;
             return false;
         }
+        question_failed_ = false;
         return chosen == 1;
     }
 
@@ -248,6 +254,21 @@ private:
         while (SDL_PollEvent(&e)) translate(e);
     }
 
+    // The window manager asks to close the window: the program may ask first, so a close
+    // can come again after a cancelled question (but one waiting is enough). After a
+    // question that could not be shown, the close quits at once.
+    void push_close() {
+        if (question_failed_) {
+            push_destroy();
+            return;
+        }
+        if (!queue_.empty() && queue_.back().kind == MessageKind::Close) return;
+        Message m;
+        m.kind = MessageKind::Close;
+        queue_.push_back(m);
+    }
+
+    // The window or the session is gone (SDL_QUIT: SIGINT, SIGTERM): the program quits.
     void push_destroy() {
         if (destroy_sent_) return;
         destroy_sent_ = true;
@@ -300,7 +321,8 @@ private:
         }
         if (!view_.window) return std::nullopt;
         ChooserOutcome outcome = run_chooser_window(view_, image_, filters, last_path, save);
-        if (outcome.window_closed) push_destroy();
+        if (outcome.window_closed) push_close();
+        if (outcome.quit_requested) push_destroy();
         // A resize while the chooser ran lays the screen out after it.
         if (view_.width != image_.width || view_.height != image_.height)
             push_resize(view_.width, view_.height);
@@ -355,7 +377,7 @@ private:
                 // Redraw the scaled image now, so a resize never shows stale bars.
                 present_letterboxed(view_, image_);
                 break;
-            case SDL_WINDOWEVENT_CLOSE: push_destroy(); break;
+            case SDL_WINDOWEVENT_CLOSE: push_close(); break;
             case SDL_WINDOWEVENT_LEAVE: {
                 Message m;
                 m.kind = MessageKind::MouseLeave;
@@ -375,9 +397,10 @@ private:
     void keep_alive_while_modal() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT ||
-                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            if (e.type == SDL_QUIT) {
                 push_destroy();
+            } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                push_close();
             } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -397,6 +420,7 @@ private:
     std::deque<Message> queue_;
     bool paint_pending_ = false;
     bool destroy_sent_ = false;
+    bool question_failed_ = false;  // the last quit question could not be shown
 };
 
 }  // namespace
@@ -412,6 +436,9 @@ std::unique_ptr<Backend> make_window_backend(const LaunchOptions& options, int& 
     // Try only the desktop drivers whose variable is set: a probe of an absent Wayland
     // server prints lines of its own, and the fall-back drivers draw nowhere.
     if (!video_driver_chosen_by_user()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop_drivers());
+    // The window manager's close becomes SDL_WINDOWEVENT_CLOSE alone, which may ask
+    // before quitting; SDL_QUIT then comes only from the signals that end the session.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     // Should a driver other than the desktop's come up, the program would run unseen.
     // Only a driver the user named in SDL_VIDEODRIVER is taken as it is.

@@ -1,5 +1,5 @@
-// Esc outside a long pass: ends the program, after asking when the object has changes
-// that were not saved.
+// Esc outside a long pass, and the window manager's close button: ends the program, after
+// asking when the object has changes that were not saved.
 #pragma once
 
 struct App;
