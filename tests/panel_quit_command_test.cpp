@@ -199,3 +199,48 @@ TEST(QuitCommand, TheWindowTitleNamesTheFileAndMarksUnsavedChanges) {
     refresh_window_title(q.app);
     EXPECT_EQ(q.backend.title, "copy.ply - Ortavia SSE2");
 }
+
+// The title's unsaved mark follows every change of the geometry, but hashes it only after
+// a change was noted: keys that change nothing (zoom, a draw model, "run / stop", Home)
+// take no fingerprint, however often they come.
+TEST(QuitCommand, TheTitlesMarkHashesTheGeometryOnlyAfterAChange) {
+    QuitApp q;
+    q.app.title = "Ortavia SSE2";
+    mark_object_saved(q.app, "/models/torus.3ds");
+    // As the frame loop does after every message.
+    auto key = [&q](uint32_t code, uint32_t modifiers = 0) {
+        q.key(code, modifiers);
+        refresh_window_title(q.app);
+        return q.backend.title;
+    };
+    refresh_window_title(q.app);
+    EXPECT_EQ(q.backend.title, "torus.3ds - Ortavia SSE2");
+    const uint64_t hashes = q.app.doc.saved.hashes;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(key(platform::VK_F1 + 2), "torus.3ds - Ortavia SSE2");   // "zoom in"
+        EXPECT_EQ(key(' '), "torus.3ds - Ortavia SSE2");                   // "dr. model"
+        EXPECT_EQ(key(platform::VK_F1 + 10), "torus.3ds - Ortavia SSE2");  // "run / stop"
+        EXPECT_EQ(key(platform::VK_HOME), "torus.3ds - Ortavia SSE2");     // the zoom back
+    }
+    EXPECT_EQ(q.app.doc.saved.hashes, hashes);
+
+    EXPECT_EQ(key('T'), "*torus.3ds - Ortavia SSE2");  // "do triang."
+    EXPECT_EQ(q.app.doc.saved.hashes, hashes + 1);
+    refresh_window_title(q.app);
+    EXPECT_EQ(q.app.doc.saved.hashes, hashes + 1);
+    // Undo back to the opened geometry counts as saved; redo changes it again.
+    EXPECT_EQ(key('Z', platform::MOD_CTRL), "torus.3ds - Ortavia SSE2");
+    EXPECT_EQ(key('Y', platform::MOD_CTRL), "*torus.3ds - Ortavia SSE2");
+    EXPECT_EQ(key('Z', platform::MOD_CTRL), "torus.3ds - Ortavia SSE2");
+    EXPECT_EQ(key('Z', platform::MOD_CTRL), "torus.3ds - Ortavia SSE2");  // nothing to undo
+    EXPECT_EQ(key('T'), "*torus.3ds - Ortavia SSE2");
+    // A command that reshapes the object but finds nothing to do keeps the mark as it is.
+    EXPECT_EQ(key('H'), "*torus.3ds - Ortavia SSE2");  // "Rm unu ver": every vertex is used
+    q.backend.save_answer = make_temp_dir() + "/split.stl";
+    EXPECT_EQ(key('S', platform::MOD_CTRL), "split.stl - Ortavia SSE2");
+    const uint64_t after_save = q.app.doc.saved.hashes;
+    EXPECT_EQ(key(platform::VK_F1 + 2), "split.stl - Ortavia SSE2");
+    EXPECT_EQ(q.app.doc.saved.hashes, after_save);
+    // Undo past the save: the geometry differs from what was saved.
+    EXPECT_EQ(key('Z', platform::MOD_CTRL), "*split.stl - Ortavia SSE2");
+}

@@ -3,12 +3,12 @@
 #include "panel/unsaved_changes.h"
 #include "shell/app.h"
 
-std::string window_title(const App& app) {
+std::string window_title(App& app) {
     const std::string& path = app.doc.path;
     if (path.empty()) return app.title;
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return (has_unsaved_changes(app) ? "*" : "") + name + " - " + app.title;
+    return (marks_unsaved_changes(app) ? "*" : "") + name + " - " + app.title;
 }
 
 void refresh_window_title(App& app) {

@@ -8,8 +8,9 @@ struct App;
 
 // The title for the present state: "NAME - TITLE", "*NAME - TITLE" with unsaved changes,
 // the program's title alone before a file was opened. NAME is the file's last path part.
-std::string window_title(const App& app);
+// The mark hashes the geometry only after a change was noted (marks_unsaved_changes).
+std::string window_title(App& app);
 
-// Gives the window the title of the present state when it differs from the one it has.
-// Checks the object for unsaved changes (one pass over its geometry); nothing headless.
+// Gives the window the title of the present state when it differs from the one it has;
+// nothing headless. Cheap enough to run after every message.
 void refresh_window_title(App& app);

@@ -12,6 +12,19 @@
 #include "shell/object_file.h"
 #include "shell/undo_history.h"
 
+// What the unsaved mark compares (panel/unsaved_changes.h). The geometry is hashed again
+// only after something may have changed it: every change of the vertices or faces (a
+// command that reshapes the object, a drag's or command's undo step, undo and redo) adds
+// one to `changes`, and a look at the mark takes a fresh fingerprint only when `changes`
+// moved since the last one.
+struct SavedGeometry {
+    uint64_t fingerprint = 0;  // geometry_fingerprint as last opened or saved
+    uint64_t changes = 0;      // changes noted so far
+    uint64_t looked_at = 0;    // the value of `changes` when `current` was taken
+    uint64_t current = 0;      // geometry_fingerprint then
+    uint64_t hashes = 0;       // fingerprints taken: a look without a change takes none
+};
+
 struct Document {
     MeshObject object;
     AnalysisResults analysis;         // present only while "Ma Coll Ed" / "Srch Chunk" are on
@@ -21,9 +34,9 @@ struct Document {
     LongPipe pipe;                    // the curve of "Long pipe" and its samples
     Placement placement;              // of the merged part, from "NextM edit"
     UndoHistory undo;
-    // geometry_fingerprint of the object as it was last opened or saved: Esc asks before
-    // quitting while the object differs from it.
-    uint64_t saved_fingerprint = 0;
+    // The object as it was last opened or saved: Esc asks before quitting, and the window
+    // title is marked, while the object differs from it.
+    SavedGeometry saved;
     // The file the object was last opened from or saved as (the window title names it);
     // undo leaves it.
     std::string path;

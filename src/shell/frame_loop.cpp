@@ -198,10 +198,8 @@ bool run_turn(App& app, int& exit_code) {
         try {
             track_tooltip(app, message, platform::monotonic_seconds());
             window_procedure(app, message);
-            // Keys and releases run the commands and drags that change the object.
-            if (message.kind == platform::MessageKind::KeyDown ||
-                message.kind == platform::MessageKind::LButtonUp)
-                refresh_window_title(app);
+            // The title's unsaved mark hashes the geometry only after a noted change.
+            refresh_window_title(app);
             // A move changes the object only while a Bezier control point is dragged, and
             // that drag ends with a button release: the report is brought up to date then,
             // not at every move.

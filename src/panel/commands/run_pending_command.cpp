@@ -8,6 +8,7 @@
 #include "panel/commands/undo_commands.h"
 #include "panel/editors/control_point_drag.h"
 #include "panel/editors/point_drag.h"
+#include "panel/unsaved_changes.h"
 #include "shell/app.h"
 
 namespace {
@@ -41,6 +42,7 @@ void run_pending_command(App& app) {
     end_drags_held_across(app, row->reshape);
     CommandScope scope(app, row->reports_progress ? row->name : nullptr, row->undo_name, id);
     row->run(app);
+    if (row->reshape != Reshape::None) note_geometry_change(app.doc);
     if (row->drops_analysis == DropsAnalysis::Always ||
         (row->drops_analysis == DropsAnalysis::WhenChanged && object_replaced_since_step(app)))
         release_analysis_results(app);

@@ -9,6 +9,7 @@
 #include "panel/commands/release_analysis_results.h"
 #include "panel/drags.h"
 #include "panel/panel_display.h"
+#include "panel/unsaved_changes.h"
 #include "shell/app.h"
 #include "shell/undo_parts.h"
 
@@ -32,6 +33,7 @@ bool restore(App& app, ObjectSnapshot& s) {
     drop_object_drags(app);
     release_analysis_results(app);
     for (const std::unique_ptr<UndoPart>& part : s.parts) part->restore(app);
+    note_geometry_change(app.doc);
     if (app.ui.panel) draw_panel(app);
     return true;
 }
@@ -64,7 +66,11 @@ void end_undo_step(App& app) {
     h.has_pending = false;
     UndoStep step = std::move(h.pending);
     h.pending = UndoStep{};
-    if (!unchanged_since(app, step.state)) push_undo_step(h, std::move(step));
+    if (unchanged_since(app, step.state)) return;
+    // Whatever the step's command or drag changed, the unsaved mark looks again (also when
+    // the step is too large for the history to keep).
+    note_geometry_change(app.doc);
+    push_undo_step(h, std::move(step));
 }
 
 bool object_replaced_since_step(const App& app) {
