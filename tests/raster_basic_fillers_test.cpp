@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "raster/fillers.h"
@@ -320,6 +321,30 @@ TEST(FloatFlatTriangle, ReportsWhetherItHasAPixelThatKeepsTheColourUnmarked) {
     }
     EXPECT_GT(grouped, 500);
     EXPECT_GT(ungrouped, 500);
+}
+
+// Bands of an odd-height view drawn one after another give the whole-view triangle bit for
+// bit: colour, tail marks and depths, rows above a band walked with the same float sums.
+TEST(FloatFlatTriangle, BandsGiveTheBitsOfTheWholeView) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> xs(-30, 90);
+    std::uniform_real_distribution<float> zs(1.0f, 50.0f);
+    const int width = 64, height = 63;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<uint32_t> whole(size_t(width) * height, 0), banded = whole;
+        std::vector<float> whole_z(whole.size(), 6000.1f), banded_z = whole_z;
+        for (int face = 0; face < 6; ++face) {
+            const ScreenPoint p[3] = {sp(xs(rng), xs(rng)), sp(xs(rng), xs(rng)), sp(xs(rng), xs(rng))};
+            const float d[3] = {zs(rng), zs(rng), zs(rng)};
+            const uint32_t colour = 0x10 + uint32_t(face);
+            fill_flat_float_triangle(p, d, colour, width, height, whole.data(), whole_z.data());
+            for (int band : {0, 1, 2})
+                fill_flat_float_triangle_in(p, d, colour, width, height, band * 21, band * 21 + 21,
+                                            banded.data(), banded_z.data());
+        }
+        ASSERT_EQ(whole, banded) << i;
+        ASSERT_EQ(0, std::memcmp(whole_z.data(), banded_z.data(), whole_z.size() * sizeof(float))) << i;
+    }
 }
 
 namespace {

@@ -141,9 +141,8 @@ TEST(FaceCopies, MergedCopiesDrawThePixelsOfEveryCopy) {
 }
 
 // The work of a frame of many copies is the work of a frame of few: counted, per model, as
-// the faces the frame hands to its fillers. Model 10 lets a copy go only while no pixel has
-// changed colour at an equal depth since the face it repeats: a cube's silhouette edges give
-// such ties, so its coincident cubes are each drawn.
+// the faces the frame hands to its fillers (model 10 draws the first and the last of the
+// copies its bins hold: a cube's silhouette edges give ties, which the last one takes).
 TEST(FaceCopies, WorkDoesNotGrowWithTheNumberOfCopies) {
     Scene scene;
     const int workers = 2;
@@ -159,7 +158,6 @@ TEST(FaceCopies, WorkDoesNotGrowWithTheNumberOfCopies) {
             }
         }
         for (int model = 0; model < DRAW_MODEL_COUNT; ++model) {
-            if (kind == 1 && model == int(DrawModel::FlatFloatDepth)) continue;
             EXPECT_EQ(few[size_t(model)], many[size_t(model)]) << "kind " << kind << " model " << model;
         }
     }

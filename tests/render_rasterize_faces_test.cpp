@@ -470,13 +470,21 @@ TEST(RasterBands, BandsAndTilesSplitTheView) {
         int k, shares;
         RasterBand expected;
     } cases[] = {
-        {DrawModel::Gouraud, 0, 2, {0, 31, 0, 64}},        {DrawModel::Gouraud, 1, 2, {31, 62, 0, 64}},
-        {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},        {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
-        {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},          {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
-        {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},          {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
-        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}},  {DrawModel::SimpleLine, 1, 4, {15, 31, 0, 64}},
-        {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},           {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
-        {DrawModel::FlatFloatDepth, 0, 8, {0, 63, 0, 64}},
+        {DrawModel::Gouraud, 0, 2, {0, 31, 0, 64}},
+        {DrawModel::Gouraud, 1, 2, {31, 62, 0, 64}},
+        {DrawModel::Gouraud, 0, 1, {0, 62, 0, 64}},
+        {DrawModel::Flat, 1, 3, {20, 41, 0, 64}},
+        {DrawModel::Flat, 2, 3, {41, 62, 0, 64}},
+        {DrawModel::Gouraud, 7, 8, {54, 62, 0, 64}},
+        {DrawModel::Phong, 0, 1, {0, 63, 0, 64}},
+        {DrawModel::Phong, 1, 2, {31, 63, 0, 64}},
+        {DrawModel::GlassTexture, 3, 4, {47, 63, 0, 64}},
+        {DrawModel::SimpleLine, 1, 4, {15, 31, 0, 64}},
+        {DrawModel::Fur, 1, 2, {0, 31, 32, 64}},
+        {DrawModel::Fur, 2, 8, {31, 63, 0, 32}},
+        // Model 10's bands take every row, the odd last one too.
+        {DrawModel::FlatFloatDepth, 0, 8, {0, 7, 0, 64}},
+        {DrawModel::FlatFloatDepth, 7, 8, {55, 63, 0, 64}},
     };
     for (const Case& c : cases) {
         const RasterBand b = raster_band(c.model, c.k, c.shares, 64, 63);

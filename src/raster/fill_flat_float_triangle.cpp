@@ -1,5 +1,5 @@
 // Flat-coloured triangle over a float depth buffer: x in 24.8 fixed point, depth as the
-// float view z. Covers the whole view (rows 0 <= y < H); used from one thread only.
+// float view z. Draws the rows of one band of the view (all of it by default).
 #include <algorithm>
 #include <cstddef>
 
@@ -95,13 +95,15 @@ POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colo
 }
 
 // Float depths are summed row by row (a product would round differently), so rows above
-// the view are walked without drawing.
+// the band [ymin, ymax) are walked without drawing: a row gets the same bits whichever
+// band draws it.
 POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const FloatWalker& ls,
                              FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
-                             uint32_t* frame, float* zbuffer, uint32_t* ties, bool& grouped) {
+                             int ymin, int ymax, uint32_t* frame, float* zbuffer, uint32_t* ties,
+                             bool& grouped) {
     for (; y < y_end; ++y) {
-        if (y >= height) return false;
-        if (y >= 0)
+        if (y >= ymax) return false;
+        if (y >= ymin)
             grouped |= span(y, lw.x >> 8, sw.x >> 8, lw.z, sw.z, colour, width, height, frame, zbuffer, ties);
         lw.x = wrap_add(lw.x, ls.x);
         lw.z += ls.z;
@@ -118,8 +120,11 @@ bool fill_flat_float_span(int y, int x0, int x1, float z0, float z1, uint32_t co
     return span(y, x0, x1, z0, z1, colour, width, height, frame, zbuffer, nullptr);
 }
 
-bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
-                              int height, uint32_t* frame, float* zbuffer, uint32_t* ties) {
+namespace {
+
+POLYVU_INLINE bool flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour,
+                                       int width, int height, int ymin, int ymax, uint32_t* frame,
+                                       float* zbuffer, uint32_t* ties) {
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return false;
     if (points[0].y < 0 && points[1].y < 0 && points[2].y < 0) return false;
     // A stable order by y, as sort_points_by_y gives, without the call.
@@ -136,10 +141,26 @@ bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3]
     int32_t y = pa.y;
     bool grouped = false;
     if (!walk_rows(y, pb.y, long_walker, long_slopes, short_walker, edge_slopes(pa, za, pb, zb), colour,
-                   width, height, frame, zbuffer, ties, grouped))
+                   width, height, ymin, ymax, frame, zbuffer, ties, grouped))
         return grouped;
     short_walker = FloatWalker{wrap_shl(pb.x, 8), zb};
     walk_rows(y, pc.y, long_walker, long_slopes, short_walker, edge_slopes(pb, zb, pc, zc), colour, width,
-              height, frame, zbuffer, ties, grouped);
+              height, ymin, ymax, frame, zbuffer, ties, grouped);
     return grouped;
+}
+
+}  // namespace
+
+bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
+                              int height, uint32_t* frame, float* zbuffer, uint32_t* ties) {
+    return flat_float_triangle(points, depths, colour, width, height, 0, height, frame, zbuffer, ties);
+}
+
+bool fill_flat_float_triangle_in(const ScreenPoint points[3], const float depths[3], uint32_t colour,
+                                 int width, int height, int ymin, int ymax, uint32_t* frame, float* zbuffer,
+                                 uint32_t* ties) {
+    ymin = std::max(ymin, 0);
+    ymax = std::min(ymax, height);
+    if (ymin >= ymax) return false;
+    return flat_float_triangle(points, depths, colour, width, height, ymin, ymax, frame, zbuffer, ties);
 }

@@ -84,8 +84,7 @@ void fill_gouraud_face_list(const uint32_t* list, size_t count, const Face* face
 void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3], const int16_t depths[3],
                            const uint32_t* map, const RasterTarget& target);
 
-// Flat colour over a float depth buffer, rows 0 <= y < H (no band: single-threaded use
-// only). Not drawn if all three x or all three y are negative. In the last
+// Flat colour over a float depth buffer, rows 0 <= y < H. Not drawn if all three x or all three y are negative. In the last
 // (right - left) mod 4 pixels of a span the depth test also passes on equal depth and the
 // colour is written with byte 3 set to 0xFF. Returns whether some span of the triangle
 // holds a whole group of four pixels inside the view: a pixel where the colour, should it
@@ -93,6 +92,14 @@ void fill_texture_triangle(const ScreenPoint points[3], const TexelPair texels[3
 // `ties` is given it gains one for every pixel such an equal depth gave a new colour.
 bool fill_flat_float_triangle(const ScreenPoint points[3], const float depths[3], uint32_t colour, int width,
                               int height, uint32_t* frame, float* zbuffer, uint32_t* ties = nullptr);
+
+// The same triangle drawn only in the rows ymin <= y < ymax (cut to [0, H)), so workers with
+// disjoint bands may draw side by side: rows above the band are walked without drawing, as
+// the whole-view call walks rows above the view, and each row gets the same bits as there.
+// The result says the same of the rows drawn.
+bool fill_flat_float_triangle_in(const ScreenPoint points[3], const float depths[3], uint32_t colour,
+                                 int width, int height, int ymin, int ymax, uint32_t* frame, float* zbuffer,
+                                 uint32_t* ties = nullptr);
 
 // Shadow triangle without depth: 16.16 edges; rows y <= 0 and y >= H are skipped; each
 // pixel whose ShadowMask byte is 0 loses the colour byte by byte (saturating at 0) and is

@@ -40,8 +40,7 @@ bool model_uses_integer_depth(DrawModel model) {
 }
 
 RasterSplit model_raster_split(DrawModel model) {
-    if (model <= DrawModel::BumpTexture) return RasterSplit::Bands;
-    if (model == DrawModel::FlatFloatDepth) return RasterSplit::WindowThread;
+    if (model <= DrawModel::BumpTexture || model == DrawModel::FlatFloatDepth) return RasterSplit::Bands;
     if (model <= DrawModel::Nodes) return RasterSplit::Rows;
     if (model == DrawModel::DepthPeeling) return RasterSplit::OwnPasses;
     if (model == DrawModel::Fur) return RasterSplit::Quadrants;

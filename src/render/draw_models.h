@@ -48,7 +48,8 @@ const char* draw_model_name(int model);
 // all others keep float view z (cleared to Z_CLEAR_FLOAT_BITS).
 bool model_uses_integer_depth(DrawModel model);
 
-// How the raster pass of a model runs: horizontal bands of the integer-depth face models,
+// How the raster pass of a model runs: horizontal bands of the integer-depth face models
+// and of model 10,
 // tiles of the per-pixel lit models (one of each per worker), the four fixed quadrants of
 // the fur (model 21: its hairs keep clear of the quadrant edges, so its pixels depend on
 // where they lie), bands of full-width rows over the whole view for the line and point

@@ -46,6 +46,12 @@ struct FrameInputs {
     // bins and its copies, which the bins leave out. Opaque models leave copies out
     // without counting them.
     bool counts_copies = false;
+    // Model 10 keeps the copies in its bins, each beside its class, and draws of each class
+    // only the first face and the last copy: there class_copies[s] holds the pair (first,
+    // last) of class c at 2c and 2c + 1. A copy between them changes no depth (the first
+    // drew the same depths), and every pixel it would take on an equal depth the last copy
+    // takes again later, unless a nearer face takes it first.
+    bool keeps_last_copies = false;
     std::vector<std::vector<uint32_t>> class_copies;
     // Per binner share, the sum of half the bounding-box area of its binned faces (pixels):
     // a frame whose faces would cover the view many times over limits the fragments a pixel
@@ -78,6 +84,17 @@ inline const uint32_t* bin_begin(const FrameInputs& in, int s, int b) {
 inline const uint32_t* bin_end(const FrameInputs& in, int s, int b) {
     const FaceBin& bin = in.bins[size_t(s) * in.bands + b];
     return bin.faces.data() + bin.count;
+}
+
+// False for a model-10 bin entry that is a copy between the first face of its class and
+// the last copy (see FrameInputs::keeps_last_copies), true for every other entry.
+inline bool bin_entry_drawn(const FrameInputs& in, int s, int b, size_t i) {
+    if (!in.keeps_last_copies) return true;
+    const FaceBin& bin = in.bins[size_t(s) * in.bands + b];
+    const uint32_t c = bin.classes[i];
+    if (c == 0xFFFFFFFFu) return true;
+    const uint32_t* pair = &in.class_copies[size_t(s)][2 * size_t(c)];
+    return bin.faces[i] == pair[0] || bin.faces[i] == pair[1];
 }
 
 // How many faces entry i of that bin stands for: itself and its left-out copies.

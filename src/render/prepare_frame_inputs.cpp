@@ -88,7 +88,8 @@ struct BandLayout {
 // out (triangle_rows_may_draw), and for the Gouraud filler's models a face of two rows whose
 // rows draw nothing too (gouraud_two_rows_may_draw). A large face that copies an earlier
 // one of the share is left out as well; the models that add their light count it in its
-// class instead. Bins grow by doubling and keep their room.
+// class instead, and model 10 bins it with its class (FrameInputs::keeps_last_copies).
+// Bins grow by doubling and keep their room.
 void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty,
                bool drop_empty_gouraud) {
     const MeshObject& object = frame.object;
@@ -107,6 +108,8 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
     FaceBin* bins = &in.bins[size_t(s) * band_count];
     for (int b = 0; b < band_count; ++b) bins[b].count = 0;
     const bool counts = in.counts_copies;
+    const bool keeps_last = in.keeps_last_copies;
+    const bool classed = counts || keeps_last;
     std::vector<uint32_t>& class_copies = in.class_copies[size_t(s)];
     class_copies.clear();
     FaceCopyTable copies;
@@ -128,29 +131,40 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         const int right = std::max({int(p[0].x), int(p[1].x), int(p[2].x)});
         const int64_t box = int64_t(right - left) * (bottom - top);
         uint32_t face_class = NO_FACE_COPY;
+        bool copy = false;
         if (merge && box >= LARGE_FACE_PIXELS) {
-            const int slot = find_face_copy(copies, object, f, uint32_t(class_copies.size()));
+            const uint32_t next_class = uint32_t(keeps_last ? class_copies.size() / 2 : class_copies.size());
+            const int slot = find_face_copy(copies, object, f, next_class);
             if (slot >= 0) {
-                if (counts) ++class_copies[copies.value[slot]];
-                continue;
-            }
-            if (counts) {
-                face_class = uint32_t(class_copies.size());
+                if (!keeps_last) {
+                    if (counts) ++class_copies[copies.value[slot]];
+                    continue;
+                }
+                face_class = copies.value[slot];
+                class_copies[2 * size_t(face_class) + 1] = f;
+                copy = true;
+            } else if (keeps_last) {
+                face_class = next_class;
+                class_copies.push_back(f);
+                class_copies.push_back(f);
+            } else if (counts) {
+                face_class = next_class;
                 class_copies.push_back(1);
             }
         }
         // Half the box cut to the view; a box inside it (nearly every face) is already known.
-        if (left >= 0 && right <= view_width && top >= 0 && bottom <= view_height)
+        // Copies cover nothing new.
+        if (!copy && left >= 0 && right <= view_width && top >= 0 && bottom <= view_height)
             area += uint64_t(box) / 2;
-        else
+        else if (!copy)
             area += face_box_area(p, view_width, view_height);
         for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
             FaceBin& bin = bins[b];
             if (bin.count == bin.faces.size()) {
                 bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
-                if (counts) bin.classes.resize(bin.faces.size());
+                if (classed) bin.classes.resize(bin.faces.size());
             }
-            if (counts) bin.classes[bin.count] = face_class;
+            if (classed) bin.classes[bin.count] = face_class;
             bin.faces[bin.count++] = f;
         }
     }
@@ -180,13 +194,14 @@ bool size_frame_inputs(FrameContext& frame) {
     in.binners = frame_workers(frame);
     in.has_colours = model_has_vertex_colours(model);
     in.counts_copies = model_has_depth_prepass(model);
+    in.keeps_last_copies = model == DrawModel::FlatFloatDepth;
     try {
         in.screen.resize(object.vertex_count);
         if (in.has_colours) in.shaded.resize(object.vertex_count);
         in.bins.resize(size_t(in.bands) * in.binners);
         in.class_copies.resize(size_t(in.binners));
         in.share_area.assign(size_t(in.binners), 0);
-        if (in.counts_copies)
+        if (in.counts_copies || in.keeps_last_copies)
             for (FaceBin& bin : in.bins) bin.classes.resize(bin.faces.size());
         in.band_order.resize(size_t(in.bands));
     } catch (const std::bad_alloc&) {

@@ -5,8 +5,8 @@
 #include "render/rasterize_faces.h"
 
 // Bands share out the rows 2 (H >> 1) of the two half-height bands (an odd last row is in
-// neither, so it stays undrawn); tiles and the rows of the line models share out all H
-// rows at full width; quadrants ignore
+// neither, so it stays undrawn), but for model 10, whose filler draws every row; tiles and
+// the rows of the line models share out all H rows at full width; quadrants ignore
 // `shares` (there are always four). Every split covers
 // the same pixels as one call over the whole, and the fillers give a pixel the same bits
 // whichever band or tile draws it.
@@ -20,7 +20,7 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
         return RasterBand{static_cast<int16_t>(first), static_cast<int16_t>(end), 0, w};
     };
     switch (model_raster_split(model)) {
-    case RasterSplit::Bands: return split(2 * (height >> 1));
+    case RasterSplit::Bands: return split(model == DrawModel::FlatFloatDepth ? height : 2 * (height >> 1));
     case RasterSplit::Tiles:
     case RasterSplit::Rows: return split(height);
     case RasterSplit::Quadrants: {

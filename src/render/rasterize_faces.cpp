@@ -43,15 +43,18 @@ void for_each_drawn_face(const FrameContext& frame, int band_index, CopyRule rul
     const FrameInputs* in = frame.inputs;
     if (in && in->ready && band_index >= 0 && band_index < in->bands) {
         const VertexScreen* vs = in->screen.data();
+        uint64_t drawn = 0;
         for (int s = 0; s < in->binners; ++s) {
             const uint32_t* begin = bin_begin(*in, s, band_index);
-            count_faces_drawn(frame, uint64_t(bin_end(*in, s, band_index) - begin));
             for (const uint32_t *f = begin, *end = bin_end(*in, s, band_index); f != end; ++f) {
+                if (!bin_entry_drawn(*in, s, band_index, size_t(f - begin))) continue;
+                ++drawn;
                 const Face& face = faces[*f];
                 const VertexScreen screen[3] = {vs[face.a], vs[face.b], vs[face.c]};
                 draw(face, screen, bin_copies(*in, s, band_index, size_t(f - begin)));
             }
         }
+        count_faces_drawn(frame, drawn);
         return;
     }
     const bool cull = frame.settings.culling;
@@ -321,26 +324,29 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
         });
 }
 
-// Model 10: flat face colour over the float depth buffer, whole view.
-void draw_flat_float_faces(const FrameContext& frame) {
-    const int share = -1;
+// Model 10: flat face colour over the float depth buffer, the rows of one band.
+void draw_flat_float_faces(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
     if (!object.view_vertex_normals) return;
     const PixelBuffers& b = frame.buffers;
     float* zbuffer = reinterpret_cast<float*>(b.zbuffer);
     const uint32_t* light_map = frame.maps.light_map;
+    const bool binned = faces_are_binned(frame, share);
+    // Ties of this band's pixels: a copy leaves out only what this band would draw again.
     uint32_t ties = 0;
     for_each_drawn_face(
         frame, share, CopyRule::drop_untied,
         [&](const Face& face, const VertexScreen screen[3], uint32_t) {
             ScreenPoint points[3];
             points_of(screen, points);
+            if (!binned && !triangle_rows_meet_band(points, band.ymin, band.ymax)) return;
             if (!has_area(points)) return;
             const Float3* n = object.view_vertex_normals;
             const uint32_t colour = face_colour(light_map, n[face.a], n[face.b], n[face.c]);
             const float depths[3] = {object.view_vertices[face.a].z, object.view_vertices[face.b].z,
                                      object.view_vertices[face.c].z};
-            fill_flat_float_triangle(points, depths, colour, b.width, b.height, b.frame, zbuffer, &ties);
+            fill_flat_float_triangle_in(points, depths, colour, b.width, b.height, band.ymin, band.ymax,
+                                        b.frame, zbuffer, &ties);
         },
         &ties);
 }
@@ -361,7 +367,7 @@ void rasterize_band(const FrameContext& frame, DrawModel model, const RasterBand
     case DrawModel::TexturedLine:
     case DrawModel::SimpleLine:
     case DrawModel::Nodes: draw_line_model_rows(frame, model, band, share); break;
-    case DrawModel::FlatFloatDepth: draw_flat_float_faces(frame); break;
+    case DrawModel::FlatFloatDepth: draw_flat_float_faces(frame, band, share); break;
     case DrawModel::Phong:
     case DrawModel::BilinearPhong:
     case DrawModel::Glass:
