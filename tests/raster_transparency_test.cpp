@@ -1,6 +1,7 @@
 // Draw model 19: the four-nearest pre-pass and the weighted-transparency filler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -43,6 +44,29 @@ TEST(Nearest4Prepass, VectorInsertMatchesThePlainScanBitForBit) {
             EXPECT_EQ(0, std::memcmp(vector_form.data(), plain_form.data(), sizeof(vector_form)))
                 << "z " << z << " into " << start[0] << " " << start[1] << " " << start[2] << " " << start[3];
         }
+}
+
+// The pass four pixels at a time against the pixel-by-pixel walk with the plain scan: random
+// faces over several layers, flat faces whose depths tie with each other, a face of NaN and
+// one of negative zero depth, over the whole view and over a band whose odd columns leave
+// groups of one to three pixels at both ends; compared by bits.
+TEST(Nearest4Prepass, FourPixelWalkMatchesThePlainWalkBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto faces = random_faces(80, 37, 29, 21);
+    for (float z : {50.0f, 50.0f, 120.0f, 50.0f, nan, -0.0f, 0.0f, 120.0f})
+        faces.push_back(flat_face(-3, 1, 40, 5, 9, 30, z));
+    for (const Quadrant band : {Quadrant{0, 29, 0, 37}, Quadrant{3, 22, 5, 30}}) {
+        TestView grouped(37, 29), plain(37, 29);
+        for (const TestFace& f : faces) {
+            nearest4_triangle_in(f.points, f.depths, 37, band, grouped.zbuffer.data());
+            nearest4_triangle_plain(f.points, f.depths, 37, band, plain.zbuffer.data());
+        }
+        EXPECT_GT(std::count_if(plain.zbuffer.begin() + 3, plain.zbuffer.end(), [](float z) { return z < 6000; }),
+                  300);
+        EXPECT_EQ(0, std::memcmp(grouped.zbuffer.data(), plain.zbuffer.data(),
+                                 grouped.zbuffer.size() * sizeof(float)))
+            << "band " << band.xmin << ".." << band.xmax;
+    }
 }
 
 // One pixel at (3, 2) drawn over stored depths, frame black, white texture.

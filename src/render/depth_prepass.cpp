@@ -54,10 +54,69 @@ void nearest_depth_in(const ScreenPoint points[3], const float depths[3], int wi
     nearest_depth_triangle_in(points, depths, width, band, zbuffer);
 }
 
+// insert_nearest4 at `count` (1 .. 4) neighbouring pixels at once: their slots are
+// transposed so that slot s of every pixel shares a register. f_s, "z is smaller than one of
+// slots 0..s", is where the scalar scan has stopped by slot s: slot s keeps its depth before
+// that, takes z where the scan stops, and its lower neighbour's depth after it. Lanes past
+// `count` are neither read nor written.
+inline void insert_nearest4_group(float* slots4, __m128 z, int count) {
+    __m128 s[4];
+    for (int j = 0; j < 4; ++j) s[j] = j < count ? _mm_loadu_ps(slots4 + 4 * j) : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+    auto select = [](__m128 mask, __m128 yes, __m128 no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    };
+    __m128 stopped = _mm_cmplt_ps(z, s[0]);
+    __m128 out[4];
+    out[0] = select(stopped, z, s[0]);
+    for (int k = 1; k < 4; ++k) {
+        const __m128 now = _mm_or_ps(stopped, _mm_cmplt_ps(z, s[k]));
+        out[k] = select(now, select(stopped, s[k - 1], z), s[k]);
+        stopped = now;
+    }
+    _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+    // One store per pixel, spelled out: as a loop over `count` the compiler makes a block copy
+    // through the stack of it.
+    _mm_storeu_ps(slots4, out[0]);
+    if (count > 1) _mm_storeu_ps(slots4 + 4, out[1]);
+    if (count > 2) _mm_storeu_ps(slots4 + 8, out[2]);
+    if (count > 3) _mm_storeu_ps(slots4 + 12, out[3]);
+}
+
+// The four-nearest pass four pixels at a time: each row's span from the walk's span frame,
+// z = base + step * offset as walk_float_span computes it (the offsets are small integers,
+// exact in either form), so every depth has the bits of the pixel-by-pixel walk.
 void nearest4_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
                  float* zbuffer4) {
+    FloatVertex<Sse4> vertices[3];
+    load_float_vertices(points, nullptr, depths, nullptr, vertices);
+    walk_float_rows<Sse4, SlopeForm::divide>(
+        vertices, band, [&](int32_t y, int32_t x0, Sse4 n0, Sse4 q0, int32_t x1, Sse4 n1, Sse4 q1) {
+            SpanSetup span;
+            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band,
+                                                                             span))
+                return;
+            float* row = zbuffer4 + 4 * (static_cast<size_t>(y) * width);
+            const __m128 base = _mm_set1_ps(span.base[3]), step = _mm_set1_ps(span.step[3]);
+            auto run = [&](int32_t start, int32_t end) {
+                __m128 offset = group_offsets<Sse4>(start - span.x0).v;
+                for (int32_t x = start; x < end; x += 4) {
+                    const int count = end - x < 4 ? end - x : 4;
+                    insert_nearest4_group(row + 4 * x, _mm_add_ps(base, _mm_mul_ps(step, offset)), count);
+                    offset = _mm_add_ps(offset, _mm_set1_ps(4.0f));
+                }
+            };
+            if (span.layers)
+                for_each_open_run(*span.layers, y, span.start, span.end, 1, run);
+            else
+                run(span.start, span.end);
+        });
+}
+
+void nearest4_plain_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                       float* zbuffer4) {
     walk_depth_triangle(points, depths, width, band,
-                        [&](size_t i, float z) { insert_nearest4(zbuffer4 + 4 * i, z); });
+                        [&](size_t i, float z) { insert_nearest4_plain(zbuffer4 + 4 * i, z); });
 }
 
 }  // namespace
@@ -70,6 +129,16 @@ void depth_prepass_triangle(const ScreenPoint points[3], const float depths[3], 
 void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
                        float* zbuffer4) {
     nearest4_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer4);
+}
+
+void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                             float* zbuffer4) {
+    nearest4_plain_in(points, depths, width, band, zbuffer4);
+}
+
+void nearest4_triangle_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                          float* zbuffer4) {
+    nearest4_in(points, depths, width, band, zbuffer4);
 }
 
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count) {

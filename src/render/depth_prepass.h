@@ -35,8 +35,14 @@ void insert_nearest4_plain(float slots[4], float z);
 
 // Per pixel the four floats at zbuffer4[4 * pixel] stay the four nearest depths seen so
 // far, ascending; z enters before the first stored depth it is smaller than.
+// The pass walks four pixels of a span at a time; the plain twin walks pixel by pixel with
+// insert_nearest4_plain; both leave the same bits, within `band`.
 void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int width, int height,
                        float* zbuffer4);
+void nearest4_triangle_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                          float* zbuffer4);
+void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
+                             float* zbuffer4);
 
 // Per covered pixel layer_count = min(255, count + 1).
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
