@@ -62,21 +62,42 @@ int fragment_rank(const PeelingFrame& frame, size_t i, float z) {
     return count >= PEEL_LIST_LIMIT ? -1 : count;
 }
 
+// The slots among the first `length` of a list that satisfy `below`, counted in straight
+// code for each length: no branch depends on the depths, and the one on the length is the
+// same for most pixels of a mesh (two for a closed one seen through).
+template <int length, class Below>
+inline int count_head(const float* list, Below below) {
+    int head = 0;
+#pragma GCC unroll 10
+    for (int s = 0; s < length; ++s) head += below(list[s]);
+    return head;
+}
+template <class Below>
+inline int count_head(const float* list, int length, Below below) {
+    switch (length) {
+    case 1: return count_head<1>(list, below);
+    case 2: return count_head<2>(list, below);
+    case 3: return count_head<3>(list, below);
+    case 4: return count_head<4>(list, below);
+    case 5: return count_head<5>(list, below);
+    case 6: return count_head<6>(list, below);
+    case 7: return count_head<7>(list, below);
+    case 8: return count_head<8>(list, below);
+    case 9: return count_head<9>(list, below);
+    default: return count_head<PEEL_LIST_LIMIT>(list, below);
+    }
+}
+
 // The same rank found without a search. Pass 1 leaves every list sorted, so the slots at
 // or below z - LAYER_TOLERANCE form its head, and the first slot within the tolerance, if
-// any, is the one right after them. The head is counted over the ten slot positions, the
-// list's length masking those past its end, in straight code: no branch depends on the
-// depths, where the search ends at a place that changes from pixel to pixel.
+// any, is the one right after them.
 inline int fragment_rank_sorted(const PeelingFrame& frame, size_t i, float z) {
     const float* list = fragment_list(frame, i);
     if (!list) return -1;
     const int count = frame.layer_count[i];
     const int length = static_cast<int>(fragment_list_length(frame.layer_count[i]));
     const float low = z - LAYER_TOLERANCE, high = z + LAYER_TOLERANCE;
-    int head = 0;
-#pragma GCC unroll 10
-    for (int s = 0; s < PEEL_LIST_LIMIT; ++s)
-        if (s < length) head += !(low < list[s]);
+    const int head = count_head(list, length, [low](float slot) { return !(low < slot); });
     if (head < length && list[head] <= high) return head;
     return count >= PEEL_LIST_LIMIT ? -1 : count;
 }
@@ -212,10 +233,20 @@ namespace {
 // Pass 1 at one pixel. The search form stops at the first slot larger than z and moves
 // the slots after it; the sorted form counts the slots not larger than z (the list is
 // sorted, so they are its head, and z goes right after them; counted in straight code as
-// for the rank) and rewrites the list from
-// the end, each slot taking its own value, its upper neighbour's or z, with no branch
-// that depends on the depths.
+// for the rank) and rewrites the list from the end, each slot taking its own value, its
+// upper neighbour's or z, with no branch that depends on the depths.
 enum class InsertForm { search, sorted };
+
+template <int length>
+inline void insert_sorted(float* list, float z) {
+    const int at = count_head<length>(list, [z](float slot) { return !(slot > z); });
+#pragma GCC unroll 10
+    for (int s = length - 1; s > 0; --s) {
+        const float below = list[s - 1];
+        list[s] = s > at ? below : (s == at ? z : list[s]);
+    }
+    if (at == 0) list[0] = z;
+}
 
 template <InsertForm form>
 inline void insert_depth(const PeelingFrame& frame, size_t i, float z) {
@@ -230,15 +261,18 @@ inline void insert_depth(const PeelingFrame& frame, size_t i, float z) {
         list[at] = z;
         return;
     }
-    int at = 0;
-#pragma GCC unroll 10
-    for (int s = 0; s < PEEL_LIST_LIMIT; ++s)
-        if (s < length) at += !(list[s] > z);
-    for (int s = length - 1; s > 0; --s) {
-        const float below = list[s - 1];
-        list[s] = s > at ? below : (s == at ? z : list[s]);
+    switch (length) {
+    case 1: return insert_sorted<1>(list, z);
+    case 2: return insert_sorted<2>(list, z);
+    case 3: return insert_sorted<3>(list, z);
+    case 4: return insert_sorted<4>(list, z);
+    case 5: return insert_sorted<5>(list, z);
+    case 6: return insert_sorted<6>(list, z);
+    case 7: return insert_sorted<7>(list, z);
+    case 8: return insert_sorted<8>(list, z);
+    case 9: return insert_sorted<9>(list, z);
+    default: return insert_sorted<PEEL_LIST_LIMIT>(list, z);
     }
-    if (at == 0) list[0] = z;
 }
 
 template <InsertForm form>
