@@ -6,6 +6,41 @@
 
 namespace {
 
+// The depth order of each pixel from the slots its depth matches: the weight of the one
+// matching slot, or LAYER_WEIGHTS[4] when none or several match, and whether that one slot
+// is slot 0.
+struct SseOrder {
+    Sse4 weight;
+    SseMask nearest;
+};
+inline SseOrder depth_order(const SseMask match[4]) {
+    // A match is -1 as an integer: exactly one where the four sum to -1, and then the one
+    // weight its slot lets through is the only one in the OR.
+    __m128i sum = _mm_castps_si128(match[0].m);
+    for (int s = 1; s < 4; ++s) sum = _mm_add_epi32(sum, _mm_castps_si128(match[s].m));
+    const __m128 only = _mm_castsi128_ps(_mm_cmpeq_epi32(sum, _mm_set1_epi32(-1)));
+    __m128 matched = _mm_and_ps(match[0].m, _mm_set1_ps(LAYER_WEIGHTS[0]));
+    for (int s = 1; s < 4; ++s) matched = _mm_or_ps(matched, _mm_and_ps(match[s].m, _mm_set1_ps(LAYER_WEIGHTS[s])));
+    const __m128 weight =
+        _mm_or_ps(_mm_and_ps(only, matched), _mm_andnot_ps(only, _mm_set1_ps(LAYER_WEIGHTS[4])));
+    return SseOrder{Sse4{weight}, SseMask{_mm_and_ps(only, match[0].m)}};
+}
+
+struct PlainOrder {
+    float weight;
+    bool nearest;
+};
+inline PlainOrder depth_order(const bool match[4]) {
+    int found = -1, matches = 0;
+    for (int s = 0; s < 4; ++s)
+        if (match[s]) {
+            ++matches;
+            found = s;
+        }
+    if (matches != 1) return PlainOrder{LAYER_WEIGHTS[4], false};
+    return PlainOrder{LAYER_WEIGHTS[found], found == 0};
+}
+
 template <class V>
 void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                        const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
@@ -28,16 +63,9 @@ void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], con
             group_load_slots(zbuffer4 + 4 * i, count, slots);
             decltype(lanes_less(a.z, a.z)) match[4];
             for (int s = 0; s < 4; ++s) match[s] = group_same_layer(a.z, slots[s]);
-            T weight = group_splat<T>(LAYER_WEIGHTS[4]);
-            auto nearest = match[0];
-            for (int s = 0; s < 4; ++s) {
-                auto others = match[(s + 1) % 4];
-                others = mask_or(others, match[(s + 2) % 4]);
-                others = mask_or(others, match[(s + 3) % 4]);
-                const auto only = mask_and_not(match[s], others);
-                weight = lanes_select(only, group_splat<T>(LAYER_WEIGHTS[s]), weight);
-                if (s == 0) nearest = only;
-            }
+            const auto order = depth_order(match);
+            const T weight = order.weight;
+            const auto nearest = order.nearest;
             const GroupNormal<T> n = group_unit_normal(a);
             const T zero = group_splat<T>(0.0f);
             T acc[3] = {zero, zero, zero};
