@@ -2,6 +2,7 @@
 // split over four workers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -101,6 +102,38 @@ struct RecordingFeedback {
         return f;
     }
 };
+
+// The span count against the pixel-by-pixel walk of the float setup: random faces, slivers
+// one pixel high or wide, faces crossing row 0 and the view's edges, over the whole view and
+// a band, and `amount` faces at once up to the saturation at 255.
+TEST(DepthPeeling, SpanCountCoversThePixelsOfThePixelWalk) {
+    auto faces = random_faces(70, 41, 33, 9);
+    faces.push_back(flat_face(-5, 3, 50, 4, 20, 3, 1));   // one row
+    faces.push_back(flat_face(7, -9, 8, 40, 7, 30, 1));   // one column
+    faces.push_back(flat_face(0, -1, 40, 0, 12, 2, 1));   // over row 0
+    faces.push_back(flat_face(30, 40, 30, 40, 30, 40, 1));  // a point
+    for (const Quadrant band : {Quadrant{0, 33, 0, 41}, Quadrant{4, 21, 6, 29}})
+        for (const auto& [amount, start] : {std::pair<uint8_t, uint8_t>{1, 0}, {7, 200}}) {
+            std::vector<uint8_t> spans(41 * 33, start), pixels(41 * 33, start);
+            for (const TestFace& f : faces) {
+                count_layers_triangle_in(f.points, 41, band, spans.data(), amount);
+                for (int a = 0; a < amount; ++a) {
+                    std::vector<uint8_t> one(41 * 33, 0);
+                    count_layers_triangle(f.points, 41, 33, one.data());
+                    for (int y = band.ymin; y < band.ymax; ++y)
+                        for (int x = band.xmin; x < band.xmax; ++x) {
+                            uint8_t& c = pixels[size_t(y) * 41 + x];
+                            if (one[size_t(y) * 41 + x] && c < 255) ++c;
+                        }
+                }
+            }
+            EXPECT_EQ(pixels, spans) << "amount " << int(amount) << " band " << band.xmin;
+            EXPECT_GT(std::count_if(spans.begin(), spans.end(), [&](uint8_t c) { return c > start; }), 300);
+            if (amount > 1) {
+                EXPECT_GT(std::count(spans.begin(), spans.end(), uint8_t(255)), 100);
+            }
+        }
+}
 
 TEST(DepthPeeling, TwoSurfacesNearerAtFullWeightWithHighlightFartherAtNineTenths) {
     const auto lights = one_light({40, 60, 80}, {10, 10, 10}, {100, 0, 50});

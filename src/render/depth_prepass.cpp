@@ -2,6 +2,8 @@
 // fillers, so the depths they keep have the bits the fillers compute for the same pixel.
 #include "render/depth_prepass.h"
 
+#include <algorithm>
+
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"
 #include "render/face_copies.h"
@@ -148,36 +150,72 @@ void count_layers_triangle(const ScreenPoint points[3], int width, int height, u
     });
 }
 
+namespace {
+
+// The rows and spans of walk_float_rows and float_span_setup (RowZero::skipped) in whole
+// pixels alone: the x walk of the float walkers is integer 22.10 arithmetic of the points,
+// so the same steps give the same spans without the normal and depth slopes a count does
+// not use. span(y, start, end) for every row that draws pixels start <= x < end of `band`.
+template <class Span>
+void walk_covered_spans(const ScreenPoint points[3], const Quadrant& band, Span&& span) {
+    int order[3];
+    sort_points_by_y(points, order);
+    const ScreenPoint a = points[order[0]], b = points[order[1]], c = points[order[2]];
+    const int32_t min_x = std::min({int32_t(a.x), int32_t(b.x), int32_t(c.x)});
+    const int32_t max_x = std::max({int32_t(a.x), int32_t(b.x), int32_t(c.x)});
+    if (c.y <= band.ymin || a.y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax) return;
+    auto slope = [](ScreenPoint p, ScreenPoint r) {
+        const int32_t dy = r.y - p.y;
+        return dy == 0 ? 0 : ((r.x - p.x) * 1024) / dy;
+    };
+    const int32_t long_slope = slope(a, c), upper_slope = slope(a, b), lower_slope = slope(b, c);
+    auto row = [&](int32_t y, int32_t x0, int32_t x1) {
+        if (y < band.ymin || y <= 0 || x0 == x1) return;
+        if (x0 > x1) std::swap(x0, x1);
+        if (x0 >= band.xmax || x1 <= band.xmin) return;
+        const int32_t start = x0 < band.xmin ? band.xmin : x0;
+        const int32_t end = x1 > band.xmax ? band.xmax : x1;
+        if (band.layers && next_open_pixel(*band.layers, y, start, end) == end) return;
+        span(y, start, end);
+    };
+    int32_t long_x = a.x * 1024, short_x = a.x * 1024;
+    int32_t y = a.y;
+    for (; y < b.y && y < band.ymax; ++y) {
+        row(y, long_x >> 10, short_x >> 10);
+        long_x += long_slope;
+        short_x += upper_slope;
+    }
+    short_x = b.x * 1024;
+    for (; y < c.y && y < band.ymax; ++y) {
+        row(y, long_x >> 10, short_x >> 10);
+        long_x += long_slope;
+        short_x += lower_slope;
+    }
+}
+
+}  // namespace
+
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
                               uint8_t* layer_count, uint8_t amount) {
-    // The count needs no depth: each row's span, found by the span frame of the walk, is
-    // counted 16 pixels at a time with a saturating byte add.
-    FloatVertex<Sse4> vertices[3];
-    const float depths[3] = {0.0f, 0.0f, 0.0f};
-    load_float_vertices(points, nullptr, depths, nullptr, vertices);
-    walk_float_rows<Sse4, SlopeForm::divide>(
-        vertices, band, [&](int32_t y, int32_t x0, Sse4 n0, Sse4 q0, int32_t x1, Sse4 n1, Sse4 q1) {
-            SpanSetup span;
-            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band,
-                                                                             span))
-                return;
-            uint8_t* row = layer_count + static_cast<size_t>(y) * width;
-            const __m128i step = _mm_set1_epi8(static_cast<char>(amount));
-            auto count = [&](int32_t x, int32_t end) {
-                for (; x + 16 <= end; x += 16) {
-                    __m128i* at = reinterpret_cast<__m128i*>(row + x);
-                    _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), step));
-                }
-                for (; x < end; ++x)
-                    row[x] = static_cast<uint8_t>(row[x] + amount > 255 ? 255 : row[x] + amount);
-            };
-            // The limit closes a pixel when its count reaches 255, where the count stops: the
-            // pixels it skips would not have changed.
-            if (span.layers)
-                for_each_open_run(*span.layers, y, span.start, span.end, amount, count);
-            else
-                count(span.start, span.end);
-        });
+    // The count needs no depth: each row's span is counted 16 pixels at a time with a
+    // saturating byte add.
+    const __m128i step = _mm_set1_epi8(static_cast<char>(amount));
+    walk_covered_spans(points, band, [&](int32_t y, int32_t start, int32_t end) {
+        uint8_t* row = layer_count + static_cast<size_t>(y) * width;
+        auto count = [&](int32_t x, int32_t to) {
+            for (; x + 16 <= to; x += 16) {
+                __m128i* at = reinterpret_cast<__m128i*>(row + x);
+                _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), step));
+            }
+            for (; x < to; ++x) row[x] = static_cast<uint8_t>(row[x] + amount > 255 ? 255 : row[x] + amount);
+        };
+        // The limit closes a pixel when its count reaches 255, where the count stops: the
+        // pixels it skips would not have changed.
+        if (band.layers)
+            for_each_open_run(*band.layers, y, start, end, amount, count);
+        else
+            count(start, end);
+    });
 }
 
 void depth_prepass_face_in(const ScreenPoint points[3], const float depths[3], bool four_nearest, int width,
