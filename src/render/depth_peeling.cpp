@@ -11,6 +11,7 @@
 #include "raster/float_triangle_setup.h"
 #include "raster/pixel_lighting.h"
 #include "render/depth_prepass.h"
+#include "render/depth_span_walk.h"
 #include "render/face_copies.h"
 #include "services/worker_group.h"
 
@@ -278,17 +279,25 @@ inline void insert_depth(const PeelingFrame& frame, size_t i, float z) {
 template <InsertForm form>
 void insert_depth_in(const ScreenPoint points[3], const float depths[3], const Quadrant& band,
                      const PeelingFrame& frame) {
-    FloatVertex<Sse4> vertices[3];
-    load_float_vertices(points, nullptr, depths, nullptr, vertices);
-    walk_float_triangle<Sse4, SlopeForm::divide, RowZero::skipped>(
-        vertices, band, [&](int32_t x, int32_t y, Sse4, Sse4 q) {
-            const size_t i = static_cast<size_t>(y) * frame.width + x;
-            if ((x & 3) == 0) {
-                prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
-                prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
+    walk_depth_spans(points, depths, band, [&](const DepthSpan& span) {
+        const size_t row = static_cast<size_t>(span.y) * frame.width;
+        auto run = [&](int32_t start, int32_t end) {
+            float offset = static_cast<float>(start - span.x_left);
+            for (int32_t x = start; x < end; ++x) {
+                const size_t i = row + x;
+                if ((x & 3) == 0) {
+                    prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
+                    prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
+                }
+                insert_depth<form>(frame, i, span.z_left + span.z_step * offset);
+                offset = offset + 1.0f;
             }
-            insert_depth<form>(frame, i, lanes_get<0>(q));
-        });
+        };
+        if (band.layers)
+            for_each_open_run(*band.layers, span.y, span.start, span.end, 1, run);
+        else
+            run(span.start, span.end);
+    });
 }
 
 }  // namespace

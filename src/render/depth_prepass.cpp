@@ -6,6 +6,7 @@
 
 #include "raster/float_fillers.h"
 #include "raster/float_triangle_setup.h"
+#include "render/depth_span_walk.h"
 #include "render/face_copies.h"
 #include "render/raster_inputs.h"
 
@@ -85,34 +86,27 @@ inline void insert_nearest4_group(float* slots4, __m128 z, int count) {
     if (count > 3) _mm_storeu_ps(slots4 + 12, out[3]);
 }
 
-// The four-nearest pass four pixels at a time: each row's span from the walk's span frame,
-// z = base + step * offset as walk_float_span computes it (the offsets are small integers,
-// exact in either form), so every depth has the bits of the pixel-by-pixel walk.
+// The four-nearest pass four pixels at a time over the depth-only span walk: z = z_left +
+// z_step * offset as walk_float_span computes it (the offsets are small integers, exact in
+// either form), so every depth has the bits of the pixel-by-pixel walk.
 void nearest4_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
                  float* zbuffer4) {
-    FloatVertex<Sse4> vertices[3];
-    load_float_vertices(points, nullptr, depths, nullptr, vertices);
-    walk_float_rows<Sse4, SlopeForm::divide>(
-        vertices, band, [&](int32_t y, int32_t x0, Sse4 n0, Sse4 q0, int32_t x1, Sse4 n1, Sse4 q1) {
-            SpanSetup span;
-            if (!float_span_setup<Sse4, SlopeForm::divide, RowZero::skipped>(y, x0, n0, q0, x1, n1, q1, band,
-                                                                             span))
-                return;
-            float* row = zbuffer4 + 4 * (static_cast<size_t>(y) * width);
-            const __m128 base = _mm_set1_ps(span.base[3]), step = _mm_set1_ps(span.step[3]);
-            auto run = [&](int32_t start, int32_t end) {
-                __m128 offset = group_offsets<Sse4>(start - span.x0).v;
-                for (int32_t x = start; x < end; x += 4) {
-                    const int count = end - x < 4 ? end - x : 4;
-                    insert_nearest4_group(row + 4 * x, _mm_add_ps(base, _mm_mul_ps(step, offset)), count);
-                    offset = _mm_add_ps(offset, _mm_set1_ps(4.0f));
-                }
-            };
-            if (span.layers)
-                for_each_open_run(*span.layers, y, span.start, span.end, 1, run);
-            else
-                run(span.start, span.end);
-        });
+    walk_depth_spans(points, depths, band, [&](const DepthSpan& span) {
+        float* row = zbuffer4 + 4 * (static_cast<size_t>(span.y) * width);
+        const __m128 base = _mm_set1_ps(span.z_left), step = _mm_set1_ps(span.z_step);
+        auto run = [&](int32_t start, int32_t end) {
+            __m128 offset = group_offsets<Sse4>(start - span.x_left).v;
+            for (int32_t x = start; x < end; x += 4) {
+                const int count = end - x < 4 ? end - x : 4;
+                insert_nearest4_group(row + 4 * x, _mm_add_ps(base, _mm_mul_ps(step, offset)), count);
+                offset = _mm_add_ps(offset, _mm_set1_ps(4.0f));
+            }
+        };
+        if (band.layers)
+            for_each_open_run(*band.layers, span.y, span.start, span.end, 1, run);
+        else
+            run(span.start, span.end);
+    });
 }
 
 void nearest4_plain_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
@@ -150,57 +144,13 @@ void count_layers_triangle(const ScreenPoint points[3], int width, int height, u
     });
 }
 
-namespace {
-
-// The rows and spans of walk_float_rows and float_span_setup (RowZero::skipped) in whole
-// pixels alone: the x walk of the float walkers is integer 22.10 arithmetic of the points,
-// so the same steps give the same spans without the normal and depth slopes a count does
-// not use. span(y, start, end) for every row that draws pixels start <= x < end of `band`.
-template <class Span>
-void walk_covered_spans(const ScreenPoint points[3], const Quadrant& band, Span&& span) {
-    int order[3];
-    sort_points_by_y(points, order);
-    const ScreenPoint a = points[order[0]], b = points[order[1]], c = points[order[2]];
-    const int32_t min_x = std::min({int32_t(a.x), int32_t(b.x), int32_t(c.x)});
-    const int32_t max_x = std::max({int32_t(a.x), int32_t(b.x), int32_t(c.x)});
-    if (c.y <= band.ymin || a.y >= band.ymax || max_x <= band.xmin || min_x >= band.xmax) return;
-    auto slope = [](ScreenPoint p, ScreenPoint r) {
-        const int32_t dy = r.y - p.y;
-        return dy == 0 ? 0 : ((r.x - p.x) * 1024) / dy;
-    };
-    const int32_t long_slope = slope(a, c), upper_slope = slope(a, b), lower_slope = slope(b, c);
-    auto row = [&](int32_t y, int32_t x0, int32_t x1) {
-        if (y < band.ymin || y <= 0 || x0 == x1) return;
-        if (x0 > x1) std::swap(x0, x1);
-        if (x0 >= band.xmax || x1 <= band.xmin) return;
-        const int32_t start = x0 < band.xmin ? band.xmin : x0;
-        const int32_t end = x1 > band.xmax ? band.xmax : x1;
-        if (band.layers && next_open_pixel(*band.layers, y, start, end) == end) return;
-        span(y, start, end);
-    };
-    int32_t long_x = a.x * 1024, short_x = a.x * 1024;
-    int32_t y = a.y;
-    for (; y < b.y && y < band.ymax; ++y) {
-        row(y, long_x >> 10, short_x >> 10);
-        long_x += long_slope;
-        short_x += upper_slope;
-    }
-    short_x = b.x * 1024;
-    for (; y < c.y && y < band.ymax; ++y) {
-        row(y, long_x >> 10, short_x >> 10);
-        long_x += long_slope;
-        short_x += lower_slope;
-    }
-}
-
-}  // namespace
-
 void count_layers_triangle_in(const ScreenPoint points[3], int width, const Quadrant& band,
                               uint8_t* layer_count, uint8_t amount) {
     // The count needs no depth: each row's span is counted 16 pixels at a time with a
     // saturating byte add.
     const __m128i step = _mm_set1_epi8(static_cast<char>(amount));
-    walk_covered_spans(points, band, [&](int32_t y, int32_t start, int32_t end) {
+    walk_depth_spans(points, nullptr, band, [&](const DepthSpan& span) {
+        const int32_t y = span.y, start = span.start, end = span.end;
         uint8_t* row = layer_count + static_cast<size_t>(y) * width;
         auto count = [&](int32_t x, int32_t to) {
             for (; x + 16 <= to; x += 16) {
