@@ -61,8 +61,9 @@ TEST(Nearest4Prepass, FourPixelWalkMatchesThePlainWalkBitForBit) {
             nearest4_triangle_in(f.points, f.depths, 37, band, grouped.zbuffer.data());
             nearest4_triangle_plain(f.points, f.depths, 37, band, plain.zbuffer.data());
         }
-        EXPECT_GT(std::count_if(plain.zbuffer.begin() + 3, plain.zbuffer.end(), [](float z) { return z < 6000; }),
-                  300);
+        EXPECT_GT(
+            std::count_if(plain.zbuffer.begin() + 3, plain.zbuffer.end(), [](float z) { return z < 6000; }),
+            300);
         EXPECT_EQ(0, std::memcmp(grouped.zbuffer.data(), plain.zbuffer.data(),
                                  grouped.zbuffer.size() * sizeof(float)))
             << "band " << band.xmin << ".." << band.xmax;

@@ -108,9 +108,9 @@ struct RecordingFeedback {
 // a band, and `amount` faces at once up to the saturation at 255.
 TEST(DepthPeeling, SpanCountCoversThePixelsOfThePixelWalk) {
     auto faces = random_faces(70, 41, 33, 9);
-    faces.push_back(flat_face(-5, 3, 50, 4, 20, 3, 1));   // one row
-    faces.push_back(flat_face(7, -9, 8, 40, 7, 30, 1));   // one column
-    faces.push_back(flat_face(0, -1, 40, 0, 12, 2, 1));   // over row 0
+    faces.push_back(flat_face(-5, 3, 50, 4, 20, 3, 1));     // one row
+    faces.push_back(flat_face(7, -9, 8, 40, 7, 30, 1));     // one column
+    faces.push_back(flat_face(0, -1, 40, 0, 12, 2, 1));     // over row 0
     faces.push_back(flat_face(30, 40, 30, 40, 30, 40, 1));  // a point
     for (const Quadrant band : {Quadrant{0, 33, 0, 41}, Quadrant{4, 21, 6, 29}})
         for (const auto& [amount, start] : {std::pair<uint8_t, uint8_t>{1, 0}, {7, 200}}) {

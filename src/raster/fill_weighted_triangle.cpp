@@ -20,7 +20,8 @@ inline SseOrder depth_order(const SseMask match[4]) {
     for (int s = 1; s < 4; ++s) sum = _mm_add_epi32(sum, _mm_castps_si128(match[s].m));
     const __m128 only = _mm_castsi128_ps(_mm_cmpeq_epi32(sum, _mm_set1_epi32(-1)));
     __m128 matched = _mm_and_ps(match[0].m, _mm_set1_ps(LAYER_WEIGHTS[0]));
-    for (int s = 1; s < 4; ++s) matched = _mm_or_ps(matched, _mm_and_ps(match[s].m, _mm_set1_ps(LAYER_WEIGHTS[s])));
+    for (int s = 1; s < 4; ++s)
+        matched = _mm_or_ps(matched, _mm_and_ps(match[s].m, _mm_set1_ps(LAYER_WEIGHTS[s])));
     const __m128 weight =
         _mm_or_ps(_mm_and_ps(only, matched), _mm_andnot_ps(only, _mm_set1_ps(LAYER_WEIGHTS[4])));
     return SseOrder{Sse4{weight}, SseMask{_mm_and_ps(only, match[0].m)}};

@@ -127,8 +127,8 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
     nearest4_in(points, depths, width, Quadrant{0, height, 0, width}, zbuffer4);
 }
 
-void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
-                             float* zbuffer4) {
+void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width,
+                             const Quadrant& band, float* zbuffer4) {
     nearest4_plain_in(points, depths, width, band, zbuffer4);
 }
 

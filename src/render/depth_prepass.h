@@ -41,8 +41,8 @@ void nearest4_triangle(const ScreenPoint points[3], const float depths[3], int w
                        float* zbuffer4);
 void nearest4_triangle_in(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
                           float* zbuffer4);
-void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width, const Quadrant& band,
-                             float* zbuffer4);
+void nearest4_triangle_plain(const ScreenPoint points[3], const float depths[3], int width,
+                             const Quadrant& band, float* zbuffer4);
 
 // Per covered pixel layer_count = min(255, count + 1).
 void count_layers_triangle(const ScreenPoint points[3], int width, int height, uint8_t* layer_count);
