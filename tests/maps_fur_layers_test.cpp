@@ -50,6 +50,17 @@ TEST(FurLayers, SeedEndsAfterTheLastLayersReplay) {
     EXPECT_EQ(f.maps->random_seed, seed);
 }
 
+TEST(FurLayers, EveryLayerIsTheReplayOfNextRandom) {
+    FurFixture f;
+    make_fur_layers(*f.maps);
+    for (int l = 0; l < FUR_LAYER_COUNT; ++l) {
+        uint16_t seed = 0x83A4;
+        for (int i = 0; i < MAP_TEXELS; ++i)
+            ASSERT_EQ(f.layer(l)[i], uint8_t(next_random(seed, 0, int16_t(l - 4))))
+                << "layer " << l << " " << i;
+    }
+}
+
 TEST(FurLayers, WithoutABlockNothingChanges) {
     auto maps = make_maps();
     maps->random_seed = 0x1234;

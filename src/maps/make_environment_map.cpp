@@ -1,20 +1,25 @@
 // The environment map: one soft round spot per light, radius 256 texels, saturated in a
 // small core, over the light's t = 0 colour inside the 513 x 513 window around the spot.
+// Rows are independent: the worker pool takes them in runs.
 #include <algorithm>
 #include <cmath>
 
 #include "maps/map_generators.h"
 #include "maps/texel.h"
+#include "services/worker_group.h"
 
-void make_environment_map(Maps& maps) {
-    constexpr double SPOT_GAIN = static_cast<double>(1.05f);  // a 32-bit constant
+namespace {
+
+constexpr double SPOT_GAIN = static_cast<double>(1.05f);  // a 32-bit constant
+
+void environment_map_rows(Maps& maps, int first, int end) {
     // Spot offsets per light: px depends only on the column, py only on the row.
     int px[3][MAP_SIZE];
     for (int l = 0; l < 3; ++l) {
         const double centre_x = 256.0 * maps.light_table[l].direction[0];
         for (int c = 0; c < MAP_SIZE; ++c) px[l][c] = static_cast<int>(std::nearbyint((c - 256) - centre_x));
     }
-    for (int r = 0; r < MAP_SIZE; ++r) {
+    for (int r = first; r < end; ++r) {
         int py[3];
         for (int l = 0; l < 3; ++l)
             py[l] = static_cast<int>(std::nearbyint((r - 256) - 256.0 * maps.light_table[l].direction[1]));
@@ -36,4 +41,13 @@ void make_environment_map(Maps& maps) {
             row[c] = pack_texel(texel[0], texel[1], texel[2], 255);
         }
     }
+}
+
+}  // namespace
+
+void make_environment_map(Maps& maps) {
+    constexpr int RUNS = 16;  // of 32 rows
+    run_worker_group(
+        RUNS, [&maps](int k) { environment_map_rows(maps, k * MAP_SIZE / RUNS, (k + 1) * MAP_SIZE / RUNS); });
+    maps.pending &= static_cast<MapSet>(~MAP_ENVIRONMENT);
 }

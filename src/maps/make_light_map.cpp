@@ -1,13 +1,17 @@
 // The light map: the colour of all three lights for every view-space normal, so the
-// fillers shade a pixel with one lookup at column 255*nx + 255, row 255*ny + 255.
+// fillers shade a pixel with one lookup at column 255*nx + 255, row 255*ny + 255. Rows
+// are independent: the worker pool takes them in runs.
 #include <algorithm>
 #include <cmath>
 
 #include "maps/map_generators.h"
 #include "maps/texel.h"
+#include "services/worker_group.h"
 
-void make_light_map(Maps& maps) {
-    for (int r = 0; r < MAP_SIZE; ++r) {
+namespace {
+
+void light_map_rows(Maps& maps, int first, int end) {
+    for (int r = first; r < end; ++r) {
         const double ny = (r - 256) / 256.0;
         const double ny2 = ny * ny;
         uint32_t* row = maps.light_map + r * MAP_SIZE;
@@ -26,4 +30,13 @@ void make_light_map(Maps& maps) {
             row[c] = pack_texel(texel[0], texel[1], texel[2], 0);
         }
     }
+}
+
+}  // namespace
+
+void make_light_map(Maps& maps) {
+    constexpr int RUNS = 16;  // of 32 rows: the lit rows in the middle cost the most
+    run_worker_group(
+        RUNS, [&maps](int k) { light_map_rows(maps, k * MAP_SIZE / RUNS, (k + 1) * MAP_SIZE / RUNS); });
+    maps.pending &= static_cast<MapSet>(~MAP_LIGHT);
 }

@@ -9,4 +9,5 @@ void make_stripes_texture(Maps& maps) {
         uint32_t* row = maps.texture_map + r * MAP_SIZE;
         for (int c = 0; c < MAP_SIZE; ++c) row[c] = (c % 32 < 16) ? white : red;
     }
+    maps.pending &= static_cast<MapSet>(~MAP_TEXTURE);
 }

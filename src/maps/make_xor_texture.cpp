@@ -9,4 +9,5 @@ void make_xor_texture(Maps& maps) {
             maps.texture_map[r * MAP_SIZE + c] = pack_texel(g, g, g, 0);
         }
     }
+    maps.pending &= static_cast<MapSet>(~MAP_TEXTURE);
 }

@@ -24,6 +24,15 @@ struct alignas(16) LightShadingRecord {
     float specular[4];
 };
 
+// The maps as bits of a set (MapSet): which ones a reader needs, which ones wait to be built.
+using MapSet = uint8_t;
+constexpr MapSet MAP_TEXTURE = 1;
+constexpr MapSet MAP_LIGHT = 2;
+constexpr MapSet MAP_ENVIRONMENT = 4;
+constexpr MapSet MAP_BUMP = 8;
+constexpr MapSet MAP_FUR = 16;
+constexpr MapSet MAP_ALL = 31;
+
 struct Maps {
     alignas(16) uint32_t texture_map[MAP_TEXELS];      // byte 0 blue, 1 green, 2 red
     alignas(16) uint32_t light_map[MAP_TEXELS];        // (blue, green, red, 0)
@@ -33,4 +42,8 @@ struct Maps {
     LightRecord light_table[3];
     LightShadingRecord light_shading_table[3];
     uint16_t random_seed = 0;
+    // The maps whose start-up contents are still to be made: they hold zeros until a reader
+    // asks for them (ensure_maps). Every builder that makes a whole map takes it off.
+    MapSet pending = 0;
+    uint16_t pending_bump_seed = 0;  // the seed the start-up bump map draws its heights from
 };

@@ -3,9 +3,13 @@
 #include "maps/map_generators.h"
 
 int16_t next_random(uint16_t& random_seed, int16_t lo, int16_t hi) {
-    const uint16_t sum = static_cast<uint16_t>(random_seed + 0x9248u);
-    random_seed = static_cast<uint16_t>((sum >> 3) | (sum << 13));
+    random_seed = next_seed(random_seed);
     const uint32_t width = static_cast<uint16_t>(hi - lo);
     const uint32_t product = width * random_seed;
     return static_cast<int16_t>(static_cast<uint16_t>((product >> 16) + static_cast<uint16_t>(lo)));
+}
+
+uint16_t step_random_seed(uint16_t random_seed, uint32_t steps) {
+    for (uint32_t i = 0; i < steps; ++i) random_seed = next_seed(random_seed);
+    return random_seed;
 }

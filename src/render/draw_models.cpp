@@ -46,3 +46,31 @@ RasterSplit model_raster_split(DrawModel model) {
     if (model == DrawModel::Fur) return RasterSplit::Quadrants;
     return RasterSplit::Tiles;
 }
+
+MapSet maps_read_by_model(DrawModel model) {
+    switch (model) {
+    case DrawModel::ShadowSpotLight: return MAP_TEXTURE;  // the floor
+    case DrawModel::Flat:
+    case DrawModel::Gouraud:
+    case DrawModel::GouraudLine:
+    case DrawModel::FlatFloatDepth: return MAP_LIGHT;
+    case DrawModel::EnvironmentMapping:
+    case DrawModel::TexturedLineEnvironment: return MAP_ENVIRONMENT;
+    case DrawModel::BumpMapping: return MAP_ENVIRONMENT | MAP_BUMP;
+    case DrawModel::TextureMapping:
+    case DrawModel::TexturedLine:
+    case DrawModel::BilinearPhong:
+    case DrawModel::GlassTexture:
+    case DrawModel::WeightedTransparency:
+    case DrawModel::DepthPeeling: return MAP_TEXTURE;
+    case DrawModel::GouraudTexture: return MAP_LIGHT | MAP_TEXTURE;
+    case DrawModel::DoubleTexture: return MAP_ENVIRONMENT | MAP_TEXTURE;
+    case DrawModel::BumpTexture: return MAP_ENVIRONMENT | MAP_BUMP | MAP_TEXTURE;
+    case DrawModel::SimpleLine:
+    case DrawModel::Nodes:
+    case DrawModel::Phong:
+    case DrawModel::Glass: return 0;
+    case DrawModel::Fur: return MAP_FUR;
+    }
+    return MAP_ALL;
+}

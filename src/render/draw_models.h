@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "maps/maps.h"
+
 constexpr int DRAW_MODEL_COUNT = 22;
 constexpr int DRAW_MODEL_NAME_LENGTH = 36;
 
@@ -57,3 +59,7 @@ bool model_uses_integer_depth(DrawModel model);
 // window thread, or passes of its own (model 20).
 enum class RasterSplit { Bands, Tiles, Quadrants, Rows, WindowThread, OwnPasses };
 RasterSplit model_raster_split(DrawModel model);
+
+// The maps a frame of the model reads (the light tables are always there): the program
+// builds those that are still pending before it draws the frame.
+MapSet maps_read_by_model(DrawModel model);

@@ -154,7 +154,8 @@ bool start_up(App& app, int& exit_code) {
     show_load_note(app, load_note);
     mark_object_saved(app, app.ui.object_dialog_path);
     refresh_window_title(app);
-    build_maps_at_startup(*app.view.maps);
+    // The maps are made when a frame or a command first reads them.
+    start_maps_lazily(*app.view.maps);
     std::memset(app.ui.panel->panel, 0, sizeof(app.ui.panel->panel));
     draw_panel(app);
     return true;
@@ -170,6 +171,7 @@ bool run_turn(App& app, int& exit_code) {
         // curve's counts, as `stats` prints them.
         pipe_editor_frame(app);
     } else {
+        ensure_maps(*app.view.maps, maps_read_by_model(app.view.settings.draw_model));
         FrameContext frame = frame_context(app);
         render_frame(frame);
     }

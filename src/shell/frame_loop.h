@@ -3,7 +3,8 @@
 
 #include "shell/app.h"
 
-// Start-up in order: geometry, buffers, window, first object, preparation, maps, panel.
+// Start-up in order: geometry, buffers, window, first object, preparation, the light tables
+// (each map is made when a frame or a command first reads it), panel.
 // Returns false when the program must end now (first dialog cancelled or the file
 // unreadable); exit_code is then the code to end with.
 bool start_up(App& app, int& exit_code);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "maps/map_generators.h"
 #include "objfiles/read_raw_texture.h"
 #include "platform/platform.h"
 #include "shell/app.h"
@@ -16,6 +17,8 @@ void load_raw_texture(App& app) {
     if (!path) return;
 
     const auto data = platform::read_whole_file(*path);
+    // A texture from a file replaces the start-up one, which must then not come later.
+    ensure_maps(*app.view.maps, MAP_TEXTURE);
     if (!data || !copy_raw_texture(data->data(), data->size(), app.view.maps->texture_map)) {
         app.backend->message_box("Not an RAW 512X512 file or read error.");
         return;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "maps/map_generators.h"
 #include "mesh/normals.h"
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
@@ -165,6 +166,7 @@ void triangulation_command(App& app) {
 }
 
 void displacement_command(App& app) {
+    if (app.view.maps) ensure_maps(*app.view.maps, MAP_TEXTURE);
     const uint32_t moved = displace_vertices(
         app.doc.object, app.view.maps ? app.view.maps->texture_map : nullptr, app.ui.transparent_colour,
         app.ui.displacement_divisor, facing_only(app), app.ui.feedback);
