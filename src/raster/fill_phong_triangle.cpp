@@ -14,9 +14,9 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
     const GroupLights<T> light = load_group_lights<T>(records);
-    const float color[3] = {static_cast<float>(surface_color & 0xFF),
-                            static_cast<float>((surface_color >> 8) & 0xFF),
-                            static_cast<float>((surface_color >> 16) & 0xFF)};
+    const T color[3] = {group_splat<T>(static_cast<float>(surface_color & 0xFF)),
+                        group_splat<T>(static_cast<float>((surface_color >> 8) & 0xFF)),
+                        group_splat<T>(static_cast<float>((surface_color >> 16) & 0xFF))};
     const T aux_clear = group_splat<T>(6000.1f);  // a missing buffer reads as cleared
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
         vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
@@ -34,12 +34,15 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             const auto marked = group_same_layer(a.z, aux);
             const T limit = group_splat<T>(65535.0f);
             T acc[3] = {group_splat<T>(0.0f), group_splat<T>(0.0f), group_splat<T>(0.0f)};
+            // Hardly ever is a pixel marked: the selection is then left out.
+            const bool any_marked = mask_any(marked);
             max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
                 for (int k = 0; k < 3; ++k) {
-                    const T p = lanes_select(marked, d, d8 * light.specular[l][k]);
-                    v[k] = lanes_min(limit, ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) *
-                                                group_splat<T>(color[k]));
+                    const T power = d8 * light.specular[l][k];
+                    const T p = any_marked ? lanes_select(marked, d, power) : power;
+                    v[k] = lanes_min(
+                        limit, ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) * color[k]);
                 }
             });
             group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8), count, T{});

@@ -297,8 +297,11 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
                                      object.tex_coords[face.c]};
             switch (model) {
             case DrawModel::Phong:
-                fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
-                                    reinterpret_cast<const float*>(b.aux_depth), PHONG_SURFACE_COLOR, lights);
+                // No pass of this model writes the auxiliary depths, so every one of them
+                // would read as cleared: the filler is given none and compares with the
+                // clear value, and the buffer is neither cleared nor read.
+                fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, nullptr,
+                                    PHONG_SURFACE_COLOR, lights);
                 break;
             case DrawModel::BilinearPhong:
                 fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame,

@@ -59,7 +59,6 @@ void clear_depth(FrameContext& frame, DrawModel model) {
     const uint32_t value = depth_clear_value(model);
     // Model 19 keeps four depths per pixel.
     fill_dwords(b.zbuffer, model == DrawModel::WeightedTransparency ? 4 * pixels : pixels, value);
-    if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth, pixels, Z_CLEAR_FLOAT_BITS);
 }
 
 // Share k of `shares` of a band or tile model: the colours of its rows and, unless the
@@ -75,7 +74,6 @@ void clear_share_rows(FrameContext& frame, DrawModel model, int k, int shares) {
     fill_dwords(b.frame + first, count, colour_clear_value(model));
     if (model_has_depth_prepass(model)) return;
     fill_dwords(b.zbuffer + first, count, depth_clear_value(model));
-    if (model == DrawModel::Phong && b.aux_depth) fill_dwords(b.aux_depth + first, count, Z_CLEAR_FLOAT_BITS);
 }
 
 // Models 17 to 19, share k: the depth clear and pre-pass of tile k, split like the raster
