@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "maps/map_generators.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
 #include "render/render_frame.h"
@@ -371,12 +372,30 @@ TEST(RenderFrame, ClearsByModelAndBlurSetting) {
         for (size_t i = 0; i < f.zbuffer.size(); ++i)
             ASSERT_EQ(f.zbuffer[i], i < slots ? k.depth_value : 7u) << "model " << k.model << " " << i;
     }
-    FrameFixture f;
-    f.set_model(15);
-    f.mesh.wire();
-    FrameContext frame = f.context();
-    render_frame(frame);
-    for (uint32_t v : f.aux) ASSERT_EQ(v, Z_CLEAR_FLOAT_BITS);
+}
+
+// No pass of model 15 writes the auxiliary depths, so the model draws as if they were all
+// cleared, whatever the buffer holds (here depths that would mark the face's own surface).
+TEST(RenderFrame, PhongIgnoresWhatTheAuxiliaryDepthsHold) {
+    std::vector<uint32_t> frames[2];
+    for (int dirty = 0; dirty < 2; ++dirty) {
+        FrameFixture f;
+        f.set_model(15);
+        init_light_tables(*f.maps);
+        f.mesh.vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}};
+        f.mesh.faces = {Face{0, 1, 2}};
+        f.mesh.wire();
+        for (int i = 0; i < 3; ++i) f.mesh.vertex_normals[size_t(i)] = Float3{0.3f, 0.2f, -1};
+        const float surface = 0.0f;
+        uint32_t marked;
+        std::memcpy(&marked, &surface, 4);
+        std::fill(f.aux.begin(), f.aux.end(), dirty ? marked : Z_CLEAR_FLOAT_BITS);
+        FrameContext frame = f.context();
+        render_frame(frame);
+        frames[dirty] = f.frame;
+        EXPECT_GT(std::count_if(f.frame.begin(), f.frame.end(), [](uint32_t p) { return p != 0; }), 200);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
 }
 
 TEST(RenderFrame, BlurOnSmearsInsteadOfClearing) {
