@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_torus.h"
-#include "shell/undo_geometry_part.h"
+#include "panel/undo/undo_geometry_part.h"
 
 namespace {
 

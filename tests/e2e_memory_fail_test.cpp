@@ -21,7 +21,7 @@
 #include "panel/panel_display.h"
 #include "platform/platform.h"
 #include "render/pixel_buffers.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "shell/frame_loop.h"
 #include "test_support.h"
 

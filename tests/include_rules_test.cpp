@@ -1,8 +1,9 @@
 // The direction of the dependencies between the source folders: every folder has a layer,
 // and a file includes only headers of its own folder or of a lower layer. The layers form
-// one chain from the platform at the bottom to the application at the top (the shell with
-// the application object, start-up, frame loop and undo, and the panel with the controls,
-// commands and editors), so no circle between folders can form below the application.
+// one chain, one folder each, from the platform at the bottom to the program at the top
+// (the panel with the application object, the controls, commands, editors and undo, and
+// above it the shell: start-up, frame loop and the command line's runs), so no circle
+// between folders can form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,16 +19,17 @@ namespace {
 
 // Bottom first. A folder of a layer may include its own layer and those before it.
 const std::vector<std::vector<std::string>> FOLDER_LAYERS = {
-    {"platform"},        // window and headless backends, files, memory, threads, the font
-    {"services"},        // worker pool, object blocks, feedback and progress
-    {"geometry"},        // mesh elements, vector and matrix routines
-    {"maps"},            // textures, lights, maps
-    {"raster"},          // every triangle and line filler, their setup, fixed-point helpers
-    {"mesh"},            // the mesh object and its passes
-    {"render"},          // the frame render and its data: view state, buffers, geometry
-    {"shapes"},          // generated objects
-    {"objfiles"},        // mesh and texture file readers and writers
-    {"panel", "shell"},  // the application
+    {"platform"},  // window and headless backends, files, memory, threads, the font
+    {"services"},  // worker pool, object blocks, feedback and progress
+    {"geometry"},  // mesh elements, vector and matrix routines
+    {"maps"},      // textures, lights, maps
+    {"raster"},    // every triangle and line filler, their setup, fixed-point helpers
+    {"mesh"},      // the mesh object and its passes
+    {"render"},    // the frame render and its data: view state, buffers, geometry
+    {"shapes"},    // generated objects
+    {"objfiles"},  // mesh and texture file readers and writers
+    {"panel"},     // the application object, controls, commands, editors, undo
+    {"shell"},     // start-up, the frame loop, the command line's runs
 };
 
 // Each source file ("mesh/build_edges.cpp") with the project headers it names in
@@ -105,11 +107,11 @@ TEST(IncludeRules, AnIncludeUpwardsOrOutsideTheOrderIsFound) {
     const IncludeGraph graph = {
         {"mesh/a.cpp", {"mesh/a.h", "services/feedback.h", "raster/fillers.h", "geometry/vector_math.h"}},
         {"raster/b.h", {"mesh/mesh_object.h", "render/view_state.h"}},  // the rasterizer sits below both
-        {"render/c.h", {"shell/app.h"}},
+        {"render/c.h", {"panel/app.h"}},
         {"maps/d.cpp", {"shell/frame_loop.h", "panel/control_table.h"}},
         {"platform/e.cpp", {"platform/platform.h", "services/worker_group.h"}},
-        {"panel/f.cpp", {"shell/app.h", "render/c.h"}},  // the application may include anything
-        {"shell/g.cpp", {"panel/control_table.h"}},
+        {"panel/f.cpp", {"shell/frame_loop.h", "render/c.h"}},  // the shell is above the panel
+        {"shell/g.cpp", {"panel/app.h", "maps/maps.h"}},        // and may include anything
         {"services/h.cpp", {"platform/platform.h", "extras/x.h", "loose.h"}},
         {"extras/i.cpp", {"mesh/a.h"}},
     };
@@ -117,10 +119,11 @@ TEST(IncludeRules, AnIncludeUpwardsOrOutsideTheOrderIsFound) {
         "extras/i.cpp: folder \"extras\" has no layer",
         "maps/d.cpp: shell/frame_loop.h (shell is above maps)",
         "maps/d.cpp: panel/control_table.h (panel is above maps)",
+        "panel/f.cpp: shell/frame_loop.h (shell is above panel)",
         "platform/e.cpp: services/worker_group.h (services is above platform)",
         "raster/b.h: mesh/mesh_object.h (mesh is above raster)",
         "raster/b.h: render/view_state.h (render is above raster)",
-        "render/c.h: shell/app.h (shell is above render)",
+        "render/c.h: panel/app.h (panel is above render)",
         "services/h.cpp: extras/x.h (folder \"extras\" has no layer)",
         "services/h.cpp: loose.h (folder \"\" has no layer)",
     };

@@ -7,7 +7,7 @@
 #include "mesh/object_storage.h"
 #include "panel/commands/release_analysis_results.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 TEST(FillDwords, WritesExactlyTheRequestedWords) {
     for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(15001)}) {

@@ -10,7 +10,7 @@
 #include "mesh/prepare_object.h"
 #include "mesh_test_meshes.h"
 #include "panel/commands/mesh_report_command.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

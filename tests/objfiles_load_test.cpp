@@ -15,7 +15,7 @@
 #include "panel/commands/load_object_file.h"
 #include "panel/commands/command_scope.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "test_support.h"
 
 namespace {

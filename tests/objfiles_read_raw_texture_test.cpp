@@ -9,7 +9,7 @@
 #include "objfiles/read_raw_texture.h"
 #include "panel/commands/load_raw_texture.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "test_support.h"
 
 namespace {

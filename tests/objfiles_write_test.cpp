@@ -13,7 +13,7 @@
 #include "objfiles/objfiles.h"
 #include "panel/commands/save_object.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "test_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "panel/commands/run_pending_command.h"
 #include "panel/commands/undo_commands.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "shell/frame_loop.h"
 #include "test_support.h"
 

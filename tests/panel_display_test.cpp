@@ -11,7 +11,7 @@
 #include "panel/panel_display.h"
 #include "platform/draw_text.h"
 #include "render/line_drawing.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "panel/unsaved_changes.h"
 #include "panel/window_procedure.h"
 #include "panel/window_title.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "mesh/repair.h"
 #include "mesh_test_meshes.h"
 #include "panel/commands/repair_commands.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

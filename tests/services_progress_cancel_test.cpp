@@ -19,7 +19,7 @@
 #include "panel/commands/repair_commands.h"
 #include "panel/commands/undo_commands.h"
 #include "services/reporting_fan_out.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "test_support.h"
 
 namespace {

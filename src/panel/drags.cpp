@@ -12,7 +12,7 @@
 #include "panel/scroll_bar_drag.h"
 #include "panel/texture_pan_drag.h"
 #include "panel/view_turn_drag.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "panel/screen_layout.h"
 #include "render/line_drawing.h"
 #include "render/palette.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/draw_text.h"
 #include "render/line_drawing.h"
 #include "render/palette.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "panel/drags.h"
 #include "panel/editors/placement_drag.h"
 #include "panel/panel_display.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "panel/panel_buttons.h"
 #include "panel/panel_display.h"
 #include "panel/screen_layout.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 bool pick_scroll_bar(App& app, const Pointer& p, Drag&) {
     return in_panel(app.view.geometry, p.x, p.y, PANEL_PRESS_MAX_Y) && !control_under(app, p.x, p.y) &&

@@ -2,7 +2,7 @@
 
 #include "maps/map_generators.h"
 #include "panel/scroll_texture.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 bool pick_texture_pan(App&, const Pointer&, Drag&) { return true; }
 

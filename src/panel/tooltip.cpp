@@ -8,7 +8,7 @@
 #include "panel/drags.h"
 #include "panel/panel_display.h"
 #include "platform/draw_text.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

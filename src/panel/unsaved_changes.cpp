@@ -1,7 +1,7 @@
 #include "panel/unsaved_changes.h"
 
 #include "mesh/geometry_fingerprint.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/screen_layout.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 // A turn starting in column 0 (of the 16 bits) does not start: column 0 marks no turn.
 bool pick_view_turn_left(App& app, const Pointer& p, Drag&) {

@@ -13,7 +13,7 @@
 #include "panel/panel_display.h"
 #include "panel/relayout_screen.h"
 #include "panel/screen_layout.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -3,6 +3,6 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void window_procedure(App& app, const platform::Message& message);

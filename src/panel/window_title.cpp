@@ -1,7 +1,7 @@
 #include "panel/window_title.h"
 
 #include "panel/unsaved_changes.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 std::string window_title(App& app) {
     const std::string& path = app.doc.path;

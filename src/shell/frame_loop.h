@@ -1,7 +1,7 @@
 // Start-up, the frame loop and shutdown of the program, over an App whose backend exists.
 #pragma once
 
-#include "shell/app.h"
+#include "panel/app.h"
 
 // Start-up in order: geometry, buffers, window, first object, preparation, the light tables
 // (each map is made when a frame or a command first reads it), panel.

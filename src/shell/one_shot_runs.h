@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 // --snapshot: the first frame of the object, drawn with options.draw_model when it is set,
 // as the PNG of the whole window image (screen options.screen_width x screen_height).

@@ -9,7 +9,7 @@
 #include "panel/help_text.h"
 #include "platform/headless_script.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 #include "shell/frame_loop.h"
 #include "shell/one_shot_runs.h"
 

@@ -7,7 +7,7 @@
 #include "mesh/prepare_object.h"
 #include "panel/commands/pass_report.h"
 #include "panel/panel_display.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

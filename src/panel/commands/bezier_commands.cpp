@@ -6,7 +6,7 @@
 #include "panel/editors/control_point_drag.h"
 #include "panel/panel_display.h"
 #include "shapes/bezier_surface.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void leave_bezier_surface(App& app) {
     stop_control_point_drag(app);

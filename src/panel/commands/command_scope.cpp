@@ -3,7 +3,7 @@
 #include "panel/commands/command_scope.h"
 
 #include "panel/commands/undo_commands.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 CommandScope::CommandScope(App& app, const char* progress_name, const char* undo_name, uint16_t stepped)
     : app_(app), own_step_(undo_name != nullptr), progress_(progress_name != nullptr) {

@@ -25,7 +25,7 @@
 #include "panel/panel_display.h"
 #include "platform/platform.h"
 #include "render/draw_models.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "panel/commands/pass_report.h"
 #include "panel/editors/point_drag.h"
 #include "panel/unsaved_changes.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

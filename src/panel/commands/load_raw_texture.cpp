@@ -6,7 +6,7 @@
 #include "maps/map_generators.h"
 #include "objfiles/read_raw_texture.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void load_raw_texture(App& app) {
     static const std::vector<platform::FileFilter> filters = {

@@ -6,7 +6,7 @@
 #include "panel/commands/long_pipe_editor.h"
 #include "panel/commands/rebuild_current_object.h"
 #include "render/render_frame.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 PipeCurveType pipe_curve_type(const ControlTable& controls) {
     return option<CTRL_LP_BEZ_BSP>(controls) == PipeCurveKind::BSpline ? PipeCurveType::BSpline

@@ -10,7 +10,7 @@
 #include "panel/mesh_report_display.h"
 #include "panel/screen_layout.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The closing line of a repair or analysis pass.
 #include "panel/commands/pass_report.h"
 
-#include "shell/app.h"
+#include "panel/app.h"
 
 void report_pass(App& app, const std::string& text) {
     app.ui.feedback.status(text.c_str());

@@ -1,7 +1,7 @@
 #include "panel/commands/randomize_shading.h"
 
 #include "maps/map_generators.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void randomize_shading(App& app) {
     uint16_t& seed = app.view.maps->random_seed;

@@ -6,7 +6,7 @@
 #include "panel/commands/bezier_commands.h"
 #include "panel/commands/load_object_file.h"
 #include "shapes/builtin_shapes.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "panel/commands/release_analysis_results.h"
 
 #include "panel/panel_display.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void release_analysis_results(App& app) {
     ControlTable& controls = app.ui.controls;

@@ -12,7 +12,7 @@
 #include "mesh/repair.h"
 #include "panel/commands/pass_report.h"
 #include "services/worker_group.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "panel/editors/control_point_drag.h"
 #include "panel/editors/point_drag.h"
 #include "panel/unsaved_changes.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

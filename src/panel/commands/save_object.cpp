@@ -9,7 +9,7 @@
 
 #include "objfiles/objfiles.h"
 #include "panel/unsaved_changes.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "panel/drags.h"
 #include "panel/panel_display.h"
 #include "panel/unsaved_changes.h"
-#include "shell/app.h"
-#include "shell/undo_parts.h"
+#include "panel/app.h"
+#include "panel/undo/undo_parts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "panel/commands/view_reset_command.h"
 
-#include "shell/app.h"
+#include "panel/app.h"
 
 void view_reset_command(App& app) {
     const ViewState start = make_view_state(app.view.geometry);

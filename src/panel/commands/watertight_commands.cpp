@@ -4,7 +4,7 @@
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "panel/commands/pass_report.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

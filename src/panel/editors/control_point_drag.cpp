@@ -3,7 +3,7 @@
 #include "panel/screen_layout.h"
 #include "render/control_net_overlay.h"
 #include "shapes/bezier_surface.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

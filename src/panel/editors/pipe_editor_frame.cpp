@@ -12,7 +12,7 @@
 #include "render/line_drawing.h"
 #include "render/palette.h"
 #include "render/render_frame.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

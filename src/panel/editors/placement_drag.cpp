@@ -4,7 +4,7 @@
 #include "panel/panel_bitmaps.h"
 #include "panel/panel_display.h"
 #include "panel/screen_layout.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void show_placement_editor(App& app) {
     draw_placement_editor(app.doc.placement, app.ui.panel->placement);

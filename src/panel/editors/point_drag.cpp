@@ -7,7 +7,7 @@
 #include "panel/editors/edit_selection.h"
 #include "panel/screen_layout.h"
 #include "render/render_frame.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

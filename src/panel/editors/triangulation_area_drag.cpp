@@ -4,7 +4,7 @@
 
 #include "panel/screen_layout.h"
 #include "render/overlays.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "shell/undo_geometry_part.h"
+#include "panel/undo/undo_geometry_part.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
-#include "shell/app.h"
+#include "panel/app.h"
 
 void copy_geometry(const MeshObject& object, GeometryPart& part) {
     const bool present = object.vertices && object.faces;

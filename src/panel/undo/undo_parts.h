@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/undo_history.h"
+#include "panel/undo/undo_history.h"
 
 struct App;
 
-// The mesh (shell/undo_geometry_part.h) and the kept file (shell/undo_file_part.h).
+// The mesh (panel/undo/undo_geometry_part.h) and the kept file (panel/undo/undo_file_part.h).
 std::unique_ptr<UndoPart> capture_geometry_part(const App& app);
 std::unique_ptr<UndoPart> capture_file_part(const App& app);
 // The chosen Bezier set and the control points of every set.

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/undo_parts.h"
+#include "panel/app.h"
+#include "panel/undo/undo_parts.h"
 
 namespace {
 

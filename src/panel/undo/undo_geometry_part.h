@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "mesh/mesh_object.h"
-#include "shell/undo_history.h"
+#include "panel/undo/undo_history.h"
 
 struct GeometryPart : UndoPart {
     uint32_t vertex_count = 0;

@@ -9,8 +9,8 @@
 #include "panel/commands/long_pipe_editor.h"
 #include "render/placement.h"
 #include "shapes/bezier_surface.h"
-#include "shell/object_file.h"
-#include "shell/undo_history.h"
+#include "panel/object_file.h"
+#include "panel/undo/undo_history.h"
 
 // What the unsaved mark compares (panel/unsaved_changes.h). The geometry is hashed again
 // only after something may have changed it: every change of the vertices or faces (a

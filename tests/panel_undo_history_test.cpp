@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/undo_file_part.h"
-#include "shell/undo_geometry_part.h"
-#include "shell/undo_history.h"
+#include "panel/undo/undo_file_part.h"
+#include "panel/undo/undo_geometry_part.h"
+#include "panel/undo/undo_history.h"
 
 namespace {
 

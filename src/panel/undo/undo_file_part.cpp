@@ -1,6 +1,6 @@
-#include "shell/undo_file_part.h"
+#include "panel/undo/undo_file_part.h"
 
-#include "shell/app.h"
+#include "panel/app.h"
 
 namespace {
 

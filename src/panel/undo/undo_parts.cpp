@@ -1,4 +1,4 @@
-#include "shell/undo_parts.h"
+#include "panel/undo/undo_parts.h"
 
 ObjectSnapshot capture_snapshot(const App& app, uint16_t stepped) {
     ObjectSnapshot s;

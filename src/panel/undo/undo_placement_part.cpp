@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "shell/app.h"
-#include "shell/undo_parts.h"
+#include "panel/app.h"
+#include "panel/undo/undo_parts.h"
 
 namespace {
 

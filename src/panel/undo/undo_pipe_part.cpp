@@ -2,8 +2,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "shell/app.h"
-#include "shell/undo_parts.h"
+#include "panel/app.h"
+#include "panel/undo/undo_parts.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "shell/document.h"
-#include "shell/interface_state.h"
-#include "shell/view.h"
+#include "panel/document.h"
+#include "panel/interface_state.h"
+#include "panel/view.h"
 
 struct App {
     platform::Backend* backend = nullptr;

@@ -27,7 +27,7 @@ struct App;
 // One part of a snapshot: what one source of the object holds (its mesh, its file, the
 // surface or curve it was made from, the controls that chose it, the placement of a merged
 // part), captured before a change. Each source gives its part in its own file
-// (shell/undo_parts.h lists them); the undo commands only walk the parts.
+// (panel/undo/undo_parts.h lists them); the undo commands only walk the parts.
 struct UndoPart {
     virtual ~UndoPart() = default;
     // True when the application holds now, bit for bit, what the part captured.

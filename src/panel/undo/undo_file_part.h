@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "shell/object_file.h"
-#include "shell/undo_history.h"
+#include "panel/object_file.h"
+#include "panel/undo/undo_history.h"
 
 struct FilePart : UndoPart {
     std::shared_ptr<const ObjectFile> file;

@@ -1,5 +1,5 @@
-#include "shell/app.h"
-#include "shell/undo_parts.h"
+#include "panel/app.h"
+#include "panel/undo/undo_parts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The undo history's bookkeeping: snapshots by plain copies, steps bounded in bytes.
-#include "shell/undo_history.h"
+#include "panel/undo/undo_history.h"
 
 #include <algorithm>
 #include <set>
