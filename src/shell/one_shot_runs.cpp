@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "maps/map_generators.h"
 #include "panel/commands/save_object_as.h"
@@ -10,6 +11,7 @@
 #include "render/draw_models.h"
 #include "render/frame_object_to_fill.h"
 #include "render/render_frame.h"
+#include "services/worker_group.h"
 #include "shell/frame_loop.h"
 
 namespace {
@@ -68,8 +70,12 @@ platform::ClientImage shrink(const uint32_t* frame, int stride, int x0, int y0, 
     return out;
 }
 
+// One-shot pictures are compressed in strips on the workers.
 bool write_png(const std::string& path, const platform::ClientImage& image) {
-    if (platform::write_png_rgb(path, image)) return true;
+    const platform::ShareRunner on_workers = [](int n, const std::function<void(int)>& job) {
+        run_worker_group(n, job);
+    };
+    if (platform::write_png_rgb_in_strips(path, image, on_workers)) return true;
     std::fprintf(stderr, "cannot write the picture '%s'\n", path.c_str());
     return false;
 }
