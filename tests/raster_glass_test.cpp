@@ -7,6 +7,7 @@
 
 #include "raster/float_fillers.h"
 #include "raster/layer_cap.h"
+#include "raster/pixel_lighting.h"
 #include "raster_float_fixture.h"
 #include "render/depth_prepass.h"
 
@@ -82,6 +83,39 @@ TEST(DepthPrepass, FourPixelRasterEqualsThePlainWalkBitForBit) {
             EXPECT_EQ(count_a, count_b);
             EXPECT_GT(std::count_if(sse.begin(), sse.end(), [](float z) { return z != TEST_Z_CLEAR; }), 50);
         }
+    }
+}
+
+// The forms the frame uses, with the lights spread over the lanes once for many faces, draw
+// what the per-face forms draw.
+TEST(Glass, SpreadLightsFormsEqualThePerFaceForms) {
+    const auto lights = starting_lights();
+    const GroupLights<Sse4> spread = load_group_lights<Sse4>(lights.data());
+    const auto texture = random_texture(5);
+    const auto faces = random_faces(40, 37, 29, 9);
+    for (bool textured : {false, true}) {
+        TestView a(37, 29), b(37, 29);
+        for (const TestFace& f : faces) {
+            prepass(f, a);
+            prepass(f, b);
+        }
+        for (const TestFace& f : faces) {
+            if (textured) {
+                fill_glass_texture_triangle(f.points, f.normals, f.depths, f.tex, a.whole(), a.width,
+                                            a.frame.data(), a.zbuffer.data(), texture.data(), lights.data(),
+                                            2);
+                fill_glass_texture_triangle_spread(f.points, f.normals, f.depths, f.tex, b.whole(), b.width,
+                                                   b.frame.data(), b.zbuffer.data(), texture.data(), spread,
+                                                   2);
+            } else {
+                fill_glass_triangle(f.points, f.normals, f.depths, a.whole(), a.width, a.frame.data(),
+                                    a.zbuffer.data(), lights.data(), 2);
+                fill_glass_triangle_spread(f.points, f.normals, f.depths, b.whole(), b.width, b.frame.data(),
+                                           b.zbuffer.data(), spread, 2);
+            }
+        }
+        EXPECT_EQ(a.frame, b.frame) << textured;
+        EXPECT_GT(std::count_if(a.frame.begin(), a.frame.end(), [](uint32_t p) { return p != 0; }), 200);
     }
 }
 

@@ -12,7 +12,7 @@ template <class V>
 void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                             const float* zbuffer, const uint32_t* texture_map,
-                            const LightShadingRecord records[3], uint32_t copies) {
+                            const GroupLights<typename GroupOf<V>::type>& light, uint32_t copies) {
     using T = typename GroupOf<V>::type;
     // The four-lane form leaves out work that cannot change a bit; the plain twin does all
     // of it and is the reference the tests compare with.
@@ -20,7 +20,6 @@ void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3]
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const GroupLights<T> light = load_group_lights<T>(records);
     // The face stands for `copies` equal faces: their light is added at once.
     auto scaled = [copies](auto c) { return copies == 1 ? c : group_times_saturated(c, copies); };
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
@@ -65,6 +64,16 @@ void fill_glass_texture_triangle(const ScreenPoint points[3], const Float3 norma
                                  const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                  const float* zbuffer, const uint32_t* texture_map,
                                  const LightShadingRecord lights[3], uint32_t copies) {
+    if (face_misses_band(points, band)) return;
+    glass_texture_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
+                                 load_group_lights<Sse4>(lights), copies);
+}
+
+void fill_glass_texture_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                        int width, uint32_t* frame, const float* zbuffer,
+                                        const uint32_t* texture_map, const GroupLights<Sse4>& lights,
+                                        uint32_t copies) {
     glass_texture_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
                                  lights, copies);
 }
@@ -75,5 +84,5 @@ void fill_glass_texture_triangle_plain(const ScreenPoint points[3], const Float3
                                        const uint32_t* texture_map, const LightShadingRecord lights[3],
                                        uint32_t copies) {
     glass_texture_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
-                                   lights, copies);
+                                   load_group_lights<float>(lights), copies);
 }

@@ -11,7 +11,7 @@ namespace {
 template <class V>
 void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                     const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
-                    const LightShadingRecord records[3], uint32_t copies) {
+                    const GroupLights<typename GroupOf<V>::type>& light, uint32_t copies) {
     using T = typename GroupOf<V>::type;
     // The four-lane form leaves out work that cannot change a bit; the plain twin does all
     // of it and is the reference the tests compare with.
@@ -19,7 +19,6 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
-    const GroupLights<T> light = load_group_lights<T>(records);
     // The face stands for `copies` equal faces: their light is added at once.
     auto scaled = [copies](auto c) { return copies == 1 ? c : group_times_saturated(c, copies); };
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
@@ -62,11 +61,20 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
 void fill_glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                          const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                          const LightShadingRecord lights[3], uint32_t copies) {
+    if (face_misses_band(points, band)) return;
+    glass_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer,
+                         load_group_lights<Sse4>(lights), copies);
+}
+
+void fill_glass_triangle_spread(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
+                                const GroupLights<Sse4>& lights, uint32_t copies) {
     glass_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, lights, copies);
 }
 
 void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                                const LightShadingRecord lights[3], uint32_t copies) {
-    glass_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, lights, copies);
+    glass_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer,
+                           load_group_lights<float>(lights), copies);
 }

@@ -30,6 +30,10 @@
 
 // Rows [ymin, ymax) and columns [xmin, xmax) that one call may draw.
 struct LayerCap;
+// The light records spread over the four lanes of an SSE register (pixel_lighting.h).
+struct Sse4;
+template <class T>
+struct GroupLights;
 
 // The rows [ymin, ymax) and columns [xmin, xmax) one call may draw, and, when the frame
 // limits the fragments a pixel takes (raster/layer_cap.h), the limit's state: the spans
@@ -93,6 +97,12 @@ void fill_glass_triangle_plain(const ScreenPoint points[3], const Float3 normals
                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
                                const LightShadingRecord lights[3], uint32_t copies = 1);
 
+// The same with the light records already spread over the lanes (load_group_lights of
+// pixel_lighting.h), made once for all the faces of a pass instead of once per face.
+void fill_glass_triangle_spread(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                const Quadrant& band, int width, uint32_t* frame, const float* zbuffer,
+                                const GroupLights<Sse4>& lights, uint32_t copies);
+
 // Model 18, after the same pre-pass. No depth test: adds round(acc * bilinear texel) >> 8,
 // acc = min(255, max over lights of (max(d, 0) * diffuse_half + p) + ambient_half), p =
 // d^16 * specular on the front surface only.
@@ -105,6 +115,12 @@ void fill_glass_texture_triangle_plain(const ScreenPoint points[3], const Float3
                                        int width, uint32_t* frame, const float* zbuffer,
                                        const uint32_t* texture_map, const LightShadingRecord lights[3],
                                        uint32_t copies = 1);
+// The same with the light records already spread over the lanes, as for model 17.
+void fill_glass_texture_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                        const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                        int width, uint32_t* frame, const float* zbuffer,
+                                        const uint32_t* texture_map, const GroupLights<Sse4>& lights,
+                                        uint32_t copies);
 
 // Model 19, after nearest4_triangle has left the four nearest depths per pixel in zbuffer
 // (element 4 * pixel + i, read only). Row 0 is never drawn. The depth order is the one slot
