@@ -11,6 +11,7 @@
 #include "mesh_test_meshes.h"
 #include "panel/commands/mesh_report_command.h"
 #include "panel/app.h"
+#include "panel/unsaved_changes.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ TEST(MeshReportCommand, JShowsAndHidesAndTheReportFollowsTheGeometry) {
 
     // One face taken out: the report follows with a hole of three edges.
     r.app.doc.object.face_count -= 1;
+    note_geometry_change(r.app.doc);
     follow_mesh_report(r.app);
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.report.boundary_edges, 3u);
@@ -74,6 +76,7 @@ TEST(MeshReportCommand, AStopWhileFollowingHidesTheReport) {
     mesh_report_command(r.app);
     ASSERT_TRUE(view.shown);
     r.app.doc.object.face_count -= 2;
+    note_geometry_change(r.app.doc);
     r.shown = 0;
     r.stop_at = 2;
     follow_mesh_report(r.app);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "mesh/geometry_fingerprint.h"
 #include "mesh/object_storage.h"
 #include "mesh/prepare_object.h"
 #include "mesh_test_meshes.h"
+#include "panel/commands/mesh_report_command.h"
 #include "panel/commands/quit_command.h"
 #include "panel/unsaved_changes.h"
 #include "panel/window_procedure.h"
@@ -243,4 +245,31 @@ TEST(QuitCommand, TheTitlesMarkHashesTheGeometryOnlyAfterAChange) {
     EXPECT_EQ(q.app.doc.saved.hashes, after_save);
     // Undo past the save: the geometry differs from what was saved.
     EXPECT_EQ(key('Z', platform::MOD_CTRL), "*split.stl - Ortavia SSE2");
+}
+
+// The shown mesh report and the title look at the geometry through one fingerprint: keys
+// that change nothing take none, a change takes one for both.
+TEST(QuitCommand, TheTitleAndTheShownMeshReportShareOneLookAtTheGeometry) {
+    QuitApp q;
+    q.app.title = "Ortavia SSE2";
+    mark_object_saved(q.app, "/models/torus.3ds");
+    auto turn = [&q](uint32_t code) {  // what the frame loop does after a key
+        q.key(code);
+        refresh_window_title(q.app);
+        follow_mesh_report(q.app);
+    };
+    turn('J');
+    ASSERT_TRUE(q.app.ui.mesh_report.shown);
+    const uint64_t hashes = q.app.doc.saved.hashes;
+    for (int i = 0; i < 10; ++i) {
+        turn(platform::VK_F1 + 2);  // "zoom in"
+        turn(platform::VK_HOME);
+    }
+    EXPECT_EQ(q.app.doc.saved.hashes, hashes);
+    turn('T');
+    EXPECT_EQ(q.app.doc.saved.hashes, hashes + 1);
+    EXPECT_EQ(q.backend.title, "*torus.3ds - Ortavia SSE2");
+    // The report followed: it describes the split object.
+    EXPECT_TRUE(q.app.ui.mesh_report.current);
+    EXPECT_EQ(q.app.ui.mesh_report.fingerprint, geometry_fingerprint(q.app.doc.object));
 }

@@ -12,17 +12,19 @@
 #include "panel/object_file.h"
 #include "panel/undo/undo_history.h"
 
-// What the unsaved mark compares (panel/unsaved_changes.h). The geometry is hashed again
+// What the unsaved mark compares (panel/unsaved_changes.h), and the fingerprint of the
+// geometry that the mark and the shown mesh report look at. The geometry is hashed again
 // only after something may have changed it: every change of the vertices or faces (a
 // command that reshapes the object, a drag's or command's undo step, undo and redo) adds
-// one to `changes`, and a look at the mark takes a fresh fingerprint only when `changes`
-// moved since the last one.
+// one to `changes`, and a look takes a fresh fingerprint only when `changes` moved since
+// the last one.
 struct SavedGeometry {
-    uint64_t fingerprint = 0;  // geometry_fingerprint as last opened or saved
-    uint64_t changes = 0;      // changes noted so far
-    uint64_t looked_at = 0;    // the value of `changes` when `current` was taken
-    uint64_t current = 0;      // geometry_fingerprint then
-    uint64_t hashes = 0;       // fingerprints taken: a look without a change takes none
+    static constexpr uint64_t NO_LOOK = ~uint64_t(0);
+    uint64_t fingerprint = 0;      // geometry_fingerprint as last opened or saved
+    uint64_t changes = 0;          // changes noted so far
+    uint64_t looked_at = NO_LOOK;  // the value of `changes` when `current` was taken
+    uint64_t current = 0;          // geometry_fingerprint then
+    uint64_t hashes = 0;           // fingerprints taken: a look without a change takes none
 };
 
 struct Document {

@@ -29,8 +29,9 @@ bool has_unsaved_changes(const App& app) {
     return geometry_fingerprint(app.doc.object) != app.doc.saved.fingerprint;
 }
 
-bool marks_unsaved_changes(App& app) {
-    SavedGeometry& saved = app.doc.saved;
-    if (saved.looked_at != saved.changes) look_at_geometry(app);
-    return saved.current != saved.fingerprint;
+uint64_t noted_geometry_fingerprint(App& app) {
+    const SavedGeometry& saved = app.doc.saved;
+    return saved.looked_at == saved.changes ? saved.current : look_at_geometry(app);
 }
+
+bool marks_unsaved_changes(App& app) { return noted_geometry_fingerprint(app) != app.doc.saved.fingerprint; }

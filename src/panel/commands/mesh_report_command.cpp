@@ -9,6 +9,7 @@
 #include "panel/editors/placement_drag.h"
 #include "panel/mesh_report_display.h"
 #include "panel/screen_layout.h"
+#include "panel/unsaved_changes.h"
 #include "platform/platform.h"
 #include "panel/app.h"
 
@@ -59,7 +60,7 @@ void mesh_report_command(App& app) {
 
 void follow_mesh_report(App& app) {
     MeshReportView& view = app.ui.mesh_report;
-    if (!view.shown || (view.current && view.fingerprint == geometry_fingerprint(app.doc.object))) return;
+    if (!view.shown || (view.current && view.fingerprint == noted_geometry_fingerprint(app))) return;
     // A small object's report is done at once: no bar, which would take the place of the
     // note of the command just run ("Undo: ...").
     if (uint64_t(app.doc.object.face_count) + app.doc.object.vertex_count < MESH_REPORT_PROGRESS_THRESHOLD) {

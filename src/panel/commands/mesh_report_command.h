@@ -15,7 +15,8 @@ void mesh_report_command(App& app);
 // After every message: while the report is shown and the object's geometry is no longer
 // the one it describes (any command, undo, redo or drag release), computes it again, with
 // the progress bar "Mesh report" while that takes long. A stop with Esc hides the report
-// rather than leave one of another object on screen.
+// rather than leave one of another object on screen. The geometry is looked at through
+// noted_geometry_fingerprint: a message that noted no change costs no pass over it.
 void follow_mesh_report(App& app);
 
 // The `report` lines of the object as it is now, each newline-terminated; none when work
