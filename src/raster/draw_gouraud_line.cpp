@@ -47,8 +47,12 @@ void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_
 
     const int rows = y_d - y_u + 1;
     // Both endpoints lie in the view, so |dx| * 65536 fits in 32 bits for any view
-    // narrower than 32768 columns; 64 bits keep wider ones defined.
-    const int32_t x_step = static_cast<int32_t>(static_cast<int64_t>(x_d - x_u) * 65536 / rows);
+    // narrower than 32768 columns, and a 32-bit division is several times faster; 64 bits
+    // keep wider ones defined.
+    const int dx = x_d - x_u;
+    const int32_t x_step = dx > -32768 && dx < 32768
+                               ? dx * 65536 / rows
+                               : static_cast<int32_t>(static_cast<int64_t>(dx) * 65536 / rows);
     int32_t x_fixed = wrap_add(wrap_shl(x_u, 16), 32767);  // 16.16, x(k)
     int k = 0;
     // The rows above the band: no pixel, but the colour advances as if they were drawn.

@@ -1,49 +1,36 @@
 // The line and point models' bins: each binner share walks its range of the edges (or
-// vertices) once, rounds the endpoints to pixels and files the item under every band its
-// rows reach.
+// vertices) once, makes each one's record and files it under every band its rows reach.
 #include <algorithm>
 #include <new>
 
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
 #include "render/line_models.h"
-#include "render/raster_inputs.h"
+#include "render/line_records.h"
 #include "services/worker_group.h"
 
 namespace {
 
-bool is_line_model(DrawModel model) { return model_raster_split(model) == RasterSplit::Rows; }
-
-inline bool inside_view(const ScreenPoint& p, int width, int height) {
-    return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height;
+inline void add_record(LineBin& bin, const uint32_t* words, int n) {
+    if (bin.count + uint32_t(n) > bin.items.size())
+        bin.items.resize(std::max<size_t>(1024, 2 * bin.items.size() + size_t(n)));
+    for (int i = 0; i < n; ++i) bin.items[bin.count + uint32_t(i)] = words[i];
+    bin.count += uint32_t(n);
 }
 
-inline void add_item(LineBin& bin, uint32_t item) {
-    if (bin.count == bin.items.size()) bin.items.resize(std::max<size_t>(1024, 2 * bin.items.size()));
-    bin.items[bin.count++] = item;
-}
-
-// Edges whose two endpoints round into the view: every line model draws no other (the
-// rounding of vertex_screen is the models' own, and its 16-bit saturation keeps a point
-// outside any view narrower than 32768 pixels outside). Filed under the bands of the rows
-// between the two endpoints, which hold every pixel the line can draw.
-void bin_edges(const FrameContext& frame, LineBins& lb, int s) {
-    const MeshObject& object = frame.object;
-    const int width = frame.buffers.width, height = frame.buffers.height;
-    const uint32_t vertex_count = object.vertex_count;
-    const Float3* view_vertices = object.view_vertices;
+// The records of the edges of share s, each filed under every band its rows reach.
+void bin_edges(const FrameContext& frame, DrawModel model, LineBins& lb, int s) {
     const uint16_t* band_of_row = lb.band_of_row.data();
     LineBin* bins = &lb.bins[size_t(s) * lb.bands];
+    const int words = line_record_words(model);
     uint32_t first, end;
-    share_range(object.edge_count, s, lb.binners, first, end);
+    share_range(frame.object.edge_count, s, lb.binners, first, end);
+    uint32_t record[MAX_LINE_RECORD_WORDS];
     for (uint32_t e = first; e < end; ++e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= vertex_count || edge.hi >= vertex_count) continue;
-        const ScreenPoint p = vertex_screen(view_vertices + edge.lo).point;
-        const ScreenPoint q = vertex_screen(view_vertices + edge.hi).point;
-        if (!inside_view(p, width, height) || !inside_view(q, width, height)) continue;
-        const int last = band_of_row[std::max(p.y, q.y)];
-        for (int b = band_of_row[std::min(p.y, q.y)]; b <= last; ++b) add_item(bins[b], e);
+        int top, bottom;
+        if (!make_edge_record(frame, model, e, record, top, bottom)) continue;
+        const int last = band_of_row[bottom];
+        for (int b = band_of_row[top]; b <= last; ++b) add_record(bins[b], record, words);
     }
 }
 
@@ -59,7 +46,8 @@ void bin_points(const FrameContext& frame, LineBins& lb, int s) {
     for (uint32_t v = first; v < end; ++v) {
         const ScreenPoint p = vertex_screen(view_vertices + v).point;
         if (!inside_view(p, width, height)) continue;
-        add_item(bins[band_of_row[p.y]], uint32_t(p.y) * uint32_t(width) + uint32_t(p.x));
+        const uint32_t pixel = uint32_t(p.y) * uint32_t(width) + uint32_t(p.x);
+        add_record(bins[band_of_row[p.y]], &pixel, 1);
     }
 }
 
@@ -72,9 +60,10 @@ void bin_frame_lines(FrameContext& frame) {
     const DrawModel model = frame.settings.draw_model;
     const MeshObject& object = frame.object;
     const int width = frame.buffers.width, height = frame.buffers.height;
-    if (!is_line_model(model) || !object.view_vertices || width <= 0 || height <= 0) return;
+    if (model_raster_split(model) != RasterSplit::Rows || !line_model_has_arrays(object, model) ||
+        width <= 0 || height <= 0)
+        return;
     const bool points = model == DrawModel::Nodes;
-    if (points ? object.vertex_count == 0 : object.edge_count == 0 || !object.edges) return;
     lb.bands = raster_share_count(frame);
     lb.binners = frame_workers(frame);
     std::vector<char> failed;
@@ -99,7 +88,7 @@ void bin_frame_lines(FrameContext& frame) {
             if (points)
                 bin_points(frame, lb, s);
             else
-                bin_edges(frame, lb, s);
+                bin_edges(frame, model, lb, s);
         } catch (const std::bad_alloc&) {
             failed[size_t(s)] = 1;
         }

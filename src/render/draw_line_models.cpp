@@ -6,121 +6,97 @@
 #include "render/frame_inputs.h"
 #include "render/line_drawing.h"
 #include "render/line_models.h"
+#include "render/line_records.h"
 #include "render/palette.h"
-#include "render/raster_inputs.h"
 
 namespace {
 
-// Calls draw(i) for every item of the band in array order: the band's bins share by share
-// when they are ready, otherwise i = 0 .. count - 1 (the caller tests each item itself).
-template <typename Draw>
-void for_each_band_item(const FrameContext& frame, int share, uint32_t count, Draw draw) {
+void texel_colour(uint32_t texel, float out[3]) {
+    out[0] = static_cast<float>(texel & 0xFF);
+    out[1] = static_cast<float>((texel >> 8) & 0xFF);
+    out[2] = static_cast<float>((texel >> 16) & 0xFF);
+}
+
+// One edge record of the model in the rows of the band.
+inline void draw_edge_record(const FrameContext& frame, DrawModel model, const uint32_t* record,
+                             const RasterBand& band) {
+    const PixelBuffers& b = frame.buffers;
+    switch (model) {
+    case DrawModel::GouraudLine: {
+        // Model 9: shaded between the LightMap colours of the endpoints' normals.
+        const ScreenPoint p = word_point(record[0]), q = word_point(record[1]);
+        float cp[3], cq[3];
+        texel_colour(record[2], cp);
+        texel_colour(record[3], cq);
+        draw_gouraud_line_in_rows(p.x, p.y, cp, q.x, q.y, cq, b.frame, b.width, b.height, band.ymin,
+                                  band.ymax);
+        break;
+    }
+    case DrawModel::TexturedLineEnvironment:
+    case DrawModel::TexturedLine: {
+        // Models 11 and 12: depth-tested, textured from the environment map at the
+        // endpoints' normal coordinates (11) or from the texture at their texture
+        // coordinates (12).
+        LineEndpoint ends[2];
+        std::memcpy(ends, record, sizeof ends);
+        const uint32_t* map =
+            model == DrawModel::TexturedLineEnvironment ? frame.maps.environment_map : frame.maps.texture_map;
+        draw_textured_line_in_rows(ends[0], ends[1], map, b.frame, reinterpret_cast<int32_t*>(b.zbuffer),
+                                   b.width, b.height, band.ymin, band.ymax);
+        break;
+    }
+    default: {
+        // Model 13: green, without depth.
+        const ScreenPoint p = word_point(record[0]), q = word_point(record[1]);
+        draw_line_in_rows(p.x, p.y, q.x, q.y, 0, 0, b.width, b.height, b.frame, b.width, PALETTE_GREEN,
+                          band.ymin, band.ymax);
+        break;
+    }
+    }
+}
+
+// The band's bins, share by share, or null when they are not ready for it.
+const LineBins* ready_bins(const FrameContext& frame, int share) {
     const LineBins* lb = frame.inputs ? &frame.inputs->lines : nullptr;
-    if (lb && lb->ready && share >= 0 && share < lb->bands) {
+    return lb && lb->ready && share >= 0 && share < lb->bands ? lb : nullptr;
+}
+
+// Models 9, 11, 12 and 13: every edge whose two rounded endpoints lie in the view, in edge
+// order.
+void draw_edges(const FrameContext& frame, DrawModel model, const RasterBand& band, int share) {
+    const int words = line_record_words(model);
+    if (const LineBins* lb = ready_bins(frame, share)) {
         for (int s = 0; s < lb->binners; ++s) {
             const LineBin& bin = lb->bins[size_t(s) * lb->bands + share];
-            for (uint32_t i = 0; i < bin.count; ++i) draw(bin.items[i]);
+            for (uint32_t i = 0; i < bin.count; i += uint32_t(words))
+                draw_edge_record(frame, model, bin.items.data() + i, band);
         }
         return;
     }
-    for (uint32_t i = 0; i < count; ++i) draw(i);
-}
-
-// True when the rows between p and q miss [ymin, ymax): no line model draws there.
-inline bool rows_miss_band(const ScreenPoint& p, const ScreenPoint& q, const RasterBand& band) {
-    return std::max(p.y, q.y) < band.ymin || std::min(p.y, q.y) >= band.ymax;
-}
-
-// Model 9: every edge whose two rounded endpoints lie in the view, shaded between the
-// LightMap colours of its endpoints' normals.
-void draw_gouraud_edge_lines(const FrameContext& frame, const RasterBand& band, int share) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices || !object.view_vertex_normals)
-        return;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    const uint32_t* light_map = frame.maps.light_map;
-    auto colour_of = [&](uint32_t v, float out[3]) {
-        const uint32_t texel = light_map[map_index_of(normal_coordinates(object.view_vertex_normals + v))];
-        out[0] = static_cast<float>(texel & 0xFF);
-        out[1] = static_cast<float>((texel >> 8) & 0xFF);
-        out[2] = static_cast<float>((texel >> 16) & 0xFF);
-    };
-    for_each_band_item(frame, share, object.edge_count, [&](uint32_t e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) return;
-        const ScreenPoint p = vertex_screen(object.view_vertices + edge.lo).point;
-        const ScreenPoint q = vertex_screen(object.view_vertices + edge.hi).point;
-        if (rows_miss_band(p, q, band)) return;
-        float cp[3], cq[3];
-        colour_of(edge.lo, cp);
-        colour_of(edge.hi, cq);
-        draw_gouraud_line_in_rows(p.x, p.y, cp, q.x, q.y, cq, frame.buffers.frame, w, h, band.ymin,
-                                  band.ymax);
-    });
-}
-
-// Models 11 and 12: every edge as a depth-tested line textured from the environment map at
-// the endpoints' normal coordinates (11) or from the texture at their texture coordinates
-// (12).
-void draw_textured_edge_lines(const FrameContext& frame, const RasterBand& band, int share,
-                              bool environment) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
-    if (environment ? !object.view_vertex_normals : !object.tex_coords) return;
-    const PixelBuffers& b = frame.buffers;
-    const uint32_t* map = environment ? frame.maps.environment_map : frame.maps.texture_map;
-    auto endpoint = [&](uint32_t v, const VertexScreen& s) {
-        const TexelPair t =
-            environment ? normal_coordinates(object.view_vertex_normals + v) : object.tex_coords[v];
-        return LineEndpoint{s.point.x, s.point.y, s.depth, t.u, t.v};
-    };
-    for_each_band_item(frame, share, object.edge_count, [&](uint32_t e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) return;
-        const VertexScreen sp = vertex_screen(object.view_vertices + edge.lo);
-        const VertexScreen sq = vertex_screen(object.view_vertices + edge.hi);
-        if (rows_miss_band(sp.point, sq.point, band)) return;
-        draw_textured_line_in_rows(endpoint(edge.lo, sp), endpoint(edge.hi, sq), map, b.frame,
-                                   reinterpret_cast<int32_t*>(b.zbuffer), b.width, b.height, band.ymin,
-                                   band.ymax);
-    });
-}
-
-// Model 13: every edge whose two rounded endpoints lie in the view, as a green line
-// without depth.
-void draw_edge_lines(const FrameContext& frame, const RasterBand& band, int share) {
-    const MeshObject& object = frame.object;
-    if (object.edge_count == 0 || !object.edges || !object.view_vertices) return;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    for_each_band_item(frame, share, object.edge_count, [&](uint32_t e) {
-        const Edge& edge = object.edges[e];
-        if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) return;
-        const ScreenPoint p = vertex_screen(object.view_vertices + edge.lo).point;
-        const ScreenPoint q = vertex_screen(object.view_vertices + edge.hi).point;
-        if (rows_miss_band(p, q, band)) return;
-        draw_line_in_rows(p.x, p.y, q.x, q.y, 0, 0, w, h, frame.buffers.frame, w, PALETTE_GREEN, band.ymin,
-                          band.ymax);
-    });
+    uint32_t record[MAX_LINE_RECORD_WORDS];
+    for (uint32_t e = 0; e < frame.object.edge_count; ++e) {
+        int top, bottom;
+        if (!make_edge_record(frame, model, e, record, top, bottom)) continue;
+        if (bottom < band.ymin || top >= band.ymax) continue;
+        draw_edge_record(frame, model, record, band);
+    }
 }
 
 // Model 14: a white pixel at every vertex inside the view; no depth, no culling.
 void draw_nodes(const FrameContext& frame, const RasterBand& band, int share) {
     const MeshObject& object = frame.object;
-    if (object.vertex_count == 0 || !object.view_vertices) return;
     uint32_t* pixels = frame.buffers.frame;
-    const int w = frame.buffers.width, h = frame.buffers.height;
-    const LineBins* lb = frame.inputs ? &frame.inputs->lines : nullptr;
-    if (lb && lb->ready && share >= 0 && share < lb->bands) {
+    const int w = frame.buffers.width;
+    if (const LineBins* lb = ready_bins(frame, share)) {
         for (int s = 0; s < lb->binners; ++s) {
             const LineBin& bin = lb->bins[size_t(s) * lb->bands + share];
             for (uint32_t i = 0; i < bin.count; ++i) pixels[bin.items[i]] = 0x00FFFFFF;
         }
         return;
     }
-    const int ymin = std::max<int>(band.ymin, 0), ymax = std::min<int>(band.ymax, h);
     for (uint32_t i = 0; i < object.vertex_count; ++i) {
         const ScreenPoint p = vertex_screen(object.view_vertices + i).point;
-        if (p.x < 0 || p.x >= w || p.y < ymin || p.y >= ymax) continue;
+        if (p.x < 0 || p.x >= w || p.y < band.ymin || p.y >= band.ymax) continue;
         pixels[static_cast<size_t>(p.y) * w + p.x] = 0x00FFFFFF;
     }
 }
@@ -128,12 +104,9 @@ void draw_nodes(const FrameContext& frame, const RasterBand& band, int share) {
 }  // namespace
 
 void draw_line_model_rows(const FrameContext& frame, DrawModel model, const RasterBand& band, int share) {
-    switch (model) {
-    case DrawModel::GouraudLine: draw_gouraud_edge_lines(frame, band, share); break;
-    case DrawModel::TexturedLineEnvironment: draw_textured_edge_lines(frame, band, share, true); break;
-    case DrawModel::TexturedLine: draw_textured_edge_lines(frame, band, share, false); break;
-    case DrawModel::SimpleLine: draw_edge_lines(frame, band, share); break;
-    case DrawModel::Nodes: draw_nodes(frame, band, share); break;
-    default: break;
-    }
+    if (model_raster_split(model) != RasterSplit::Rows || !line_model_has_arrays(frame.object, model)) return;
+    if (model == DrawModel::Nodes)
+        draw_nodes(frame, band, share);
+    else
+        draw_edges(frame, model, band, share);
 }

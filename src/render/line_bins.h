@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-// The items one binner share found for one band: items[0, count). The array keeps its room
+// The records one binner share found for one band: items[0, count), in 32-bit words. The array keeps its room
 // from frame to frame; each bin has a cache line of its own.
 struct alignas(64) LineBin {
     std::vector<uint32_t> items;
@@ -22,9 +22,10 @@ struct LineBins {
     bool ready = false;  // filled for the frame being drawn
     int bands = 0;       // the raster pass's share count the bins are for
     int binners = 0;     // the shares the items were binned in
-    // Items of binner share s for band b at bins[s * bands + b]: edge indices (models 9, 11,
-    // 12, 13) of edges whose two endpoints round to pixels inside the view and whose rows
-    // meet the band, or pixel indices y W + x of the vertices inside the view (model 14).
+    // Records of binner share s for band b at bins[s * bands + b] (render/line_records.h):
+    // of the edges whose two endpoints round to pixels inside the view and whose rows meet
+    // the band (models 9, 11, 12, 13), or the pixel indices y W + x of the vertices inside
+    // the view (model 14). A bin's count is in words.
     std::vector<LineBin> bins;
     std::vector<uint16_t> band_of_row;  // per view row
     // The bands by decreasing number of items, the order the raster pass hands them out.

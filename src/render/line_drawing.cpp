@@ -1,6 +1,17 @@
 // Lines, runs and rectangle outlines in 32-bit bitmaps.
 #include "render/line_drawing.h"
 
+namespace {
+
+// trunc(dx * 65536 / rows), rows > 0: in 32 bits whenever dx * 65536 fits there (every
+// bitmap narrower than 32768 pixels), which divides several times faster.
+int64_t slope_16_16(int32_t dx, int32_t rows) {
+    if (dx > -32768 && dx < 32768) return (dx * 65536) / rows;
+    return (static_cast<int64_t>(dx) * 65536) / rows;
+}
+
+}  // namespace
+
 void draw_run(int32_t y, int32_t xa, int32_t xb, uint32_t* dst, int32_t row_length, uint32_t colour) {
     const int32_t lo = xa < xb ? xa : xb;
     const int32_t hi = xa < xb ? xb : xa;
@@ -41,7 +52,7 @@ void draw_line_in_rows(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t l
     // |(dy + 1) * slope| <= |dx << 16|, and the 0x7FFF start stays below one pixel. Row y
     // starts at x(y - y_t) = start + (y - y_t) * slope exactly, so rows cut off above
     // change nothing below them.
-    const int64_t slope = (static_cast<int64_t>(x_b - x_t) * 65536) / (y_b - y_t + 1);
+    const int64_t slope = slope_16_16(x_b - x_t, y_b - y_t + 1);
     int64_t x = static_cast<int64_t>(x_t) * 65536 + 0x7FFF + int64_t(first_row - y_t) * slope;
     for (int32_t y = first_row; y <= last_row; ++y) {
         const int64_t x_next = x + slope;
