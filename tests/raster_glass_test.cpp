@@ -119,6 +119,48 @@ TEST(Glass, SpreadLightsFormsEqualThePerFaceForms) {
     }
 }
 
+// The four-lane glass forms leave out work that cannot change a bit (the highlight of a
+// group off the front surface, all but one clamp to 255); the plain twins do all of it.
+// Faces with a NaN, a zero and an overflowing normal, bright lights that clamp, and the
+// pre-pass's own depths, so groups are wholly, partly and not at all on the front.
+TEST(Glass, FourLaneFormsEqualThePlainTwinsOnEdgeInputs) {
+    const auto lights = one_light({120, 90, 250}, {60, 80, 10}, {255, 200, 40}, {0.2f, 0.1f, 0.97f});
+    const auto texture = random_texture(11);
+    std::vector<TestFace> faces = random_faces(30, 41, 33, 23);
+    TestFace odd = flat_face(1, 1, 40, 5, 8, 30, 15.0f, {0.1f, 0.2f, 0.9f});
+    odd.normals[0] = Float3{std::numeric_limits<float>::quiet_NaN(), 0, 1};
+    odd.normals[1] = Float3{0, 0, 0};
+    faces.push_back(odd);
+    faces.push_back(flat_face(3, 2, 37, 31, 2, 28, 12.0f, {1e30f, -1e30f, 1e30f}));
+    for (bool textured : {false, true}) {
+        TestView sse(41, 33), plain(41, 33);
+        for (const TestFace& f : faces) {
+            prepass(f, sse);
+            prepass(f, plain);
+        }
+        for (const TestFace& f : faces) {
+            if (textured) {
+                fill_glass_texture_triangle(f.points, f.normals, f.depths, f.tex, sse.whole(), sse.width,
+                                            sse.frame.data(), sse.zbuffer.data(), texture.data(),
+                                            lights.data());
+                fill_glass_texture_triangle_plain(f.points, f.normals, f.depths, f.tex, plain.whole(),
+                                                  plain.width, plain.frame.data(), plain.zbuffer.data(),
+                                                  texture.data(), lights.data());
+            } else {
+                fill_glass_triangle(f.points, f.normals, f.depths, sse.whole(), sse.width, sse.frame.data(),
+                                    sse.zbuffer.data(), lights.data());
+                fill_glass_triangle_plain(f.points, f.normals, f.depths, plain.whole(), plain.width,
+                                          plain.frame.data(), plain.zbuffer.data(), lights.data());
+            }
+        }
+        EXPECT_EQ(sse.frame, plain.frame) << textured;
+        EXPECT_GT(std::count_if(sse.frame.begin(), sse.frame.end(),
+                                [](uint32_t p) { return channel(p, 0) == 255 || channel(p, 2) == 255; }),
+                  10)
+            << "some channels reach the clamp";
+    }
+}
+
 // Glass lights |n.z|: every normal is turned away from the viewer, so these tests light
 // from behind (direction z = +1) to get d = 1.
 TEST(DepthPrepass, RunsOverEveryFaceWhateverItsFacing) {

@@ -31,15 +31,29 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             n.z = lanes_abs(n.z);
             const T zero = group_splat<T>(0.0f), limit = group_splat<T>(255.0f);
             T acc[3] = {zero, zero, zero};
-            if (skips_dead_lanes && !mask_any(front)) {
-                // No pixel of the group is on the front surface: the highlight is +0 in every
-                // lane. Adding it changes at most the sign of a zero sum, and a zero never
-                // replaces the maximum (which starts at +0 and takes a light only when it is
-                // larger), so acc gets the same bits without it.
-                max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
-                    for (int k = 0; k < 3; ++k)
-                        v[k] = lanes_min(limit, d * light.diffuse_half[l][k] + light.ambient_half[l][k]);
-                });
+            if (skips_dead_lanes) {
+                // Two shortcuts that keep every bit. The largest of the lights clamped to 255
+                // is the largest light clamped once: both max and min are exact, a NaN light
+                // never replaces the maximum in either order, and the maximum starts at +0
+                // and takes a light only when it is strictly larger, so no zero of either
+                // sign gets in. And a group with no pixel on the front surface has a +0
+                // highlight in every lane: leaving it out changes at most the sign of a
+                // zero sum, which never enters the maximum.
+                if (!mask_any(front)) {
+                    max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                        for (int k = 0; k < 3; ++k)
+                            v[k] = d * light.diffuse_half[l][k] + light.ambient_half[l][k];
+                    });
+                } else {
+                    max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                        const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                        for (int k = 0; k < 3; ++k) {
+                            const T p = lanes_select(front, d8 * light.specular[l][k], zero);
+                            v[k] = (d * light.diffuse_half[l][k] + p) + light.ambient_half[l][k];
+                        }
+                    });
+                }
+                for (int k = 0; k < 3; ++k) acc[k] = lanes_min(limit, acc[k]);
             } else {
                 max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                     const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
