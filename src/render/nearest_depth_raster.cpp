@@ -15,20 +15,29 @@ struct DepthWalker {
     float z;
 };
 
-// min(stored, z) for pixels [from, to) of one row, z = z0 + step * (x - x0).
-inline void nearest_depth_run(float* row, int32_t x0, float z0, float step, int32_t from, int32_t to) {
+// min(stored, z) for pixels [from, to) of one row, z = z0 + step * (x - x0). The pixels up
+// to `owned_end` belong to the caller's band, which no other worker touches: a last group
+// of fewer than four pixels may read and write back the unchanged depths after `to`.
+inline void nearest_depth_run(float* row, int32_t x0, float z0, float step, int32_t from, int32_t to,
+                              int32_t owned_end) {
     int32_t x = from;
-    if (to - x >= 4) {
-        const __m128 base = _mm_set1_ps(z0), slope = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
-        // Offsets from the unclipped left end are small integers: exact in float.
-        __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), _mm_setr_ps(0, 1, 2, 3));
-        for (; to - x >= 4; x += 4) {
-            const __m128 z = _mm_add_ps(base, _mm_mul_ps(slope, offset));
-            // minps keeps its second operand unless z is strictly smaller: the rule
-            // "store z when z < stored", NaN on either side included.
-            _mm_storeu_ps(row + x, _mm_min_ps(z, _mm_loadu_ps(row + x)));
-            offset = _mm_add_ps(offset, four);
-        }
+    const __m128 base = _mm_set1_ps(z0), slope = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    // Offsets from the unclipped left end are small integers: exact in float.
+    __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), _mm_setr_ps(0, 1, 2, 3));
+    for (; to - x >= 4; x += 4) {
+        const __m128 z = _mm_add_ps(base, _mm_mul_ps(slope, offset));
+        // minps keeps its second operand unless z is strictly smaller: the rule "store z
+        // when z < stored", NaN on either side included.
+        _mm_storeu_ps(row + x, _mm_min_ps(z, _mm_loadu_ps(row + x)));
+        offset = _mm_add_ps(offset, four);
+    }
+    if (x < to && x + 4 <= owned_end) {
+        const __m128 in_run =
+            _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(to - x)));
+        const __m128 stored = _mm_loadu_ps(row + x);
+        const __m128 nearer = _mm_min_ps(_mm_add_ps(base, _mm_mul_ps(slope, offset)), stored);
+        _mm_storeu_ps(row + x, _mm_or_ps(_mm_and_ps(in_run, nearer), _mm_andnot_ps(in_run, stored)));
+        return;
     }
     for (; x < to; ++x) {
         const float z = z0 + step * static_cast<float>(x - x0);
@@ -55,10 +64,11 @@ inline void nearest_depth_row(int32_t y, int32_t x0, float z0, int32_t x1, float
     const float step = (z1 - z0) / static_cast<float>(x1 - x0);
     float* row = zbuffer + static_cast<size_t>(y) * width;
     if (band.layers)
-        for_each_open_run(*band.layers, y, start, end, 1,
-                          [&](int32_t from, int32_t to) { nearest_depth_run(row, x0, z0, step, from, to); });
+        for_each_open_run(*band.layers, y, start, end, 1, [&](int32_t from, int32_t to) {
+            nearest_depth_run(row, x0, z0, step, from, to, band.xmax);
+        });
     else
-        nearest_depth_run(row, x0, z0, step, start, end);
+        nearest_depth_run(row, x0, z0, step, start, end, band.xmax);
 }
 
 }  // namespace
