@@ -164,6 +164,23 @@ inline SseInts group_gather(const uint32_t* map, SseInts index, int32_t offset) 
 inline uint32_t group_gather(const uint32_t* map, int32_t index, int32_t offset) {
     return map[index + offset];
 }
+// The words at index + offset (first) and the one after it (second) of every lane: two
+// neighbours of a map row in one 8-byte load per lane.
+inline void group_gather_pair(const uint32_t* map, SseInts index, int32_t offset, SseInts& first,
+                              SseInts& second) {
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index.v);
+    auto pair = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + i[j] + offset)); };
+    const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));  // f0 s0 f1 s1
+    const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));  // f2 s2 f3 s3
+    first = {_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)))};
+    second = {_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)))};
+}
+inline void group_gather_pair(const uint32_t* map, int32_t index, int32_t offset, uint32_t& first,
+                              uint32_t& second) {
+    first = map[index + offset];
+    second = map[index + offset + 1];
+}
 // Byte k of every word, as floats.
 inline Sse4 group_byte(SseInts words, int k) {
     return {_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(words.v, 8 * k), _mm_set1_epi32(0xFF)))};

@@ -126,10 +126,9 @@ inline void group_bilinear_texel(const GroupAttributes<T>& a, const uint32_t* ma
     const T gu = one - fu, gv = one - fv;
     const T w00 = gu * gv, w10 = fu * gv, w01 = gu * fv, w11 = fu * fv;
     const auto index = group_texel_index(iv, iu);
-    const auto t00 = group_gather(map, index, 0);
-    const auto t10 = group_gather(map, index, 1);
-    const auto t01 = group_gather(map, index, MAP_SIZE);
-    const auto t11 = group_gather(map, index, MAP_SIZE + 1);
+    decltype(group_gather(map, index, 0)) t00, t10, t01, t11;
+    group_gather_pair(map, index, 0, t00, t10);
+    group_gather_pair(map, index, MAP_SIZE, t01, t11);
     for (int k = 0; k < 3; ++k)
         out[k] = ((group_byte(t00, k) * w00 + group_byte(t10, k) * w10) + group_byte(t01, k) * w01) +
                  group_byte(t11, k) * w11;
