@@ -53,7 +53,12 @@ int raster_share_count(const FrameContext& frame) {
     case RasterSplit::Rows: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
     case RasterSplit::Tiles: {
         const int workers = frame_workers(frame);
-        if (!model_has_depth_prepass(frame.settings.draw_model) || frame.settings.culling) return workers;
+        // Models 15 and 16: several tiles per worker, handed out as workers come free, so
+        // the wide rows of an object in the middle of the view do not keep the others
+        // waiting.
+        if (!model_has_depth_prepass(frame.settings.draw_model))
+            return std::min(MAX_BANDS, BANDS_PER_WORKER * workers);
+        if (frame.settings.culling) return workers;
         return std::min(MAX_BANDS, std::max(workers, frame.buffers.height / PREPASS_STRIP_ROWS));
     }
     case RasterSplit::Quadrants: return 4;
