@@ -15,10 +15,17 @@
 //   bench_frame_markers_ms model=2 vertices=V mode=vert|face|edge ms=X
 //   bench_frame_note main_thread_affinity_restored=N (times a worker group had left the
 //   calling thread pinned; see AffinityGuard)
+// and, for every model run, where its frame time goes, from render_frame's own stage clock
+// (render/frame_stage_times.h), per frame of the best run:
+//   bench_frame_stage model=M faces=F workers=N stage=clear|vertices|bins|raster|overlays|waiting ms=X
+// (waiting: the part of the raster stage in which a worker had no share left to draw, the
+// cost of unequal shares and of the hand-over; not measured for model 20).
 // Arguments, all optional: a scale for the frame counts (0.1 for a quick run), the index
 // 0..3 of the one mesh to run (-1 for all), the one model to run (-1 for all), the number
-// of workers (0: as many as the processors the process may use, at least two). Run it
-// pinned to compare like with like: taskset -c 0,1 ./bench_frame
+// of workers (0: as many as the processors the process may use, at least two), and a mesh
+// file in the software-GL peer's format (u32 V, u32 F, V x 3 f32 positions, F x 3 u32
+// indices, e.g. its spheres) to run in place of the tori. Run it pinned to compare like
+// with like: taskset -c 0,1 ./bench_frame
 #include <sched.h>
 
 #include <chrono>
@@ -27,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "maps/map_generators.h"
 #include "mesh/object_storage.h"
@@ -35,6 +43,7 @@
 #include "panel/editors/edit_selection.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
+#include "render/frame_stage_times.h"
 #include "render/overlays.h"
 #include "render/pixel_buffers.h"
 #include "render/rasterize_faces.h"
@@ -100,6 +109,31 @@ void make_torus(MeshObject& object, int rings, int segments, const Feedback& fee
     prepare_object(object, 0, false, feedback);
 }
 
+// A mesh in the peer's file format; false when the file can't be read or its size is not
+// exactly what its counts make.
+bool read_peer_mesh(MeshObject& object, const char* path, const Feedback& feedback) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(file);
+    uint32_t counts[2];
+    if (bytes.size() < 8) return false;
+    std::memcpy(counts, bytes.data(), 8);
+    if (bytes.size() != 8 + 12 * uint64_t(counts[0]) + 12 * uint64_t(counts[1]) || counts[1] == 0) return false;
+    object.vertex_count = counts[0];
+    object.face_count = counts[1];
+    allocate_object_arrays(object, false, feedback);
+    std::memcpy(object.vertices, bytes.data() + 8, 12 * size_t(counts[0]));
+    std::memcpy(object.faces, bytes.data() + 8 + 12 * size_t(counts[0]), 12 * size_t(counts[1]));
+    for (uint32_t f = 0; f < object.face_count; ++f)
+        if (object.faces[f].a >= counts[0] || object.faces[f].b >= counts[0] || object.faces[f].c >= counts[0])
+            return false;
+    prepare_object(object, 0, false, feedback);
+    return true;
+}
+
 struct Bench {
     ScreenGeometry geometry = make_screen_geometry(1280, 1024);
     ControlTable controls = make_control_table();
@@ -129,21 +163,50 @@ struct Bench {
     FrameInputs inputs;
 };
 
-double frames_per_second(Bench& bench, int model, int frames, int runs) {
+// The stages of the best run of frames_per_second, per frame.
+struct StageFigures {
+    double ms[FRAME_STAGE_COUNT] = {};
+    double waiting_ms = 0;
+};
+
+double frames_per_second(Bench& bench, int model, int frames, int runs, StageFigures* stages = nullptr) {
     bench.controls[CTRL_DR_MODEL].value = uint8_t(model);
     double best = 1e30;
+    FrameStageTimes times;
     for (int run = 0; run < runs; ++run) {
         bench.view.angle_x = bench.view.angle_y = bench.view.angle_z = 0;
         FrameContext frame = bench.context();
+        times.clear();
+        frame.stage_times = &times;
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < frames; ++i) {
             bench.affinity.check();
             render_frame(frame);
             advance_rotation(bench.view, bench.settings);
         }
-        best = std::min(best, seconds_since(start));
+        const double seconds = seconds_since(start);
+        if (seconds < best && stages) {
+            const double per_frame = 1000.0 / double(frames);
+            for (int p = 0; p < FRAME_STAGE_COUNT; ++p) stages->ms[p] = times.seconds[p] * per_frame;
+            const double share_ms = double(times.raster_share_ns.load()) * 1e-6 / double(frames);
+            const double raster_ms = stages->ms[int(FrameStage::Raster)];
+            stages->waiting_ms = model == int(DrawModel::DepthPeeling)
+                                     ? 0.0
+                                     : std::max(0.0, raster_ms - share_ms / frame_workers(frame));
+        }
+        best = std::min(best, seconds);
     }
     return frames / best;
+}
+
+void print_stages(const Bench& bench, int model, int workers, const StageFigures& stages) {
+    const char* names[FRAME_STAGE_COUNT] = {"clear", "vertices", "bins", "raster", "overlays"};
+    for (int p = 0; p < FRAME_STAGE_COUNT; ++p)
+        std::printf("bench_frame_stage model=%d faces=%u workers=%d stage=%s ms=%.3f\n", model,
+                    bench.object.face_count, workers, names[p], stages.ms[p]);
+    if (model != int(DrawModel::DepthPeeling))
+        std::printf("bench_frame_stage model=%d faces=%u workers=%d stage=waiting ms=%.3f\n", model,
+                    bench.object.face_count, workers, stages.waiting_ms);
 }
 
 // The stages of a frame of model 1 or 2 one by one, each best of `runs` over `frames`
@@ -264,19 +327,32 @@ int main(int argc, char** argv) {
     const int only_model = argc > 3 ? std::atoi(argv[3]) : -1;
     Bench bench;
     bench.workers = argc > 4 ? std::atoi(argv[4]) : 0;
+    const char* mesh_file = argc > 5 ? argv[5] : nullptr;
     const int sizes[][2] = {{50, 50}, {224, 224}, {708, 708}};
     const int frame_counts[] = {120, 24, 6};
     for (int s = 0; s < 3; ++s) {
         if (only_mesh >= 0 && s != only_mesh) continue;
         release_object_arrays(bench.object, false);
         bench.object = MeshObject{};
-        make_torus(bench.object, sizes[s][0], sizes[s][1], bench.feedback);
-        const int frames = std::max(2, int(frame_counts[s] * scale));
+        int frame_count = frame_counts[s];
+        if (mesh_file) {
+            if (!read_peer_mesh(bench.object, mesh_file, bench.feedback)) {
+                std::fprintf(stderr, "bench_frame: can't read the mesh file %s\n", mesh_file);
+                return 1;
+            }
+            frame_count = bench.object.face_count < 50000 ? 120 : bench.object.face_count < 500000 ? 24 : 6;
+        } else {
+            make_torus(bench.object, sizes[s][0], sizes[s][1], bench.feedback);
+        }
+        const int frames = std::max(2, int(frame_count * scale));
         for (int model = 0; model < DRAW_MODEL_COUNT; ++model) {
             if (only_model >= 0 && model != only_model) continue;
-            const double fps = frames_per_second(bench, model, frames, 5);
+            StageFigures stages;
+            const double fps = frames_per_second(bench, model, frames, 5, &stages);
+            const int workers = frame_workers(bench.context());
             std::printf("bench_frame model=%d faces=%u workers=%d frames=%d fps=%.1f\n", model,
-                        bench.object.face_count, frame_workers(bench.context()), frames, fps);
+                        bench.object.face_count, workers, frames, fps);
+            print_stages(bench, model, workers, stages);
             std::fflush(stdout);
         }
         if (only_model < 0 || only_model == 1) phases(bench, 1, frames, 3);
@@ -285,8 +361,9 @@ int main(int argc, char** argv) {
             overlays(bench, frames, 5);
         }
         std::fflush(stdout);
+        if (mesh_file) break;
     }
-    if ((only_mesh < 0 || only_mesh == 3) && (only_model < 0 || only_model == 2)) {
+    if (!mesh_file && (only_mesh < 0 || only_mesh == 3) && (only_model < 0 || only_model == 2)) {
         release_object_arrays(bench.object, false);
         bench.object = MeshObject{};
         make_torus(bench.object, 317, 317, bench.feedback);  // 100,489 vertices

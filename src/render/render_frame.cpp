@@ -2,12 +2,14 @@
 #include "render/render_frame.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "mesh/object_storage.h"
 #include "render/depth_peeling.h"
 #include "render/depth_prepass.h"
 #include "render/draw_models.h"
 #include "render/frame_inputs.h"
+#include "render/frame_stage_times.h"
 #include "render/line_models.h"
 #include "render/rasterize_faces.h"
 #include "services/worker_group.h"
@@ -136,15 +138,35 @@ void draw_own_passes(FrameContext& frame) {
 
 int frame_workers(const FrameContext& frame) { return frame.workers > 0 ? frame.workers : worker_count(); }
 
+namespace {
+
+// Runs one share of the raster job, adding its drawing time to the frame's stage times
+// when it keeps them.
+template <typename Share>
+inline void timed_share(const FrameContext& frame, Share share) {
+    if (!frame.stage_times) {
+        share();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    share();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    frame.stage_times->raster_share_ns.fetch_add(uint64_t(ns.count()), std::memory_order_relaxed);
+}
+
+}  // namespace
+
 void render_frame(FrameContext& frame) {
     const DrawModel model = frame.settings.draw_model;
     if (!frame.buffers.frame || !frame.buffers.zbuffer) return;
+    FrameStageClock clock(frame.stage_times);
 
     const bool share_clears = clears_in_shares(frame, model);
     if (!share_clears) {
         clear_frame(frame, model);
         clear_depth(frame, model);
     }
+    clock.mark(FrameStage::Clear);
     build_view_rotation(frame.view);
     const int workers = frame_workers(frame);
     if (model != DrawModel::ShadowSpotLight && frame.dragged_vertex_count == 0) {
@@ -153,6 +175,7 @@ void render_frame(FrameContext& frame) {
         run_worker_group(workers, [&frame, workers, vertex_inputs](int k) {
             vertex_pass_share(frame, k, workers, vertex_inputs);
         });
+        clock.mark(FrameStage::Vertices);
         if (vertex_inputs) bin_frame_faces(frame);
     } else {
         run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
@@ -165,46 +188,70 @@ void render_frame(FrameContext& frame) {
             run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });
         else
             place_on_screen(frame);
-        prepare_frame_inputs(frame);
+        if (size_frame_inputs(frame)) {
+            run_worker_group(workers, [&frame, workers](int k) {
+                uint32_t first, end;
+                share_range(frame.object.vertex_count, k, workers, first, end);
+                fill_vertex_inputs(frame, first, end);
+            });
+            clock.mark(FrameStage::Vertices);
+            bin_frame_faces(frame);
+        } else {
+            clock.mark(FrameStage::Vertices);
+        }
     }
 
     const int shares = raster_share_count(frame);
     switch (model_raster_split(model)) {
     case RasterSplit::Bands:
+        clock.mark(FrameStage::Bins);
         run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
-            const int k = band_in_draw_order(frame.inputs, shares, j);
-            if (share_clears) clear_share_rows(frame, model, k, shares);
-            rasterize_faces(frame, k);
+            timed_share(frame, [&] {
+                const int k = band_in_draw_order(frame.inputs, shares, j);
+                if (share_clears) clear_share_rows(frame, model, k, shares);
+                rasterize_faces(frame, k);
+            });
         });
         break;
     case RasterSplit::Tiles:
     case RasterSplit::Quadrants:
         if (model == DrawModel::Fur) size_layer_cap(frame, frame_face_area(frame));
+        clock.mark(FrameStage::Bins);
         run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
-            const int k = band_in_draw_order(frame.inputs, shares, j);
-            if (share_clears) clear_share_rows(frame, model, k, shares);
-            // Each pass of the tile starts with its pixels open.
-            const LayerCap* cap = frame_layer_cap(frame);
-            const RasterBand band = raster_band(model, k, shares, frame.buffers.width, frame.buffers.height);
-            if (model_has_depth_prepass(model)) {
+            timed_share(frame, [&] {
+                const int k = band_in_draw_order(frame.inputs, shares, j);
+                if (share_clears) clear_share_rows(frame, model, k, shares);
+                // Each pass of the tile starts with its pixels open.
+                const LayerCap* cap = frame_layer_cap(frame);
+                const RasterBand band =
+                    raster_band(model, k, shares, frame.buffers.width, frame.buffers.height);
+                if (model_has_depth_prepass(model)) {
+                    if (cap) open_layer_cap(*cap, band.ymin, band.ymax, band.xmin, band.xmax);
+                    prepare_tile_depths(frame, model, k, shares);
+                }
                 if (cap) open_layer_cap(*cap, band.ymin, band.ymax, band.xmin, band.xmax);
-                prepare_tile_depths(frame, model, k, shares);
-            }
-            if (cap) open_layer_cap(*cap, band.ymin, band.ymax, band.xmin, band.xmax);
-            rasterize_faces(frame, k);
+                rasterize_faces(frame, k);
+            });
         });
         break;
     case RasterSplit::Rows:
         bin_frame_lines(frame);
+        clock.mark(FrameStage::Bins);
         run_worker_group(shares, [&frame, model, shares, share_clears](int j) {
-            const int k = line_band_in_draw_order(frame, shares, j);
-            if (share_clears) clear_share_rows(frame, model, k, shares);
-            rasterize_faces(frame, k);
+            timed_share(frame, [&] {
+                const int k = line_band_in_draw_order(frame, shares, j);
+                if (share_clears) clear_share_rows(frame, model, k, shares);
+                rasterize_faces(frame, k);
+            });
         });
         break;
-    case RasterSplit::WindowThread: rasterize_faces(frame, 0); break;
+    case RasterSplit::WindowThread:
+        clock.mark(FrameStage::Bins);
+        timed_share(frame, [&] { rasterize_faces(frame, 0); });
+        break;
     case RasterSplit::OwnPasses:
         size_layer_cap(frame, frame_face_area(frame));
+        clock.mark(FrameStage::Bins);
         draw_own_passes(frame);
         break;
     }
@@ -214,5 +261,8 @@ void render_frame(FrameContext& frame) {
         frame.inputs->ready = false;
         frame.inputs->lines.ready = false;
     }
+    clock.mark(FrameStage::Raster);
     draw_overlays(frame);
+    clock.mark(FrameStage::Overlays);
+    if (frame.stage_times) ++frame.stage_times->frames;
 }

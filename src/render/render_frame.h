@@ -19,6 +19,7 @@
 #include "services/feedback.h"
 
 struct FrameInputs;
+struct FrameStageTimes;
 
 // What one frame reads and writes. Control points are those of a Bezier model; they are
 // transformed only while settings.bezier_surfaces is set and both arrays are given.
@@ -67,6 +68,9 @@ struct FrameContext {
     const AnalysisResults* analysis = nullptr;
     // Where the merged part of the object is drawn.
     Placement placement;
+    // For benchmarks: when set, gains the time of each stage of the frame
+    // (render/frame_stage_times.h).
+    FrameStageTimes* stage_times = nullptr;
 };
 
 // The workers of a frame: frame.workers when set, otherwise worker_count().
