@@ -202,6 +202,31 @@ TEST(RasterizeFaces, LineModelsOnAnyNumberOfWorkersGiveThePixelsOfOneCall) {
             }
 }
 
+// A view of fewer rows than bands: most bands hold no row, and the faces binned for the
+// others still give the pixels of one call.
+TEST(RasterizeFaces, BandsWithoutRowsKeepThePixelsOfOneCall) {
+    for (int model : {0, 2, 5, 10, 15, 16}) {
+        FrameFixture threaded(64, 12), single(64, 12);
+        for (FrameFixture* f : {&threaded, &single}) {
+            f->set_model(model);
+            fan_mesh(*f);
+            f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED : Z_CLEAR_FLOAT_BITS);
+            std::fill(f->aux.begin(), f->aux.end(), Z_CLEAR_FLOAT_BITS);
+        }
+        FrameContext a = threaded.context(), b = single.context();
+        a.workers = 16;
+        FrameInputs inputs;
+        a.inputs = &inputs;
+        prepare_frame_inputs(a);
+        ASSERT_TRUE(inputs.ready);
+        ASSERT_GT(raster_share_count(a), 12);
+        run_worker_group(raster_share_count(a), [&a](int k) { rasterize_faces(a, k); });
+        rasterize_faces(b, ALL_PARTS);
+        EXPECT_EQ(threaded.frame, single.frame) << "model " << model;
+        EXPECT_EQ(threaded.zbuffer, single.zbuffer) << "model " << model;
+    }
+}
+
 // Models 17 to 19, whole frames: their pre-pass and raster pass in tiles, or in strips of
 // rows whose pre-pass reads the strips' face bins, give the pixels and depths of one
 // worker walking every face.

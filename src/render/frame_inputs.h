@@ -110,6 +110,10 @@ struct FrameContext;
 // pixels limits the fragments per pixel. A closed object at any size stays well below it.
 constexpr uint64_t LAYER_CAP_TRIGGER = 16;
 
+// True for the models whose passes limit the fragments per pixel (the per-pixel lit models
+// 15 to 21); model 0's shadows keep a limit of their own.
+bool model_limits_layers(DrawModel model);
+
 // Sets frame.inputs->layers for a frame whose faces cover `face_area` pixels in all (the
 // sum of half their bounding boxes): the limit's buffers when the area passes the trigger
 // and they can be had, none otherwise. The models that use it open its pixels pass by pass.

@@ -89,9 +89,10 @@ struct BandLayout {
 // rows draw nothing too (gouraud_two_rows_may_draw). A large face that copies an earlier
 // one of the share is left out as well; the models that add their light count it in its
 // class instead, and model 10 bins it with its class (FrameInputs::keeps_last_copies).
-// Bins grow by doubling and keep their room.
+// With `measure_area` the share's overlap measure (share_area) is summed too. Bins grow by
+// doubling and keep their room.
 void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayout& layout, bool drop_empty,
-               bool drop_empty_gouraud) {
+               bool drop_empty_gouraud, bool measure_area) {
     const MeshObject& object = frame.object;
     const bool cull = frame.settings.culling;
     const uint32_t vertex_count = object.vertex_count;
@@ -106,10 +107,24 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
     uint32_t first, end;
     share_range(object.face_count, s, in.binners, first, end);
     FaceBin* bins = &in.bins[size_t(s) * band_count];
-    for (int b = 0; b < band_count; ++b) bins[b].count = 0;
     const bool counts = in.counts_copies;
     const bool keeps_last = in.keeps_last_copies;
     const bool classed = counts || keeps_last;
+    // Where each bin's next face goes and where its room ends; a full bin doubles.
+    uint32_t* next[MAX_RASTER_SHARES];
+    uint32_t* room_end[MAX_RASTER_SHARES];
+    for (int b = 0; b < band_count; ++b) {
+        next[b] = bins[b].faces.data();
+        room_end[b] = next[b] + bins[b].faces.size();
+    }
+    auto grow_bin = [&](int b) {
+        FaceBin& bin = bins[b];
+        const size_t used = size_t(next[b] - bin.faces.data());
+        bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
+        if (classed) bin.classes.resize(bin.faces.size());
+        next[b] = bin.faces.data() + used;
+        room_end[b] = bin.faces.data() + bin.faces.size();
+    };
     std::vector<uint32_t>& class_copies = in.class_copies[size_t(s)];
     class_copies.clear();
     FaceCopyTable copies;
@@ -154,24 +169,27 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         }
         // Half the box cut to the view; a box inside it (nearly every face) is already known.
         // Copies cover nothing new.
-        if (!copy && left >= 0 && right <= view_width && top >= 0 && bottom <= view_height)
-            area += uint64_t(box) / 2;
-        else if (!copy)
-            area += face_box_area(p, view_width, view_height);
-        for (int b = top < 0 ? 0 : first_below[top]; b < band_count && bands[b].ymin < bottom; ++b) {
-            FaceBin& bin = bins[b];
-            if (bin.count == bin.faces.size()) {
-                bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
-                if (classed) bin.classes.resize(bin.faces.size());
-            }
-            if (classed) bin.classes[bin.count] = face_class;
-            bin.faces[bin.count++] = f;
+        if (measure_area && !copy) {
+            if (left >= 0 && right <= view_width && top >= 0 && bottom <= view_height)
+                area += uint64_t(box) / 2;
+            else
+                area += face_box_area(p, view_width, view_height);
+        }
+        // The bands from the one holding the top row to the one holding the last row.
+        const int last = bottom - 1 < rows_end ? first_below[bottom - 1] : band_count - 1;
+        for (int b = top < 0 ? 0 : first_below[top]; b <= last; ++b) {
+            if (next[b] == room_end[b]) grow_bin(b);
+            if (classed) bins[b].classes[size_t(next[b] - bins[b].faces.data())] = face_class;
+            *next[b]++ = f;
         }
     }
+    for (int b = 0; b < band_count; ++b) bins[b].count = uint32_t(next[b] - bins[b].faces.data());
     in.share_area[size_t(s)] = area;
 }
 
 }  // namespace
+
+bool model_limits_layers(DrawModel model) { return model >= DrawModel::Phong; }
 
 bool model_bins_faces(DrawModel model) {
     const RasterSplit split = model_raster_split(model);
@@ -239,9 +257,11 @@ void bin_frame_faces(FrameContext& frame) {
     }
     const bool drop_empty = model_raster_split(model) == RasterSplit::Bands;
     const bool drop_empty_gouraud = model == DrawModel::ShadowSpotLight || model == DrawModel::Gouraud;
+    // Only the models that limit their layers read the overlap measure (size_layer_cap).
+    const bool measure_area = model_limits_layers(model);
     run_worker_group(in.binners, [&](int s) {
         try {
-            bin_faces(frame, in, s, layout, drop_empty, drop_empty_gouraud);
+            bin_faces(frame, in, s, layout, drop_empty, drop_empty_gouraud, measure_area);
         } catch (const std::bad_alloc&) {
             failed[size_t(s)] = 1;
         }
@@ -264,7 +284,7 @@ void size_layer_cap(FrameContext& frame, uint64_t face_area) {
     FrameInputs& in = *frame.inputs;
     in.layers = LayerCap{};
     const size_t pixels = size_t(frame.buffers.width) * frame.buffers.height;
-    if (frame.unlimited_layers || frame.settings.draw_model < DrawModel::Phong ||
+    if (frame.unlimited_layers || !model_limits_layers(frame.settings.draw_model) ||
         face_area <= LAYER_CAP_TRIGGER * pixels)
         return;
     try {

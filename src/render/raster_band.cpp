@@ -35,10 +35,9 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
 
 // The band and line models cut the view into several bands per worker: the pool hands
 // bands out as workers come free, so a band crowded with faces does not keep the others
-// waiting. At
-// most 64 bands, so a share index never reaches ALL_PARTS.
+// waiting.
 constexpr int BANDS_PER_WORKER = 4;
-constexpr int MAX_BANDS = 64;
+constexpr int MAX_BANDS = MAX_RASTER_SHARES;
 
 // Models 17 to 19 draw their tiles as strips of about this many rows: a strip's depths,
 // which its pre-pass has just written, are still in the cache when the same share shades

@@ -19,6 +19,10 @@ struct RasterBand {
 // [k R / shares, (k + 1) R / shares) of the R rows split.
 RasterBand raster_band(DrawModel model, int k, int shares, int width, int height);
 
+// The most shares a raster pass is split into; below ALL_PARTS, so a share index never
+// means the whole job.
+constexpr int MAX_RASTER_SHARES = 64;
+
 // The number of shares of the frame's raster pass: four bands per worker (at most 64) for
 // the band models and the line and point models, frame_workers(frame) tiles for the tile
 // models, 4 for model 21, 1 for the others.
