@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -462,6 +463,57 @@ TEST(RenderFrame, ModelZeroObjectCoversItsShadowOnTheFloor) {
     for (uint8_t m : f.shadow) shadowed += m;
     EXPECT_GT(shadowed, 20);
     for (int x = 0; x < 64; ++x) EXPECT_EQ(f.shadow[size_t(x)], 0) << x;
+}
+
+// Model 0's floor and shadows drawn in bands on the workers, from shadow points made with
+// the transform and over the forest of unshaded pixels once the shadows pile up, give the
+// pixels, depths and shadow mask of one pass over the whole view making each face's
+// points itself: large stacked shadows (past the forest's trigger), copies of a face, and
+// faces with an index past the vertices.
+TEST(RenderFrame, ModelZeroShadowsInBandsGiveThePixelsOfOnePass) {
+    auto scene = [](FrameFixture& f) {
+        f.set_model(0);
+        f.view.zoom = 20;
+        f.view.spot_position[0] = -500;
+        f.view.spot_position[1] = -500;
+        f.view.spot_position[2] = -900;
+        const float len = std::sqrt(0.25f + 0.25f + 1.0f);
+        f.view.shadow_direction[0] = 0.5f / len;
+        f.view.shadow_direction[1] = 0.5f / len;
+        f.view.shadow_direction[2] = 1.0f / len;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> coord(-1.6f, 1.6f);
+        f.mesh.vertices.clear();
+        f.mesh.faces.clear();
+        for (uint32_t i = 0; i < 3 * 400; ++i) f.mesh.vertices.push_back({coord(random), coord(random), coord(random)});
+        for (uint32_t i = 0; i < 400; ++i) f.mesh.faces.push_back(Face{3 * i, 3 * i + 1, 3 * i + 2});
+        for (int i = 0; i < 30; ++i) f.mesh.faces.push_back(Face{3, 4, 5});
+        f.mesh.faces.push_back(Face{0, 1, 9999});
+        f.mesh.wire();
+        for (size_t i = 0; i < f.mesh.vertices.size(); ++i) f.mesh.vertex_normals[i] = Float3{0, 0, -1};
+        for (size_t i = 0; i < f.mesh.faces.size(); ++i) f.mesh.face_normals[i] = Float3{0, 0, -1};
+    };
+    FrameFixture whole;
+    scene(whole);
+    FrameContext one = whole.context();
+    one.workers = 1;
+    render_frame(one);
+    for (int workers : {1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(testing::Message() << "workers " << workers);
+        FrameFixture banded;
+        scene(banded);
+        FrameContext frame = banded.context();
+        frame.workers = workers;
+        FrameInputs inputs;
+        frame.inputs = &inputs;
+        std::atomic<uint64_t> taken{0};
+        frame.fragments_taken = &taken;
+        render_frame(frame);
+        EXPECT_GT(taken.load(), 0u) << "the forest of unshaded pixels was used";
+        EXPECT_EQ(banded.frame, whole.frame);
+        EXPECT_EQ(banded.zbuffer, whole.zbuffer);
+        EXPECT_EQ(banded.shadow, whole.shadow);
+    }
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ void shadow_span(int y, int x0, int x1, uint32_t colour, uint32_t* frame, uint8_
 
 void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
                           int width, int height, const LayerCap* unshaded) {
+    draw_shadow_triangle_rows(points, colour, frame, shadow_mask, width, height, 0, height, unshaded);
+}
+
+void draw_shadow_triangle_rows(const ScreenPoint points[3], uint32_t colour, uint32_t* frame,
+                               uint8_t* shadow_mask, int width, int height, int ymin, int ymax,
+                               const LayerCap* unshaded) {
     int o[3];
     sort_points_by_y(points, o);
     if (points[0].x < 0 && points[1].x < 0 && points[2].x < 0) return;
@@ -58,18 +64,20 @@ void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t
     const int32_t long_slope = slope_16_16(pa, pc);
     int32_t long_x = wrap_shl(pa.x, 16);
     int32_t y = pa.y;
-    // Rows at or above row 0 are never drawn; step the walkers past them at once (exact
-    // modulo 2^32).
+    // Row 0 is never drawn, nor a row outside [ymin, ymax); the walkers step past the rows
+    // above at once (exact modulo 2^32), so every row drawn gets the edges of a walk from
+    // the top.
+    const int32_t first_row = std::max(1, ymin), row_end = std::min(height, ymax);
     auto walk = [&](int32_t y_end, int32_t& short_x, int32_t short_slope) {
-        if (y < 1) {
-            int32_t skip = std::min(y_end, 1) - y;
+        if (y < first_row) {
+            int32_t skip = std::min(y_end, first_row) - y;
             if (skip > 0) {
                 long_x = wrap_add(long_x, wrap_mul(long_slope, skip));
                 short_x = wrap_add(short_x, wrap_mul(short_slope, skip));
                 y += skip;
             }
         }
-        for (; y < y_end && y < height; ++y) {
+        for (; y < y_end && y < row_end; ++y) {
             shadow_span(y, short_x >> 16, long_x >> 16, colour, frame, shadow_mask, width, height, unshaded);
             long_x = wrap_add(long_x, long_slope);
             short_x = wrap_add(short_x, short_slope);
@@ -77,7 +85,7 @@ void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t
     };
     int32_t short_x = long_x;
     walk(pb.y, short_x, slope_16_16(pa, pb));
-    if (y >= height) return;
+    if (y >= row_end) return;
     short_x = wrap_shl(pb.x, 16);
     walk(pc.y, short_x, slope_16_16(pb, pc));
 }

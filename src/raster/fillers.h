@@ -108,6 +108,10 @@ bool fill_flat_float_triangle_in(const ScreenPoint points[3], const float depths
 // those they darken: the same pixels, in time that does not grow with shadows over shadows.
 void draw_shadow_triangle(const ScreenPoint points[3], uint32_t colour, uint32_t* frame, uint8_t* shadow_mask,
                           int width, int height, const LayerCap* unshaded = nullptr);
+// The rows [ymin, ymax) of it alone: bands that together cover the view give its pixels.
+void draw_shadow_triangle_rows(const ScreenPoint points[3], uint32_t colour, uint32_t* frame,
+                               uint8_t* shadow_mask, int width, int height, int ymin, int ymax,
+                               const LayerCap* unshaded = nullptr);
 
 // Span routines: one row y between the two x positions, attributes at those two ends.
 // Depths and texel coordinates are in the fixed-point form of their filler; Gouraud

@@ -68,6 +68,8 @@ struct FrameInputs {
     std::vector<int> band_order;
     // The line and point models' edges or vertices by band (render/line_models.h).
     LineBins lines;
+    // Model 0: the shadow point of every vertex on the floor, made with the transform.
+    std::vector<ScreenPoint> shadow_points;
 };
 
 // The band the raster pass takes as its j-th share: band_order[j] when the inputs are
@@ -119,9 +121,11 @@ bool model_limits_layers(DrawModel model);
 // and they can be had, none otherwise. The models that use it open its pixels pass by pass.
 void size_layer_cap(FrameContext& frame, uint64_t face_area);
 
-// For model 0's shadows: the limit's forest with the pixels open where `shadow_mask` is 0
-// (none when memory runs out or the frame keeps no inputs).
-const LayerCap* unshaded_pixels(FrameContext& frame, const uint8_t* shadow_mask);
+// For model 0's shadows: room for the limit's forest over the view (count null when memory
+// runs out, the frame keeps no inputs or takes every fragment), and the forest of rows
+// [ymin, ymax) opened where `shadow_mask` is 0.
+LayerCap unshaded_room(FrameContext& frame);
+void open_unshaded_rows(const LayerCap& room, const uint8_t* shadow_mask, int ymin, int ymax);
 
 // The limit of the frame being drawn, or null.
 const LayerCap* frame_layer_cap(const FrameContext& frame);

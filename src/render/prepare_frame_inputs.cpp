@@ -297,8 +297,8 @@ void size_layer_cap(FrameContext& frame, uint64_t face_area) {
         LayerCap{in.layer_counts.data(), in.layer_next.data(), frame.buffers.width, frame.fragments_taken};
 }
 
-const LayerCap* unshaded_pixels(FrameContext& frame, const uint8_t* shadow_mask) {
-    if (!frame.inputs || frame.unlimited_layers) return nullptr;
+LayerCap unshaded_room(FrameContext& frame) {
+    if (!frame.inputs || frame.unlimited_layers) return LayerCap{};
     FrameInputs& in = *frame.inputs;
     const int width = frame.buffers.width;
     const size_t pixels = size_t(width) * frame.buffers.height;
@@ -306,16 +306,20 @@ const LayerCap* unshaded_pixels(FrameContext& frame, const uint8_t* shadow_mask)
         in.layer_counts.resize(pixels);
         in.layer_next.resize(pixels);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return LayerCap{};
     }
-    in.layers = LayerCap{in.layer_counts.data(), in.layer_next.data(), width, frame.fragments_taken};
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint16_t x = uint16_t(i % size_t(width));
-        const bool marked = shadow_mask[i] != 0;
-        in.layer_counts[i] = marked ? LAYER_LIMIT : 0;
-        in.layer_next[i] = marked ? uint16_t(x + 1) : x;
+    return LayerCap{in.layer_counts.data(), in.layer_next.data(), width, frame.fragments_taken};
+}
+
+void open_unshaded_rows(const LayerCap& room, const uint8_t* shadow_mask, int ymin, int ymax) {
+    for (int y = ymin; y < ymax; ++y) {
+        const size_t row = size_t(y) * size_t(room.width);
+        for (int x = 0; x < room.width; ++x) {
+            const bool marked = shadow_mask[row + size_t(x)] != 0;
+            room.count[row + size_t(x)] = marked ? LAYER_LIMIT : 0;
+            room.next[row + size_t(x)] = marked ? uint16_t(x + 1) : uint16_t(x);
+        }
     }
-    return &in.layers;
 }
 
 const LayerCap* frame_layer_cap(const FrameContext& frame) {

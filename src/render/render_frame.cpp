@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "mesh/object_storage.h"
 #include "render/depth_peeling.h"
@@ -178,11 +179,25 @@ void render_frame(FrameContext& frame) {
         clock.mark(FrameStage::Vertices);
         if (vertex_inputs) bin_frame_faces(frame);
     } else {
-        run_worker_group(workers, [&frame, workers](int k) { transform_share(frame, k, workers); });
-        if (model == DrawModel::ShadowSpotLight) {
-            draw_background(frame);
-            draw_shadows(frame);
+        // Model 0 makes the shadow point of each vertex with its transform, then draws its
+        // floor and shadows in bands.
+        ScreenPoint* shadow_points = nullptr;
+        if (model == DrawModel::ShadowSpotLight && frame.inputs) {
+            try {
+                frame.inputs->shadow_points.resize(frame.object.vertex_count);
+                shadow_points = frame.inputs->shadow_points.data();
+            } catch (const std::bad_alloc&) {
+                shadow_points = nullptr;  // each shadow makes its points itself
+            }
         }
+        run_worker_group(workers, [&frame, workers, shadow_points](int k) {
+            transform_share(frame, k, workers);
+            if (!shadow_points) return;
+            uint32_t first, end;
+            share_range(frame.object.vertex_count, k, workers, first, end);
+            fill_shadow_points(frame, shadow_points, first, end);
+        });
+        if (model == DrawModel::ShadowSpotLight) draw_floor_and_shadows(frame, shadow_points);
         apply_edit_drag(frame);
         if (frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
             run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });

@@ -149,6 +149,18 @@ void blur_frame(uint32_t* frame, int width, int height);
 void blur_frame_plain(uint32_t* frame, int width, int height);
 
 // Model 0, before placement: the textured floor (two fill_texture_triangle calls at
-// BACKGROUND_DEPTH over rows [0, H)) and one shadow per face on it.
+// BACKGROUND_DEPTH over rows [0, H)) and one shadow per face on it, in face order, each
+// pixel darkened once (the shadow mask is cleared first).
 void draw_background(FrameContext& frame);
 void draw_shadows(FrameContext& frame);
+// The same for rows [ymin, ymax) alone: the floor, then the mask and the shadows of those
+// rows, from the shadow points of the vertices when given (fill_shadow_points), else
+// made per face; `room` is unshaded_room's. Bands that cover the view give the pixels of
+// the two whole-view calls, whatever their number and order.
+void draw_background_rows(FrameContext& frame, int ymin, int ymax);
+void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, const LayerCap& room, int ymin,
+                       int ymax);
+// The shadow points of the un-placed view vertices [first, end), as the shadows take them.
+void fill_shadow_points(const FrameContext& frame, ScreenPoint* points, uint32_t first, uint32_t end);
+// Both in bands of rows on the worker pool, one per worker.
+void draw_floor_and_shadows(FrameContext& frame, const ScreenPoint* shadow_points);

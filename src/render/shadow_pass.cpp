@@ -1,6 +1,7 @@
 // Draw model 0 before the raster pass: the textured floor behind the object and the
 // shadow of every face on it, cast from spot_position onto the plane shadow_direction.
 #include <algorithm>
+#include <cstring>
 
 #include "geometry/vector_math.h"
 #include "mesh/object_storage.h"
@@ -8,6 +9,7 @@
 #include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
 #include "render/render_frame.h"
+#include "services/worker_group.h"
 
 namespace {
 
@@ -36,63 +38,101 @@ ScreenPoint shadow_point(const Float3& v, const float spot[3], const float plane
                              saturate16(int64_t(round_to_int32(s[1])) + centre[1]));
 }
 
-// Half the bounding box of a shadow triangle, cut to the view.
-uint64_t shadow_box_area(const ScreenPoint p[3], int width, int height) {
+// Half the bounding box of a shadow triangle, cut to the view's columns and the rows
+// [ymin, ymax).
+uint64_t shadow_box_area(const ScreenPoint p[3], int width, int ymin, int ymax) {
     const int left = std::max(0, std::min({int(p[0].x), int(p[1].x), int(p[2].x)}));
     const int right = std::min(width, std::max({int(p[0].x), int(p[1].x), int(p[2].x)}));
-    const int top = std::max(0, std::min({int(p[0].y), int(p[1].y), int(p[2].y)}));
-    const int bottom = std::min(height, std::max({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    const int top = std::max(ymin, std::min({int(p[0].y), int(p[1].y), int(p[2].y)}));
+    const int bottom = std::min(ymax, std::max({int(p[0].y), int(p[1].y), int(p[2].y)}));
     if (right <= left || bottom <= top) return 0;
     return uint64_t(right - left) * uint64_t(bottom - top) / 2;
 }
 
 }  // namespace
 
-void draw_background(FrameContext& frame) {
+void fill_shadow_points(const FrameContext& frame, ScreenPoint* points, uint32_t first, uint32_t end) {
+    const Float3* v = frame.object.view_vertices;
+    for (uint32_t i = first; i < end; ++i)
+        points[i] = shadow_point(v[i], frame.view.spot_position, frame.view.shadow_direction,
+                                 frame.geometry.view_centre);
+}
+
+void draw_background_rows(FrameContext& frame, int ymin, int ymax) {
     PixelBuffers& b = frame.buffers;
     const int16_t w = static_cast<int16_t>(b.width), h = static_cast<int16_t>(b.height);
     const int16_t depths[3] = {BACKGROUND_DEPTH, BACKGROUND_DEPTH, BACKGROUND_DEPTH};
-    const RasterTarget whole_view{b.frame, reinterpret_cast<int32_t*>(b.zbuffer), b.width, 0, h};
+    const RasterTarget rows{b.frame, reinterpret_cast<int32_t*>(b.zbuffer), b.width, int16_t(ymin), int16_t(ymax)};
     // Texel rows grow from left to right across the view, columns from top to bottom; row
     // 0 and column 0 of the view stay uncovered.
     const ScreenPoint first[3] = {make_screen_point(1, 1), make_screen_point(w, 1), make_screen_point(1, h)};
     const TexelPair first_texels[3] = {{1, 1}, {1, 511}, {511, 1}};
-    fill_texture_triangle(first, first_texels, depths, frame.maps.texture_map, whole_view);
+    fill_texture_triangle(first, first_texels, depths, frame.maps.texture_map, rows);
     const ScreenPoint second[3] = {make_screen_point(w, 1), make_screen_point(w, h), make_screen_point(1, h)};
     const TexelPair second_texels[3] = {{1, 511}, {511, 511}, {511, 1}};
-    fill_texture_triangle(second, second_texels, depths, frame.maps.texture_map, whole_view);
+    fill_texture_triangle(second, second_texels, depths, frame.maps.texture_map, rows);
 }
 
-void draw_shadows(FrameContext& frame) {
+void draw_background(FrameContext& frame) { draw_background_rows(frame, 0, frame.buffers.height); }
+
+void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, const LayerCap& room, int ymin,
+                       int ymax) {
     PixelBuffers& b = frame.buffers;
-    if (!b.shadow_mask) return;
-    fill_dwords(b.shadow_mask, (static_cast<size_t>(b.width) * b.height + 3) / 4, 0);
+    if (!b.shadow_mask || ymax <= ymin) return;
+    std::memset(b.shadow_mask + size_t(ymin) * b.width, 0, size_t(ymax - ymin) * b.width);
     const MeshObject& object = frame.object;
     if (object.face_count == 0 || !object.faces || !object.view_vertices) return;
     // A shadow darkens a pixel once: a large shadow equal to an earlier one darkens
     // nothing more and is left out.
     PointCopyTable shadows;
-    // Once the shadows drawn so far would cover the view many times over, the spans skip
+    // Once the shadows drawn so far would cover the rows many times over, the spans skip
     // the pixels already darkened (raster/layer_cap.h): the same pixels, each visited once.
-    const uint64_t trigger = LAYER_CAP_TRIGGER * uint64_t(b.width) * b.height;
+    // Neither changes a pixel, so each band decides both for itself.
+    const int first_row = std::max(1, ymin), row_end = std::min(b.height, ymax);
+    const uint64_t trigger = LAYER_CAP_TRIGGER * uint64_t(b.width) * uint64_t(ymax - ymin);
     uint64_t area = 0;
     const LayerCap* unshaded = nullptr;
     for (uint32_t f = 0; f < object.face_count; ++f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
             continue;
-        const ScreenPoint points[3] = {shadow_point(object.view_vertices[face.a], frame.view.spot_position,
-                                                    frame.view.shadow_direction, frame.geometry.view_centre),
-                                       shadow_point(object.view_vertices[face.b], frame.view.spot_position,
-                                                    frame.view.shadow_direction, frame.geometry.view_centre),
-                                       shadow_point(object.view_vertices[face.c], frame.view.spot_position,
-                                                    frame.view.shadow_direction, frame.geometry.view_centre)};
-        if (!frame.keep_face_copies && face_is_large(points) && repeats_points(shadows, points)) continue;
-        if (!unshaded && area > trigger) {
-            unshaded = unshaded_pixels(frame, b.shadow_mask);
-            area = 0;  // without memory for it, try again later
+        ScreenPoint points[3];
+        if (shadow_points) {
+            points[0] = shadow_points[face.a];
+            points[1] = shadow_points[face.b];
+            points[2] = shadow_points[face.c];
+        } else {
+            const uint32_t corners[3] = {face.a, face.b, face.c};
+            for (int i = 0; i < 3; ++i)
+                points[i] = shadow_point(object.view_vertices[corners[i]], frame.view.spot_position,
+                                         frame.view.shadow_direction, frame.geometry.view_centre);
         }
-        area += shadow_box_area(points, b.width, b.height);
-        draw_shadow_triangle(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height, unshaded);
+        // The triangle darkens rows top <= y < bottom at most.
+        const int top = std::min({int(points[0].y), int(points[1].y), int(points[2].y)});
+        const int bottom = std::max({int(points[0].y), int(points[1].y), int(points[2].y)});
+        if (bottom <= first_row || top >= row_end) continue;
+        if (!frame.keep_face_copies && face_is_large(points) && repeats_points(shadows, points)) continue;
+        if (!unshaded && room.count && area > trigger) {
+            open_unshaded_rows(room, b.shadow_mask, ymin, ymax);
+            unshaded = &room;
+        }
+        area += shadow_box_area(points, b.width, ymin, ymax);
+        draw_shadow_triangle_rows(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height, ymin, ymax,
+                                  unshaded);
     }
+}
+
+void draw_shadows(FrameContext& frame) {
+    draw_shadows_rows(frame, nullptr, unshaded_room(frame), 0, frame.buffers.height);
+}
+
+void draw_floor_and_shadows(FrameContext& frame, const ScreenPoint* shadow_points) {
+    const LayerCap room = unshaded_room(frame);
+    const int height = frame.buffers.height;
+    const int shares = frame_workers(frame);
+    run_worker_group(shares, [&](int k) {
+        const int ymin = int(int64_t(k) * height / shares), ymax = int(int64_t(k + 1) * height / shares);
+        draw_background_rows(frame, ymin, ymax);
+        draw_shadows_rows(frame, shadow_points, room, ymin, ymax);
+    });
 }
