@@ -116,19 +116,22 @@ bool read_peer_mesh(MeshObject& object, const char* path, const Feedback& feedba
     if (!file) return false;
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(file);
     uint32_t counts[2];
     if (bytes.size() < 8) return false;
     std::memcpy(counts, bytes.data(), 8);
-    if (bytes.size() != 8 + 12 * uint64_t(counts[0]) + 12 * uint64_t(counts[1]) || counts[1] == 0) return false;
+    if (bytes.size() != 8 + 12 * uint64_t(counts[0]) + 12 * uint64_t(counts[1]) || counts[1] == 0)
+        return false;
     object.vertex_count = counts[0];
     object.face_count = counts[1];
     allocate_object_arrays(object, false, feedback);
     std::memcpy(object.vertices, bytes.data() + 8, 12 * size_t(counts[0]));
     std::memcpy(object.faces, bytes.data() + 8 + 12 * size_t(counts[0]), 12 * size_t(counts[1]));
     for (uint32_t f = 0; f < object.face_count; ++f)
-        if (object.faces[f].a >= counts[0] || object.faces[f].b >= counts[0] || object.faces[f].c >= counts[0])
+        if (object.faces[f].a >= counts[0] || object.faces[f].b >= counts[0] ||
+            object.faces[f].c >= counts[0])
             return false;
     prepare_object(object, 0, false, feedback);
     return true;

@@ -485,7 +485,8 @@ TEST(RenderFrame, ModelZeroShadowsInBandsGiveThePixelsOfOnePass) {
         std::uniform_real_distribution<float> coord(-1.6f, 1.6f);
         f.mesh.vertices.clear();
         f.mesh.faces.clear();
-        for (uint32_t i = 0; i < 3 * 400; ++i) f.mesh.vertices.push_back({coord(random), coord(random), coord(random)});
+        for (uint32_t i = 0; i < 3 * 400; ++i)
+            f.mesh.vertices.push_back({coord(random), coord(random), coord(random)});
         for (uint32_t i = 0; i < 400; ++i) f.mesh.faces.push_back(Face{3 * i, 3 * i + 1, 3 * i + 2});
         for (int i = 0; i < 30; ++i) f.mesh.faces.push_back(Face{3, 4, 5});
         f.mesh.faces.push_back(Face{0, 1, 9999});

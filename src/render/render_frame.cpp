@@ -151,7 +151,8 @@ inline void timed_share(const FrameContext& frame, Share share) {
     }
     const auto start = std::chrono::steady_clock::now();
     share();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
     frame.stage_times->raster_share_ns.fetch_add(uint64_t(ns.count()), std::memory_order_relaxed);
 }
 

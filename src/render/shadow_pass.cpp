@@ -62,7 +62,8 @@ void draw_background_rows(FrameContext& frame, int ymin, int ymax) {
     PixelBuffers& b = frame.buffers;
     const int16_t w = static_cast<int16_t>(b.width), h = static_cast<int16_t>(b.height);
     const int16_t depths[3] = {BACKGROUND_DEPTH, BACKGROUND_DEPTH, BACKGROUND_DEPTH};
-    const RasterTarget rows{b.frame, reinterpret_cast<int32_t*>(b.zbuffer), b.width, int16_t(ymin), int16_t(ymax)};
+    const RasterTarget rows{b.frame, reinterpret_cast<int32_t*>(b.zbuffer), b.width, int16_t(ymin),
+                            int16_t(ymax)};
     // Texel rows grow from left to right across the view, columns from top to bottom; row
     // 0 and column 0 of the view stay uncovered.
     const ScreenPoint first[3] = {make_screen_point(1, 1), make_screen_point(w, 1), make_screen_point(1, h)};
