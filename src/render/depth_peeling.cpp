@@ -109,14 +109,60 @@ struct SseRanks {
     SseMask drawn, nearest;
     Sse4 weight;
 };
-inline SseRanks group_ranks(const PeelingFrame& frame, size_t i, Sse4 z, int count) {
-    alignas(16) float depth[4];
-    _mm_store_ps(depth, z.v);
-    const int r0 = fragment_rank_sorted(frame, i, depth[0]);
-    const int r1 = count > 1 ? fragment_rank_sorted(frame, i + 1, depth[1]) : -1;
-    const int r2 = count > 2 ? fragment_rank_sorted(frame, i + 2, depth[2]) : -1;
-    const int r3 = count > 3 ? fragment_rank_sorted(frame, i + 3, depth[3]) : -1;
-    const __m128i rank = _mm_setr_epi32(r0, r1, r2, r3);
+// Four pixels whose lists all hold one to four slots, read as one 16-byte load each and
+// transposed so that slot s of every pixel shares a register: the head count, the slot
+// after it and its test against the tolerance as fragment_rank_sorted makes them, lane by
+// lane. Reads past a list's end stay below `readable_end` (slots of later pixels of the same
+// tile, which this pass no longer changes) and are masked off by the length.
+inline bool short_list_ranks(const PeelingFrame& frame, size_t i, Sse4 z, uint32_t readable_end,
+                             __m128i& rank) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame.list_starts + i));
+    uint32_t counts4;
+    std::memcpy(&counts4, frame.layer_count + i, 4);
+    const __m128i counts = _mm_unpacklo_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(counts4)), _mm_setzero_si128()),
+        _mm_setzero_si128());
+    // Every count in 1 .. 4 (so a list, of `count` slots) and every 16-byte read below the end.
+    const __m128i short_count = _mm_and_si128(_mm_cmpgt_epi32(counts, _mm_setzero_si128()),
+                                              _mm_cmplt_epi32(counts, _mm_set1_epi32(5)));
+    const __m128i reads_in = _mm_cmplt_epi32(_mm_add_epi32(starts, _mm_set1_epi32(4)),
+                                             _mm_set1_epi32(static_cast<int>(readable_end) + 1));
+    if (_mm_movemask_epi8(_mm_and_si128(short_count, reads_in)) != 0xFFFF) return false;
+    alignas(16) uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), starts);
+    __m128 slot[4];
+    for (int j = 0; j < 4; ++j) slot[j] = _mm_loadu_ps(frame.store + at[j]);
+    _MM_TRANSPOSE4_PS(slot[0], slot[1], slot[2], slot[3]);
+    const __m128 low = _mm_sub_ps(z.v, _mm_set1_ps(LAYER_TOLERANCE));
+    const __m128 high = _mm_add_ps(z.v, _mm_set1_ps(LAYER_TOLERANCE));
+    __m128i head = _mm_setzero_si128();
+    for (int s = 0; s < 4; ++s) {
+        const __m128i in_list = _mm_cmpgt_epi32(counts, _mm_set1_epi32(s));
+        const __m128i below = _mm_andnot_si128(_mm_castps_si128(_mm_cmplt_ps(low, slot[s])), in_list);
+        head = _mm_sub_epi32(head, below);
+    }
+    __m128 next = _mm_setzero_ps();
+    for (int s = 0; s < 4; ++s)
+        next =
+            _mm_or_ps(next, _mm_and_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(head, _mm_set1_epi32(s))), slot[s]));
+    const __m128i within =
+        _mm_and_si128(_mm_cmplt_epi32(head, counts), _mm_castps_si128(_mm_cmple_ps(next, high)));
+    // No match: the count, below PEEL_LIST_LIMIT here.
+    rank = _mm_or_si128(_mm_and_si128(within, head), _mm_andnot_si128(within, counts));
+    return true;
+}
+
+inline SseRanks group_ranks(const PeelingFrame& frame, size_t i, Sse4 z, int count, uint32_t readable_end) {
+    __m128i rank;
+    if (count < 4 || !short_list_ranks(frame, i, z, readable_end, rank)) {
+        alignas(16) float depth[4];
+        _mm_store_ps(depth, z.v);
+        const int r0 = fragment_rank_sorted(frame, i, depth[0]);
+        const int r1 = count > 1 ? fragment_rank_sorted(frame, i + 1, depth[1]) : -1;
+        const int r2 = count > 2 ? fragment_rank_sorted(frame, i + 2, depth[2]) : -1;
+        const int r3 = count > 3 ? fragment_rank_sorted(frame, i + 3, depth[3]) : -1;
+        rank = _mm_setr_epi32(r0, r1, r2, r3);
+    }
     const __m128i ranked = _mm_andnot_si128(_mm_srai_epi32(rank, 31), rank);  // max(rank, 0)
     return SseRanks{{_mm_castsi128_ps(_mm_cmpgt_epi32(rank, _mm_set1_epi32(-1)))},
                     {_mm_castsi128_ps(_mm_cmpeq_epi32(rank, _mm_setzero_si128()))},
@@ -128,7 +174,7 @@ struct PlainRanks {
     bool drawn, nearest;
     float weight;
 };
-inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int) {
+inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int, uint32_t) {
     const int rank = fragment_rank(frame, i, z);
     return PlainRanks{rank >= 0, rank == 0, static_cast<float>(PEEL_LIST_LIMIT - (rank < 0 ? 0 : rank))};
 }
@@ -136,8 +182,8 @@ inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int)
 // `copies` equal faces at once: each adds the same light to a pixel, as its rank is the same.
 template <class V>
 void shade_layers(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
-                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame,
-                  uint32_t copies = 1) {
+                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame, uint32_t copies = 1,
+                  uint32_t readable_end = 0) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
@@ -145,10 +191,7 @@ void shade_layers(const ScreenPoint points[3], const float depths[3], const Floa
     const GroupLights<T> light = load_group_lights<T>(frame.lights);
     shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
         vertices, band, frame.width, [&](size_t i, const GroupAttributes<T>& a, int count) {
-            prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
-            prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
-            prefetch_next_row(frame.frame, i, frame.width, sizeof(uint32_t));
-            const auto ranks = group_ranks(frame, i, a.z, count);
+            const auto ranks = group_ranks(frame, i, a.z, count, readable_end);
             const T zero = group_splat<T>(0.0f);
             const auto drawn = ranks.drawn;
             if (!mask_any(drawn)) return;
@@ -284,12 +327,7 @@ void insert_depth_in(const ScreenPoint points[3], const float depths[3], const Q
         auto run = [&](int32_t start, int32_t end) {
             float offset = static_cast<float>(start - span.x_left);
             for (int32_t x = start; x < end; ++x) {
-                const size_t i = row + x;
-                if ((x & 3) == 0) {
-                    prefetch_next_row(frame.layer_count, i, frame.width, sizeof(uint8_t));
-                    prefetch_next_row(frame.list_starts, i, frame.width, sizeof(uint32_t));
-                }
-                insert_depth<form>(frame, i, span.z_left + span.z_step * offset);
+                insert_depth<form>(frame, row + x, span.z_left + span.z_step * offset);
                 offset = offset + 1.0f;
             }
         };
@@ -472,8 +510,9 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
             insert_depth_triangle(in.points, in.depths, capped, frame);
     });
     if (frame.layers) open_layer_cap(*frame.layers, tile.ymin, tile.ymax, tile.xmin, tile.xmax);
+    const uint32_t tile_end = next;  // the slots of this tile's lists end here
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
-        shade_layers<V>(in.points, in.depths, in.normals, in.tex, capped, frame, copies);
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, capped, frame, copies, tile_end);
     });
 }
 
