@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <set>
 #include <string>
 
 #include "raster_float_fixture.h"
@@ -275,6 +278,81 @@ TEST(DepthPeeling, KeptStoreIsUsedAgainWhileItFitsAndReplacedWhenItDoesNot) {
         EXPECT_NE(nullptr, cache.block);
     }
     EXPECT_EQ(3, source.released);  // the cache gives its block back when it goes
+}
+
+// The lists the tiled passes leave (read from the store as it is released) and their colours
+// against the plain insert and shading over the whole view: a sparse scene of short lists
+// (read four at a time past their ends) and a dense one of lists of one to ten slots side
+// by side, ties and near ties between surfaces, a face of NaN depth, any worker count.
+TEST(DepthPeeling, TiledListsAndColoursMatchThePlainPasses) {
+    for (int faces : {6, 150}) {
+        TestScene scene;
+        for (const TestFace& f : random_faces(faces, 45, 29, 31)) {
+            Float3 p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = Float3{float(f.points[i].x), float(f.points[i].y), f.depths[i]};
+            scene.add(p[0], p[1], p[2], f.normals[0]);
+        }
+        for (float z : {50.0f, 50.0f, 20.0f, 50.5f}) scene.add({5, 3, z}, {30, 4, z}, {12, 25, z});
+        // A face of NaN depth enters no list and matches no slot: it ranks by the count.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        scene.add({8, 6, nan}, {21, 6, nan}, {8, 19, nan});
+        const MeshObject& object = scene.finish();
+
+        PeelingView plain(45, 29, starting_lights(), random_texture(4));
+        PeelingFrame frame = plain.peeling(object);
+        std::vector<float> expected(count_fragment_layers(frame), FRAGMENT_EMPTY);
+        build_fragment_lists(plain.counts.data(), 45, 29, plain.list_starts.data());
+        frame.store = expected.data();
+        for (uint32_t f = 0; f < object.face_count; ++f) {
+            const Face& face = object.faces[f];
+            const ScreenPoint points[3] = {placed_screen_point(scene.positions[face.a]),
+                                           placed_screen_point(scene.positions[face.b]),
+                                           placed_screen_point(scene.positions[face.c])};
+            const float depths[3] = {scene.positions[face.a].z, scene.positions[face.b].z,
+                                     scene.positions[face.c].z};
+            insert_depth_triangle_plain(points, depths, view_quadrant(ALL_PARTS, 45, 29), frame);
+        }
+        // The reference colours: the plain shading of every face over the finished lists.
+        for (uint32_t f = 0; f < object.face_count; ++f) {
+            const Face& face = object.faces[f];
+            const uint32_t index[3] = {face.a, face.b, face.c};
+            ScreenPoint points[3];
+            float depths[3];
+            Float3 normals[3];
+            TexCoord tex[3];
+            for (int k = 0; k < 3; ++k) {
+                points[k] = placed_screen_point(scene.positions[index[k]]);
+                depths[k] = scene.positions[index[k]].z;
+                normals[k] = scene.normals[index[k]];
+                tex[k] = scene.tex[index[k]];
+            }
+            shade_layers_triangle_plain(points, depths, normals, tex, view_quadrant(ALL_PARTS, 45, 29),
+                                        frame);
+        }
+        std::set<uint8_t> lengths(plain.counts.begin(), plain.counts.end());
+        EXPECT_GE(lengths.size(), faces > 100 ? 8u : 4u);
+
+        for (int workers : {1, 2, 3, 7}) {
+            PeelingView tiled(45, 29, starting_lights(), random_texture(4));
+            std::vector<float> released;
+            uint64_t bytes = 0;
+            FragmentStoreSource source{[&](uint64_t size, const Feedback&) -> void* {
+                                           bytes = size;
+                                           return std::aligned_alloc(64, (size + 63) / 64 * 64);
+                                       },
+                                       [&](void* block) {
+                                           const float* f = static_cast<const float*>(block);
+                                           released.assign(f, f + bytes / sizeof(float));
+                                           std::free(block);
+                                       }};
+            draw_depth_peeling(tiled.peeling(object), Feedback{}, workers, source);
+            EXPECT_EQ(plain.frame, tiled.frame) << faces << " faces, " << workers << " workers";
+            ASSERT_EQ(expected.size(), released.size());
+            EXPECT_EQ(0, std::memcmp(expected.data(), released.data(), expected.size() * sizeof(float)))
+                << faces << " faces, " << workers << " workers";
+        }
+    }
 }
 
 TEST(DepthPeeling, AnyWorkerCountDrawsWhatTheFourQuadrantWorkersDraw) {
