@@ -464,6 +464,15 @@ if can_close; then
     finish_program
     echo "ok: the close button asks before the change is lost"
 fi
+# SIGTERM ends the session: the program quits at once with 0, unsaved changes or not.
+start_program "$WORK/kite/kite.asc"
+wait_for "the window" program_window
+WINDOW=$(windows_titled "Ortavia SSE2")
+press F4 t
+wait_for "the title to mark the split" title_is "*kite.asc - Ortavia SSE2"
+kill -TERM "$PROGRAM_PID"
+finish_program
+echo "ok: SIGTERM quits without a question"
 
 # --- Progress and cancel: four splits ("T", zoomed out with F4 so the whole torus is in
 # the area) make a million faces; "Rm ins fac" (K) on them runs for seconds and shows its
