@@ -29,6 +29,7 @@ constexpr KeyHelp MOUSE[] = {
     {"drag a placement handle", "move or scale the merged object, with \"NextM edit\" on"},
     {"right drag", "pan the texture; turn the curve with \"Long pipe\" at \"edit\""},
     {"hover over a button", "show its name, what it does and its key"},
+    {"close the window", "quit, asking first while changes are unsaved, as Esc does"},
 };
 
 void add_line(std::string& text, const std::string& left, const std::string& right) {
