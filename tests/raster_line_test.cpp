@@ -2,6 +2,8 @@
 // line covers, the colours and texels they get, the depth rule and the view bounds.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,6 +91,34 @@ TEST(GouraudLine, RunSaturatesAndRoundsEachChannel) {
     EXPECT_EQ(view.pixel(5, 1), 0x0104FF00u);  // 3.5 rounds to even
     EXPECT_EQ(colour[2], 4.5f);                // carried on to the next run
     EXPECT_EQ(view.pixel(6, 1), UNTOUCHED);
+}
+
+// The four-lane run against its plain twin: runs in and past the row, colours in range,
+// at the rounding ties, past 255, negative, huge and NaN, steps up and down; the same
+// pixels and the same colour left for the next run, bit for bit.
+TEST(GouraudLine, RunFourLaneFormMatchesPlainTwin) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float starts[] = {0.0f,   0.5f,  1.5f,   2.5f,  127.3f, 254.5f, 255.0f, 255.5f,
+                            256.7f, -0.5f, -3.0f,  3e9f,  -3e9f,  1e30f,  nan,    -0.0f};
+    const float steps[] = {0.0f, 1.0f, -1.0f, 0.37f, -2.75f, 60.0f, 1e-7f, 3e9f};
+    uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int i = 0; i < 400; ++i) {
+        float lanes[3], plain[3], step[3];
+        for (int k = 0; k < 3; ++k) {
+            lanes[k] = plain[k] = starts[next(16)];
+            step[k] = steps[next(8)];
+        }
+        const int a = next(W + 20) - 10, b = next(W + 20) - 10, y = next(H);
+        View fast, slow;
+        draw_gouraud_run(y, a, b, lanes, step, fast.frame.data(), W);
+        draw_gouraud_run_plain(y, a, b, plain, step, slow.frame.data(), W);
+        ASSERT_EQ(fast.frame, slow.frame) << "case " << i;
+        ASSERT_EQ(std::memcmp(lanes, plain, sizeof lanes), 0) << "case " << i;
+    }
 }
 
 TEST(LineModels, EndpointOutsideTheViewDropsTheWholeLine) {

@@ -185,6 +185,10 @@ void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_
 // running colour: it is written to each pixel and then advanced by `step`.
 void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame, int width);
 
+// Its plain twin, one channel at a time; the same pixels and the same colour left behind.
+void draw_gouraud_run_plain(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
+                            int width);
+
 // The number of pixels draw_gouraud_run draws for a and b in a row of `width` columns.
 int gouraud_run_pixels(int a, int b, int width);
 
