@@ -98,8 +98,8 @@ TEST(GouraudLine, RunSaturatesAndRoundsEachChannel) {
 // pixels and the same colour left for the next run, bit for bit.
 TEST(GouraudLine, RunFourLaneFormMatchesPlainTwin) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float starts[] = {0.0f,   0.5f,  1.5f,   2.5f,  127.3f, 254.5f, 255.0f, 255.5f,
-                            256.7f, -0.5f, -3.0f,  3e9f,  -3e9f,  1e30f,  nan,    -0.0f};
+    const float starts[] = {0.0f,   0.5f,  1.5f,  2.5f, 127.3f, 254.5f, 255.0f, 255.5f,
+                            256.7f, -0.5f, -3.0f, 3e9f, -3e9f,  1e30f,  nan,    -0.0f};
     const float steps[] = {0.0f, 1.0f, -1.0f, 0.37f, -2.75f, 60.0f, 1e-7f, 3e9f};
     uint32_t seed = 7;
     auto next = [&seed](int n) {

@@ -355,7 +355,11 @@ TEST(RenderFrame, ClearsByModelAndBlurSetting) {
         uint32_t frame_value;
         uint32_t depth_value;
     } cases[] = {{2, 1, 0, Z_CLEAR_FIXED},
-                 {13, 1, 0, Z_CLEAR_FLOAT_BITS},
+                 {10, 1, 0, Z_CLEAR_FLOAT_BITS},
+                 // The models without depth (9, 13, 14) leave ZBuffer as it was.
+                 {9, 1, 0, 7u},
+                 {13, 1, 0, 7u},
+                 {14, 1, 0, 7u},
                  {21, 1, 0xFFFFFFFFu, Z_CLEAR_FLOAT_BITS},
                  {19, 1, 0, Z_CLEAR_FLOAT_BITS},
                  {11, 1, 0, Z_CLEAR_FIXED}};

@@ -46,6 +46,12 @@ inline bool model_has_depth_prepass(DrawModel m) {
 // value outside 0..21 gives 36 blanks.
 const char* draw_model_name(int model);
 
+// Models 9, 13 and 14 (the Gouraud line, the simple line and the nodes) neither read nor
+// write ZBuffer, so their frames leave it as it is instead of clearing it.
+inline bool model_keeps_depths(DrawModel m) {
+    return m != DrawModel::GouraudLine && m != DrawModel::SimpleLine && m != DrawModel::Nodes;
+}
+
 // Models 0 to 8, 11 and 12 keep signed 24.8 / 22.10 depths (cleared to Z_CLEAR_FIXED);
 // all others keep float view z (cleared to Z_CLEAR_FLOAT_BITS).
 bool model_uses_integer_depth(DrawModel model);

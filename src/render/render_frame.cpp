@@ -58,14 +58,14 @@ void clear_depth(FrameContext& frame, DrawModel model) {
     PixelBuffers& b = frame.buffers;
     const size_t pixels = static_cast<size_t>(b.width) * b.height;
     // Models 17 to 19 clear their depths quadrant by quadrant in their workers.
-    if (model_has_depth_prepass(model)) return;
+    if (model_has_depth_prepass(model) || !model_keeps_depths(model)) return;
     const uint32_t value = depth_clear_value(model);
     // Model 19 keeps four depths per pixel.
     fill_dwords(b.zbuffer, model == DrawModel::WeightedTransparency ? 4 * pixels : pixels, value);
 }
 
-// Share k of `shares` of a band or tile model: the colours of its rows and, unless the
-// model clears its depths with its pre-pass, their depths, to the values of the
+// Share k of `shares` of a band, tile or line model: the colours of its rows and, unless
+// the model clears its depths with its pre-pass or keeps none, their depths, to the values of the
 // whole-view clear. The last share also takes the odd last row that no band draws.
 void clear_share_rows(FrameContext& frame, DrawModel model, int k, int shares) {
     PixelBuffers& b = frame.buffers;
@@ -75,7 +75,7 @@ void clear_share_rows(FrameContext& frame, DrawModel model, int k, int shares) {
     const size_t first = static_cast<size_t>(band.ymin) * b.width;
     const size_t count = static_cast<size_t>(end - band.ymin) * b.width;
     fill_dwords(b.frame + first, count, colour_clear_value(model));
-    if (model_has_depth_prepass(model)) return;
+    if (model_has_depth_prepass(model) || !model_keeps_depths(model)) return;
     fill_dwords(b.zbuffer + first, count, depth_clear_value(model));
 }
 

@@ -79,8 +79,8 @@ int frame_workers(const FrameContext& frame);
 constexpr int16_t BACKGROUND_DEPTH = 5500;
 constexpr uint32_t SHADOW_COLOR = 0xFFAFAFAF;
 
-// The frame sequence: clear (or blur_frame), depth clear by the model's encoding, view
-// rotation, the transform, the model-0 background and shadows, screen placement, the
+// The frame sequence: clear (or blur_frame), depth clear by the model's encoding (none
+// for the models without depth, 9, 13 and 14), view rotation, the transform, the model-0 background and shadows, screen placement, the
 // frame's per-vertex inputs and face bins (the transform, placement and inputs in one
 // pass over the vertices when no shadow or editor drag comes between them), then depth
 // peeling (model 20) or the depth pre-pass (models 17 to 19) and the raster
