@@ -36,15 +36,18 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
             T acc[3] = {group_splat<T>(0.0f), group_splat<T>(0.0f), group_splat<T>(0.0f)};
             // Hardly ever is a pixel marked: the selection is then left out.
             const bool any_marked = mask_any(marked);
+            // Each light's value is held at 65535 before the maximum over the lights; holding
+            // the maximum once instead gives the same result (the maximum passes over a NaN
+            // light value either way, and acc is never NaN).
             max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                 const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
                 for (int k = 0; k < 3; ++k) {
                     const T power = d8 * light.specular[l][k];
                     const T p = any_marked ? lanes_select(marked, d, power) : power;
-                    v[k] = lanes_min(
-                        limit, ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) * color[k]);
+                    v[k] = ((d * light.diffuse_half[l][k] + light.ambient_half[l][k]) + p) * color[k];
                 }
             });
+            for (int k = 0; k < 3; ++k) acc[k] = lanes_min(limit, acc[k]);
             group_store_pixels_where(frame + i, nearer, group_pack(acc[0], acc[1], acc[2], 8), count, T{});
         });
 }
