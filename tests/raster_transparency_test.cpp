@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "raster/float_fillers.h"
+#include "raster/pixel_lighting.h"
 #include "raster_float_fixture.h"
 #include "render/depth_prepass.h"
 
@@ -67,6 +68,33 @@ TEST(Nearest4Prepass, FourPixelWalkMatchesThePlainWalkBitForBit) {
         EXPECT_EQ(0, std::memcmp(grouped.zbuffer.data(), plain.zbuffer.data(),
                                  grouped.zbuffer.size() * sizeof(float)))
             << "band " << band.xmin << ".." << band.xmax;
+    }
+}
+
+// The form the frame uses, with the lights spread over the lanes once for all faces, against
+// the plain twin: random faces over the pre-pass's own four depths, each face standing for
+// one or three copies.
+TEST(Weighted, SpreadLightsFormEqualsThePlainTwin) {
+    const auto lights = starting_lights();
+    const GroupLights<Sse4> spread = load_group_lights<Sse4>(lights.data());
+    const auto texture = random_texture(6);
+    const auto faces = random_faces(50, 39, 27, 13);
+    for (uint32_t copies : {1u, 3u}) {
+        TestView sse(39, 27), plain(39, 27);
+        for (const TestFace& f : faces) {
+            nearest4_triangle(f.points, f.depths, 39, 27, sse.zbuffer.data());
+            nearest4_triangle(f.points, f.depths, 39, 27, plain.zbuffer.data());
+        }
+        for (const TestFace& f : faces) {
+            fill_weighted_triangle_spread(f.points, f.normals, f.depths, f.tex, sse.whole(), 39,
+                                          sse.frame.data(), sse.zbuffer.data(), texture.data(), spread,
+                                          copies);
+            fill_weighted_triangle_plain(f.points, f.normals, f.depths, f.tex, plain.whole(), 39,
+                                         plain.frame.data(), plain.zbuffer.data(), texture.data(),
+                                         lights.data(), copies);
+        }
+        EXPECT_EQ(plain.frame, sse.frame) << copies;
+        EXPECT_GT(std::count_if(sse.frame.begin(), sse.frame.end(), [](uint32_t p) { return p != 0; }), 300);
     }
 }
 

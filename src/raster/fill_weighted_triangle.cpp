@@ -46,12 +46,11 @@ template <class V>
 void weighted_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                        const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                        const float* zbuffer4, const uint32_t* texture_map,
-                       const LightShadingRecord records[3], uint32_t copies) {
+                       const GroupLights<typename GroupOf<V>::type>& light, uint32_t copies) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const GroupLights<T> light = load_group_lights<T>(records);
     // The face stands for `copies` equal faces: their light is added at once.
     auto scaled = [copies](auto c) { return copies == 1 ? c : group_times_saturated(c, copies); };
     shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
@@ -102,6 +101,16 @@ void fill_weighted_triangle(const ScreenPoint points[3], const Float3 normals[3]
                             const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                             const float* zbuffer4, const uint32_t* texture_map,
                             const LightShadingRecord lights[3], uint32_t copies) {
+    if (face_misses_band(points, band)) return;
+    weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map,
+                            load_group_lights<Sse4>(lights), copies);
+}
+
+void fill_weighted_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                   const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                   int width, uint32_t* frame, const float* zbuffer4,
+                                   const uint32_t* texture_map, const GroupLights<Sse4>& lights,
+                                   uint32_t copies) {
     weighted_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights,
                             copies);
 }
@@ -110,6 +119,6 @@ void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 norm
                                   const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3], uint32_t copies) {
-    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map, lights,
-                              copies);
+    weighted_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer4, texture_map,
+                              load_group_lights<float>(lights), copies);
 }

@@ -134,6 +134,12 @@ void fill_weighted_triangle_plain(const ScreenPoint points[3], const Float3 norm
                                   const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   const float* zbuffer4, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3], uint32_t copies = 1);
+// The same with the light records already spread over the lanes, as for model 17.
+void fill_weighted_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                   const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                   int width, uint32_t* frame, const float* zbuffer4,
+                                   const uint32_t* texture_map, const GroupLights<Sse4>& lights,
+                                   uint32_t copies);
 
 // Model 21 (the frame render clears the frame to white first). Float slopes use the
 // reciprocal of dy and dx. Depth test and write; the surface pixel becomes

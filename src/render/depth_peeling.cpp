@@ -180,15 +180,16 @@ inline PlainRanks group_ranks(const PeelingFrame& frame, size_t i, float z, int,
 }
 
 // `copies` equal faces at once: each adds the same light to a pixel, as its rank is the same.
+// `light` is frame.lights spread over the lanes, made once for all the faces of a pass.
 template <class V>
 void shade_layers(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
-                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame, uint32_t copies = 1,
+                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame,
+                  const GroupLights<typename GroupOf<V>::type>& light, uint32_t copies = 1,
                   uint32_t readable_end = 0) {
     using T = typename GroupOf<V>::type;
     if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const GroupLights<T> light = load_group_lights<T>(frame.lights);
     shade_float_triangle<V, SlopeForm::divide, RowZero::skipped>(
         vertices, band, frame.width, [&](size_t i, const GroupAttributes<T>& a, int count) {
             const auto ranks = group_ranks(frame, i, a.z, count, readable_end);
@@ -236,10 +237,12 @@ void peel_quadrant(int k, const PeelingFrame& frame) {
         (std::is_same<V, Sse4>::value ? insert_depth_triangle : insert_depth_triangle_plain)(
             in.points, in.depths, band, frame);
     }
+    const GroupLights<typename GroupOf<V>::type> light =
+        load_group_lights<typename GroupOf<V>::type>(frame.lights);
     for (uint32_t f = 0; f < object.face_count; ++f) {
         if (!face_in_range(object, f)) continue;
         const FaceInputs in = face_inputs(object, f);
-        shade_layers<V>(in.points, in.depths, in.normals, in.tex, band, frame);
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, band, frame, light);
     }
 }
 
@@ -352,12 +355,12 @@ void insert_depth_triangle_plain(const ScreenPoint points[3], const float depths
 
 void shade_layers_triangle(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
                            const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
-    shade_layers<Sse4>(points, depths, normals, tex, band, frame);
+    shade_layers<Sse4>(points, depths, normals, tex, band, frame, load_group_lights<Sse4>(frame.lights));
 }
 
 void shade_layers_triangle_plain(const ScreenPoint points[3], const float depths[3], const Float3 normals[3],
                                  const TexCoord tex[3], const Quadrant& band, const PeelingFrame& frame) {
-    shade_layers<Plain4>(points, depths, normals, tex, band, frame);
+    shade_layers<Plain4>(points, depths, normals, tex, band, frame, load_group_lights<float>(frame.lights));
 }
 
 void depth_peeling_worker(int k, const PeelingFrame& frame) { peel_quadrant<Sse4>(k, frame); }
@@ -511,8 +514,10 @@ void peel_tile(const PeelingFrame& frame, const PeelingPlan& plan, int t) {
     });
     if (frame.layers) open_layer_cap(*frame.layers, tile.ymin, tile.ymax, tile.xmin, tile.xmax);
     const uint32_t tile_end = next;  // the slots of this tile's lists end here
+    const GroupLights<typename GroupOf<V>::type> light =
+        load_group_lights<typename GroupOf<V>::type>(frame.lights);
     for_each_tile_face(frame, plan, t, [&](const FaceInputs& in, uint32_t copies) {
-        shade_layers<V>(in.points, in.depths, in.normals, in.tex, capped, frame, copies, tile_end);
+        shade_layers<V>(in.points, in.depths, in.normals, in.tex, capped, frame, light, copies, tile_end);
     });
 }
 

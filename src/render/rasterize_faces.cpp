@@ -285,8 +285,9 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
     const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax,
                             share >= 0 ? frame_layer_cap(frame) : nullptr};
     const CopyRule lit_rule = model_has_depth_prepass(model) ? CopyRule::keep : CopyRule::drop_earlier;
-    // The glass fillers take the lights spread over the lanes once for all faces of the share.
-    const GroupLights<Sse4> glass_lights = load_group_lights<Sse4>(lights);
+    // The glass and weighted fillers take the lights spread over the lanes once for all faces of
+    // the share.
+    const GroupLights<Sse4> spread_lights = load_group_lights<Sse4>(lights);
     for_each_drawn_face(
         frame, share, lit_rule, [&](const Face& face, const VertexScreen screen[3], uint32_t copies) {
             ScreenPoint points[3];
@@ -312,15 +313,15 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
                 break;
             case DrawModel::Glass:
                 fill_glass_triangle_spread(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
-                                           glass_lights, copies);
+                                           spread_lights, copies);
                 break;
             case DrawModel::GlassTexture:
                 fill_glass_texture_triangle_spread(points, normals, depths, tex, quadrant, b.width, b.frame,
-                                                   zbuffer, maps.texture_map, glass_lights, copies);
+                                                   zbuffer, maps.texture_map, spread_lights, copies);
                 break;
             case DrawModel::WeightedTransparency:
-                fill_weighted_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
-                                       maps.texture_map, lights, copies);
+                fill_weighted_triangle_spread(points, normals, depths, tex, quadrant, b.width, b.frame,
+                                              zbuffer, maps.texture_map, spread_lights, copies);
                 break;
             default:
                 fill_fur_triangle(points, normals, depths, tex, quadrant, b.width, b.frame, zbuffer,
