@@ -68,8 +68,10 @@ struct FrameInputs {
     std::vector<int> band_order;
     // The line and point models' edges or vertices by band (render/line_models.h).
     LineBins lines;
-    // Model 0: the shadow point of every vertex on the floor, made with the transform.
+    // Model 0: the shadow point of every vertex on the floor, made with the transform, and
+    // the faces binned by the bands of rows their shadows reach (render_frame.h).
     std::vector<ScreenPoint> shadow_points;
+    std::vector<FaceBin> shadow_bins;
 };
 
 // The band the raster pass takes as its j-th share: band_order[j] when the inputs are

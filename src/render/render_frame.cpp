@@ -200,21 +200,20 @@ void render_frame(FrameContext& frame) {
         });
         if (model == DrawModel::ShadowSpotLight) draw_floor_and_shadows(frame, shadow_points);
         apply_edit_drag(frame);
-        if (frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
-            run_worker_group(workers, [&frame, workers](int k) { place_on_screen_share(frame, k, workers); });
-        else
-            place_on_screen(frame);
-        if (size_frame_inputs(frame)) {
-            run_worker_group(workers, [&frame, workers](int k) {
+        // The placement and the screen inputs in one job: a share fills the inputs of the
+        // vertices it has just placed.
+        const bool vertex_inputs = size_frame_inputs(frame);
+        if (vertex_inputs || frame.object.vertex_count >= PLACEMENT_SPLIT_VERTICES)
+            run_worker_group(workers, [&frame, workers, vertex_inputs](int k) {
                 uint32_t first, end;
                 share_range(frame.object.vertex_count, k, workers, first, end);
-                fill_vertex_inputs(frame, first, end);
+                place_on_screen_range(frame, first, end);
+                if (vertex_inputs) fill_vertex_inputs(frame, first, end);
             });
-            clock.mark(FrameStage::Vertices);
-            bin_frame_faces(frame);
-        } else {
-            clock.mark(FrameStage::Vertices);
-        }
+        else
+            place_on_screen(frame);
+        clock.mark(FrameStage::Vertices);
+        if (vertex_inputs) bin_frame_faces(frame);
     }
 
     const int shares = raster_share_count(frame);

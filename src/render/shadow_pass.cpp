@@ -2,12 +2,15 @@
 // shadow of every face on it, cast from spot_position onto the plane shadow_direction.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "geometry/vector_math.h"
 #include "mesh/object_storage.h"
 #include "render/face_copies.h"
 #include "render/frame_inputs.h"
 #include "render/raster_inputs.h"
+#include "render/rasterize_faces.h"
 #include "render/render_frame.h"
 #include "services/worker_group.h"
 
@@ -38,17 +41,6 @@ ScreenPoint shadow_point(const Float3& v, const float spot[3], const float plane
                              saturate16(int64_t(round_to_int32(s[1])) + centre[1]));
 }
 
-// Half the bounding box of a shadow triangle, cut to the view's columns and the rows
-// [ymin, ymax).
-uint64_t shadow_box_area(const ScreenPoint p[3], int width, int ymin, int ymax) {
-    const int left = std::max(0, std::min({int(p[0].x), int(p[1].x), int(p[2].x)}));
-    const int right = std::min(width, std::max({int(p[0].x), int(p[1].x), int(p[2].x)}));
-    const int top = std::max(ymin, std::min({int(p[0].y), int(p[1].y), int(p[2].y)}));
-    const int bottom = std::min(ymax, std::max({int(p[0].y), int(p[1].y), int(p[2].y)}));
-    if (right <= left || bottom <= top) return 0;
-    return uint64_t(right - left) * uint64_t(bottom - top) / 2;
-}
-
 }  // namespace
 
 void fill_shadow_points(const FrameContext& frame, ScreenPoint* points, uint32_t first, uint32_t end) {
@@ -76,8 +68,12 @@ void draw_background_rows(FrameContext& frame, int ymin, int ymax) {
 
 void draw_background(FrameContext& frame) { draw_background_rows(frame, 0, frame.buffers.height); }
 
-void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, const LayerCap& room, int ymin,
-                       int ymax) {
+namespace {
+
+// The shadows of rows [ymin, ymax) of the faces each_face(visit) visits, in face order.
+template <typename Faces>
+void shade_rows(FrameContext& frame, const ScreenPoint* shadow_points, const LayerCap& room, int ymin,
+                int ymax, Faces each_face) {
     PixelBuffers& b = frame.buffers;
     if (!b.shadow_mask || ymax <= ymin) return;
     std::memset(b.shadow_mask + size_t(ymin) * b.width, 0, size_t(ymax - ymin) * b.width);
@@ -93,10 +89,10 @@ void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, co
     const uint64_t trigger = LAYER_CAP_TRIGGER * uint64_t(b.width) * uint64_t(ymax - ymin);
     uint64_t area = 0;
     const LayerCap* unshaded = nullptr;
-    for (uint32_t f = 0; f < object.face_count; ++f) {
+    each_face([&](uint32_t f) {
         const Face& face = object.faces[f];
         if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
-            continue;
+            return;
         ScreenPoint points[3];
         if (shadow_points) {
             points[0] = shadow_points[face.a];
@@ -111,16 +107,67 @@ void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, co
         // The triangle darkens rows top <= y < bottom at most.
         const int top = std::min({int(points[0].y), int(points[1].y), int(points[2].y)});
         const int bottom = std::max({int(points[0].y), int(points[1].y), int(points[2].y)});
-        if (bottom <= first_row || top >= row_end) continue;
-        if (!frame.keep_face_copies && face_is_large(points) && repeats_points(shadows, points)) continue;
+        if (bottom <= first_row || top >= row_end) return;
+        const int left = std::min({int(points[0].x), int(points[1].x), int(points[2].x)});
+        const int right = std::max({int(points[0].x), int(points[1].x), int(points[2].x)});
+        // Large as face_is_large measures it: the box of the three points.
+        if (!frame.keep_face_copies && int64_t(right - left) * (bottom - top) >= LARGE_FACE_PIXELS &&
+            repeats_points(shadows, points))
+            return;
         if (!unshaded && room.count && area > trigger) {
             open_unshaded_rows(room, b.shadow_mask, ymin, ymax);
             unshaded = &room;
         }
-        area += shadow_box_area(points, b.width, ymin, ymax);
+        // Half the box cut to the view's columns and the band's rows.
+        const int cut_left = std::max(0, left), cut_right = std::min(b.width, right);
+        const int cut_top = std::max(ymin, top), cut_bottom = std::min(ymax, bottom);
+        if (cut_right > cut_left && cut_bottom > cut_top)
+            area += uint64_t(cut_right - cut_left) * uint64_t(cut_bottom - cut_top) / 2;
         draw_shadow_triangle_rows(points, SHADOW_COLOR, b.frame, b.shadow_mask, b.width, b.height, ymin, ymax,
                                   unshaded);
+    });
+}
+
+// The band of `bands` over `height` rows that holds row y: bands are the rows
+// [k H / bands, (k + 1) H / bands), so it is the last k whose first row is at most y.
+inline int band_of_row(int y, int bands, int height) { return int((int64_t(y) + 1) * bands - 1) / height; }
+
+// Binner share s of n: the faces of its range whose shadow may darken a row of the view,
+// appended to the bin of every band of `bands` their rows meet (bins[s * bands + band]).
+void bin_shadows(const FrameContext& frame, const ScreenPoint* shadow_points, std::vector<FaceBin>& bins,
+                 int s, int n, int bands) {
+    const MeshObject& object = frame.object;
+    const int height = frame.buffers.height;
+    FaceBin* own = &bins[size_t(s) * bands];
+    for (int b = 0; b < bands; ++b) own[b].count = 0;
+    uint32_t first, end;
+    share_range(object.face_count, s, n, first, end);
+    for (uint32_t f = first; f < end; ++f) {
+        const Face& face = object.faces[f];
+        if (face.a >= object.vertex_count || face.b >= object.vertex_count || face.c >= object.vertex_count)
+            continue;
+        const ScreenPoint& p0 = shadow_points[face.a];
+        const ScreenPoint& p1 = shadow_points[face.b];
+        const ScreenPoint& p2 = shadow_points[face.c];
+        const int top = std::max(1, std::min({int(p0.y), int(p1.y), int(p2.y)}));
+        const int bottom = std::min(height, std::max({int(p0.y), int(p1.y), int(p2.y)}));
+        if (bottom <= top) continue;
+        const int last = band_of_row(bottom - 1, bands, height);
+        for (int b = band_of_row(top, bands, height); b <= last; ++b) {
+            FaceBin& bin = own[b];
+            if (bin.count == bin.faces.size()) bin.faces.resize(std::max<size_t>(1024, 2 * bin.faces.size()));
+            bin.faces[bin.count++] = f;
+        }
     }
+}
+
+}  // namespace
+
+void draw_shadows_rows(FrameContext& frame, const ScreenPoint* shadow_points, const LayerCap& room, int ymin,
+                       int ymax) {
+    shade_rows(frame, shadow_points, room, ymin, ymax, [&](auto visit) {
+        for (uint32_t f = 0; f < frame.object.face_count; ++f) visit(f);
+    });
 }
 
 void draw_shadows(FrameContext& frame) {
@@ -130,10 +177,43 @@ void draw_shadows(FrameContext& frame) {
 void draw_floor_and_shadows(FrameContext& frame, const ScreenPoint* shadow_points) {
     const LayerCap room = unshaded_room(frame);
     const int height = frame.buffers.height;
-    const int shares = frame_workers(frame);
-    run_worker_group(shares, [&](int k) {
-        const int ymin = int(int64_t(k) * height / shares), ymax = int(int64_t(k + 1) * height / shares);
+    const int workers = frame_workers(frame);
+    // With the shadow points the faces are binned by band first (on the workers), so a
+    // band walks only the faces whose shadows reach its rows; bands are handed out as
+    // workers come free.
+    const int bands = shadow_points && height > 0 ? std::min(MAX_RASTER_SHARES, 4 * workers) : workers;
+    bool binned = false;
+    if (shadow_points && height > 0 && frame.inputs && frame.object.faces) {
+        std::vector<FaceBin>& bins = frame.inputs->shadow_bins;
+        std::vector<char> failed;
+        try {
+            bins.resize(size_t(workers) * size_t(bands));
+            failed.assign(size_t(workers), 0);
+            run_worker_group(workers, [&](int s) {
+                try {
+                    bin_shadows(frame, shadow_points, bins, s, workers, bands);
+                } catch (const std::bad_alloc&) {
+                    failed[size_t(s)] = 1;
+                }
+            });
+            binned = std::find(failed.begin(), failed.end(), 1) == failed.end();
+        } catch (const std::bad_alloc&) {
+            binned = false;
+        }
+    }
+    run_worker_group(bands, [&](int k) {
+        const int ymin = int(int64_t(k) * height / bands), ymax = int(int64_t(k + 1) * height / bands);
         draw_background_rows(frame, ymin, ymax);
-        draw_shadows_rows(frame, shadow_points, room, ymin, ymax);
+        if (!binned) {
+            draw_shadows_rows(frame, shadow_points, room, ymin, ymax);
+            return;
+        }
+        const std::vector<FaceBin>& bins = frame.inputs->shadow_bins;
+        shade_rows(frame, shadow_points, room, ymin, ymax, [&](auto visit) {
+            for (int s = 0; s < workers; ++s) {
+                const FaceBin& bin = bins[size_t(s) * bands + size_t(k)];
+                for (uint32_t i = 0; i < bin.count; ++i) visit(bin.faces[i]);
+            }
+        });
     });
 }
