@@ -1,7 +1,7 @@
 // The application object: owns every piece of state of the program and the backend, in
 // three rooms: the document (what undo restores), the view, and the interface state.
-// Routines take the parts they work on; only the shell and the window procedure see the
-// whole object.
+// The shell, the window procedure and the commands and editors of the panel take the
+// whole object; every routine below the panel takes the parts it works on.
 #pragma once
 
 #include "platform/platform.h"
