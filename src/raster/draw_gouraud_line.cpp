@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "geometry/vector_math.h"
+#include "raster/gouraud_run_lanes.h"
 #include "raster/integer_fillers.h"
 #include "raster/raster_arithmetic.h"
 
@@ -38,7 +39,7 @@ void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_
     const float* colour_d = a_is_up ? colour_b : colour_a;
 
     const int n = std::max(std::abs(x_d - x_u), y_d - y_u);
-    float colour[3] = {colour_u[0], colour_u[1], colour_u[2]};
+    const float* colour = colour_u;
     float step[3] = {0.0f, 0.0f, 0.0f};
     if (n > 0) {
         const float reciprocal = approx_reciprocal(static_cast<float>(n));
@@ -54,18 +55,22 @@ void draw_gouraud_line_in_rows(int x_a, int y_a, const float colour_a[3], int x_
                                ? dx * 65536 / rows
                                : static_cast<int32_t>(static_cast<int64_t>(dx) * 65536 / rows);
     int32_t x_fixed = wrap_add(wrap_shl(x_u, 16), 32767);  // 16.16, x(k)
+    __m128 c = _mm_setr_ps(colour[0], colour[1], colour[2], 0.0f);
+    const __m128 s = _mm_setr_ps(step[0], step[1], step[2], 0.0f);
     int k = 0;
     // The rows above the band: no pixel, but the colour advances as if they were drawn.
     for (; k < first_row - y_u; ++k) {
         const int32_t x_next = wrap_add(x_fixed, x_step);
-        const int pixels = gouraud_run_pixels(x_fixed >> 16, x_next >> 16, width);
-        for (int p = 0; p < pixels; ++p)
-            for (int c = 0; c < 3; ++c) colour[c] += step[c];
+        int first, end;
+        gouraud_run_columns(x_fixed >> 16, x_next >> 16, width, first, end);
+        for (int p = first; p < end; ++p) c = _mm_add_ps(c, s);
         x_fixed = x_next;
     }
     for (; k < end_row - y_u; ++k) {
         const int32_t x_next = wrap_add(x_fixed, x_step);
-        draw_gouraud_run(y_u + k, x_fixed >> 16, x_next >> 16, colour, step, frame, width);
+        int first, end;
+        gouraud_run_columns(x_fixed >> 16, x_next >> 16, width, first, end);
+        gouraud_run_lanes(frame + static_cast<int64_t>(y_u + k) * width, first, end, c, s);
         x_fixed = x_next;
     }
 }

@@ -189,9 +189,6 @@ void draw_gouraud_run(int y, int a, int b, float colour[3], const float step[3],
 void draw_gouraud_run_plain(int y, int a, int b, float colour[3], const float step[3], uint32_t* frame,
                             int width);
 
-// The number of pixels draw_gouraud_run draws for a and b in a row of `width` columns.
-int gouraud_run_pixels(int a, int b, int width);
-
 // ---- draw models 11 and 12 ----------------------------------------------------------
 
 // One endpoint of a textured line: position, 16-bit depth and the two map coordinates

@@ -26,9 +26,10 @@ void bin_edges(const FrameContext& frame, DrawModel model, LineBins& lb, int s) 
     uint32_t first, end;
     share_range(frame.object.edge_count, s, lb.binners, first, end);
     uint32_t record[MAX_LINE_RECORD_WORDS];
+    const uint32_t* texels = model == DrawModel::GouraudLine ? lb.vertex_texels.data() : nullptr;
     for (uint32_t e = first; e < end; ++e) {
         int top, bottom;
-        if (!make_edge_record(frame, model, e, record, top, bottom)) continue;
+        if (!make_edge_record(frame, model, e, record, top, bottom, texels)) continue;
         const int last = band_of_row[bottom];
         for (int b = band_of_row[top]; b <= last; ++b) add_record(bins[b], record, words);
     }
@@ -73,6 +74,7 @@ void bin_frame_lines(FrameContext& frame) {
         lb.band_of_row.resize(size_t(height));
         lb.band_order.resize(size_t(lb.bands));
         failed.assign(size_t(lb.binners), 0);
+        if (model == DrawModel::GouraudLine) lb.vertex_texels.resize(object.vertex_count);
         load.assign(size_t(lb.bands), 0);
     } catch (const std::bad_alloc&) {
         return;
@@ -81,6 +83,12 @@ void bin_frame_lines(FrameContext& frame) {
         const RasterBand band = raster_band(model, b, lb.bands, width, height);
         for (int y = band.ymin; y < band.ymax; ++y) lb.band_of_row[size_t(y)] = uint16_t(b);
     }
+    if (model == DrawModel::GouraudLine)
+        run_worker_group(lb.binners, [&](int s) {
+            uint32_t first, end;
+            share_range(object.vertex_count, s, lb.binners, first, end);
+            for (uint32_t v = first; v < end; ++v) lb.vertex_texels[v] = line_light_texel(frame, v);
+        });
     run_worker_group(lb.binners, [&](int s) {
         LineBin* bins = &lb.bins[size_t(s) * lb.bands];
         for (int b = 0; b < lb.bands; ++b) bins[b].count = 0;

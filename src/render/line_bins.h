@@ -28,6 +28,9 @@ struct LineBins {
     // the view (model 14). A bin's count is in words.
     std::vector<LineBin> bins;
     std::vector<uint16_t> band_of_row;  // per view row
+    // Model 9: the LightMap texel of each vertex, looked up once instead of once per edge
+    // end.
+    std::vector<uint32_t> vertex_texels;
     // The bands by decreasing number of items, the order the raster pass hands them out.
     std::vector<int> band_order;
 };

@@ -26,6 +26,11 @@ inline bool inside_view(const ScreenPoint& p, int width, int height) {
     return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height;
 }
 
+// Model 9's colour of vertex v: the LightMap texel at its view normal's coordinates.
+inline uint32_t line_light_texel(const FrameContext& frame, uint32_t v) {
+    return frame.maps.light_map[map_index_of(normal_coordinates(frame.object.view_vertex_normals + v))];
+}
+
 inline uint32_t point_word(const ScreenPoint& p) {
     uint32_t w;
     std::memcpy(&w, &p, sizeof w);
@@ -41,9 +46,11 @@ inline ScreenPoint word_point(uint32_t w) {
 // its endpoints, which hold every pixel it can draw. False, and nothing to draw, for an
 // edge with an index past the vertices or an endpoint that does not round into the view:
 // no line model draws such an edge (vertex_screen rounds as the models do, and its 16-bit
-// saturation keeps a point outside any view narrower than 32768 pixels outside).
+// saturation keeps a point outside any view narrower than 32768 pixels outside). Model 9
+// takes its texels from `vertex_texels` (one per vertex) when given, otherwise from the
+// LightMap at the endpoints' normals.
 inline bool make_edge_record(const FrameContext& frame, DrawModel model, uint32_t e, uint32_t* out, int& top,
-                             int& bottom) {
+                             int& bottom, const uint32_t* vertex_texels = nullptr) {
     const MeshObject& object = frame.object;
     const Edge& edge = object.edges[e];
     if (edge.lo >= object.vertex_count || edge.hi >= object.vertex_count) return false;
@@ -56,12 +63,15 @@ inline bool make_edge_record(const FrameContext& frame, DrawModel model, uint32_
     out[0] = point_word(sp.point);
     out[1] = point_word(sq.point);
     switch (model) {
-    case DrawModel::GouraudLine: {
-        const uint32_t* light_map = frame.maps.light_map;
-        out[2] = light_map[map_index_of(normal_coordinates(object.view_vertex_normals + edge.lo))];
-        out[3] = light_map[map_index_of(normal_coordinates(object.view_vertex_normals + edge.hi))];
+    case DrawModel::GouraudLine:
+        if (vertex_texels) {
+            out[2] = vertex_texels[edge.lo];
+            out[3] = vertex_texels[edge.hi];
+        } else {
+            out[2] = line_light_texel(frame, edge.lo);
+            out[3] = line_light_texel(frame, edge.hi);
+        }
         break;
-    }
     case DrawModel::TexturedLineEnvironment:
     case DrawModel::TexturedLine: {
         const bool environment = model == DrawModel::TexturedLineEnvironment;
