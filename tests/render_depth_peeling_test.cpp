@@ -238,6 +238,41 @@ TEST(DepthPeeling, StoreStaysBoundedHoweverManySurfacesStack) {
     EXPECT_EQ(0x002D2D2Du, view.pixel(5, 5));
 }
 
+// Frames through one cache keep its plan (tiles, screen points, face bins) from frame to
+// frame: meshes of other sizes and other worker counts in turn, a larger view and back,
+// each drawing what a frame without a cache draws.
+TEST(DepthPeeling, KeptPlanDrawsWhatAFreshOneDraws) {
+    const auto texture = random_texture(2);
+    TestScene few, many;
+    for (const TestFace& f : random_faces(8, 40, 30, 3))
+        few.add({float(f.points[0].x), float(f.points[0].y), f.depths[0]},
+                {float(f.points[1].x), float(f.points[1].y), f.depths[1]},
+                {float(f.points[2].x), float(f.points[2].y), f.depths[2]}, f.normals[0]);
+    for (const TestFace& f : random_faces(90, 40, 30, 4))
+        many.add({float(f.points[0].x), float(f.points[0].y), f.depths[0]},
+                 {float(f.points[1].x), float(f.points[1].y), f.depths[1]},
+                 {float(f.points[2].x), float(f.points[2].y), f.depths[2]}, f.normals[0]);
+    struct Step {
+        TestScene* scene;
+        int workers, width, height;
+    };
+    FragmentStoreCache cache;
+    for (const Step& step : {Step{&many, 4, 40, 30}, Step{&few, 2, 40, 30}, Step{&many, 3, 40, 30},
+                             Step{&many, 3, 40, 100}, Step{&few, 1, 40, 30}, Step{&many, 8, 40, 30}}) {
+        PeelingView kept(step.width, step.height, starting_lights(), texture);
+        PeelingFrame frame = kept.peeling(step.scene->finish());
+        frame.store_cache = &cache;
+        draw_depth_peeling(frame, Feedback{}, step.workers);
+        PeelingView fresh(step.width, step.height, starting_lights(), texture);
+        draw_depth_peeling(fresh.peeling(step.scene->finish()), Feedback{}, step.workers);
+        EXPECT_EQ(fresh.frame, kept.frame) << step.workers << " workers, height " << step.height;
+        EXPECT_GT(std::count_if(kept.frame.begin(), kept.frame.end(), [](uint32_t p) { return p; }), 100);
+    }
+    EXPECT_NE(nullptr, cache.plan);
+    cache.drop();
+    EXPECT_EQ(nullptr, cache.plan);
+}
+
 TEST(DepthPeeling, KeptStoreIsUsedAgainWhileItFitsAndReplacedWhenItDoesNot) {
     const auto lights = one_light({40, 60, 80}, {10, 10, 10}, {100, 0, 50});
     TestScene two, three;

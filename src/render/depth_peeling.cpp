@@ -381,7 +381,10 @@ namespace {
 constexpr int PEEL_TILES_PER_WORKER = 3;
 constexpr int PEEL_TILE_ROWS = 64;
 
-// What one frame of the tiled passes shares between its jobs.
+}  // namespace
+
+// What one frame of the tiled passes shares between its jobs; kept between frames in the
+// store cache, its vectors keep their capacity.
 struct PeelingPlan {
     std::vector<Quadrant> tiles;      // full-width row tiles, top to bottom
     std::vector<ScreenPoint> points;  // per vertex, as face_inputs would make them
@@ -398,6 +401,10 @@ struct PeelingPlan {
     std::vector<uint64_t> slots;       // per tile: the slots of its pixels' lists
     int binners = 0;
 };
+
+void destroy_peeling_plan(PeelingPlan* plan) { delete plan; }
+
+namespace {
 
 void share_range(uint32_t count, int k, int n, uint32_t& first, uint32_t& end) {
     first = static_cast<uint32_t>(uint64_t(count) * uint32_t(k) / uint32_t(n));
@@ -553,7 +560,10 @@ bool make_plan(const PeelingFrame& frame, int workers, PeelingPlan& plan) {
 // drawn or counted yet) when the plan's memory can't be had.
 bool draw_tiled(const PeelingFrame& frame, const Feedback& feedback, int workers,
                 const FragmentStoreSource& source) {
-    PeelingPlan plan;
+    FragmentStoreCache* cache = frame.store_cache;
+    PeelingPlan own;
+    if (cache && !cache->plan) cache->plan = new (std::nothrow) PeelingPlan;
+    PeelingPlan& plan = cache && cache->plan ? *cache->plan : own;
     if (!make_plan(frame, workers, plan)) return false;
     const MeshObject& object = *frame.object;
     run_worker_group(plan.binners, [&](int k) {
@@ -586,12 +596,11 @@ bool draw_tiled(const PeelingFrame& frame, const Feedback& feedback, int workers
     }
     if (total == 0) return true;
     const uint64_t bytes = total * sizeof(float);
-    FragmentStoreCache* cache = frame.store_cache;
     void* block = nullptr;
     if (cache && cache->block && cache->bytes >= bytes) {
         block = cache->block;
     } else {
-        if (cache) cache->drop();
+        if (cache) cache->release_block();
         block = source.obtain(bytes, feedback);
         if (!block) return true;  // "Memory fail." shown; the frame goes on without this model
         if (cache) {

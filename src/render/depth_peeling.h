@@ -98,23 +98,34 @@ struct FragmentStoreSource {
 };
 FragmentStoreSource object_block_store_source();
 
+// The tiles, screen points and face bins of one frame (depth_peeling.cpp), kept with the
+// store so that a frame of the same size allocates nothing.
+struct PeelingPlan;
+void destroy_peeling_plan(PeelingPlan* plan);
+
 // A store kept from frame to frame, so that a frame whose lists fit in the last one's
 // block takes no new pages: a frame that needs more releases it and obtains a block of
 // its size (through the frame's source, so a block that can't be had still shows
 // "Memory fail."). The block goes back to the source that gave it when the cache is
-// destroyed or a larger one replaces it.
+// destroyed or dropped or a larger one replaces it; the plan goes with drop() too.
 struct FragmentStoreCache {
     void* block = nullptr;
     uint64_t bytes = 0;
     std::function<void(void*)> release;
+    PeelingPlan* plan = nullptr;
     FragmentStoreCache() = default;
     FragmentStoreCache(const FragmentStoreCache&) = delete;
     FragmentStoreCache& operator=(const FragmentStoreCache&) = delete;
     ~FragmentStoreCache() { drop(); }
-    void drop() {
+    void release_block() {
         if (block && release) release(block);
         block = nullptr;
         bytes = 0;
+    }
+    void drop() {
+        release_block();
+        if (plan) destroy_peeling_plan(plan);
+        plan = nullptr;
     }
 };
 
