@@ -9,14 +9,17 @@
 #include "platform/platform.h"
 #include "panel/app.h"
 
+// Word values and values of four equal bytes (filled bytewise), at every length around the
+// 16-word blocks.
 TEST(FillDwords, WritesExactlyTheRequestedWords) {
-    for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(15001)}) {
-        alignas(16) static uint32_t buffer[15100];
-        for (uint32_t& w : buffer) w = 0xDEADBEEF;
-        fill_dwords(buffer, n, 0x13880000);
-        for (size_t i = 0; i < n; ++i) ASSERT_EQ(buffer[i], 0x13880000u) << n << " " << i;
-        for (size_t i = n; i < 15100; ++i) ASSERT_EQ(buffer[i], 0xDEADBEEFu) << n << " " << i;
-    }
+    for (uint32_t value : {0x13880000u, 0x45BB80CDu, 0u, 0xFFFFFFFFu, 0x7F7F7F7Fu})
+        for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(15001)}) {
+            alignas(16) static uint32_t buffer[15100];
+            for (uint32_t& w : buffer) w = 0xDEADBEEF;
+            fill_dwords(buffer, n, value);
+            for (size_t i = 0; i < n; ++i) ASSERT_EQ(buffer[i], value) << n << " " << i;
+            for (size_t i = n; i < 15100; ++i) ASSERT_EQ(buffer[i], 0xDEADBEEFu) << n << " " << i;
+        }
 }
 
 TEST(ObjectStorage, AllocatesEveryArrayZeroFilledAndReleasesThem) {

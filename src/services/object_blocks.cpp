@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -17,6 +18,12 @@ void* obtain_object_block(uint64_t bytes, const Feedback& feedback) {
 void release_object_block(void* block) { platform::release_block(block); }
 
 void fill_dwords(void* destination, size_t n, uint32_t value) {
+    // A value of four equal bytes (the black and white frame clears) is a byte fill, which
+    // the C library does with the widest stores the processor has.
+    if (value == (value & 0xFFu) * 0x01010101u) {
+        std::memset(destination, int(value & 0xFFu), n * sizeof(uint32_t));
+        return;
+    }
     uint32_t* words = static_cast<uint32_t*>(destination);
     const size_t head = n % 16;
     for (size_t i = 0; i < head; ++i) words[i] = value;
