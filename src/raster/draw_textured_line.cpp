@@ -21,26 +21,27 @@ bool inside_view(const LineEndpoint& e, int width, int height) {
 int32_t line_step(int32_t start, int32_t end, int n) { return (end - start) * 256 / n; }
 
 // floor(a / b) and ceil(a / b) for b > 0.
-int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t ceil_div(int32_t a, int32_t b) { return -floor_div(-a, b); }
 
 // The steps k in [0, n) whose row (y0 + k * y_step) >> 8 lies in [row_begin, row_end),
-// as [k_begin, k_end) (empty when k_begin >= k_end). floor(y / 256) >= r exactly when
+// as [k_begin, k_end) (empty when k_begin >= k_end), for rows inside a view of fewer than
+// 32768 rows (so every product below fits in 32 bits). floor(y / 256) >= r exactly when
 // y >= 256 r, and < r exactly when y < 256 r.
 void steps_in_rows(int32_t y0, int32_t y_step, int n, int row_begin, int row_end, int& k_begin, int& k_end) {
-    const int64_t low = int64_t(row_begin) * 256, high = int64_t(row_end) * 256;
-    int64_t b = 0, e = n;
+    const int32_t low = row_begin * 256, high = row_end * 256;
+    int32_t b = 0, e = n;
     if (y_step == 0) {
         if (y0 < low || y0 >= high) e = 0;
     } else if (y_step > 0) {
         b = ceil_div(low - y0, y_step);
         e = ceil_div(high - y0, y_step);
     } else {
-        b = floor_div(y0 - high, -int64_t(y_step)) + 1;
-        e = floor_div(y0 - low, -int64_t(y_step)) + 1;
+        b = floor_div(y0 - high, -y_step) + 1;
+        e = floor_div(y0 - low, -y_step) + 1;
     }
-    k_begin = int(std::clamp<int64_t>(b, 0, n));
-    k_end = int(std::clamp<int64_t>(e, 0, n));
+    k_begin = std::clamp(b, 0, n);
+    k_end = std::clamp(e, 0, n);
 }
 
 }  // namespace
@@ -72,8 +73,13 @@ void draw_textured_line_in_rows(const LineEndpoint& p, const LineEndpoint& q, co
     const int32_t depth_step = line_step(s.depth, f.depth, n);
     const int32_t first_step = line_step(s.first, f.first, n);
     const int32_t second_step = line_step(s.second, f.second, n);
-    int k_begin, k_end;
-    steps_in_rows(s.y * 256, y_step, n, row_begin, row_end, k_begin, k_end);
+    // Rows outside the view hold no pixel of the line. A line whose rows all lie in the
+    // band (most of them) needs no search for its steps there.
+    row_begin = std::max(row_begin, 0);
+    row_end = std::min(row_end, height);
+    int k_begin = 0, k_end = n;
+    if (std::min(s.y, f.y) < row_begin || std::max(s.y, f.y) >= row_end)
+        steps_in_rows(s.y * 256, y_step, n, row_begin, row_end, k_begin, k_end);
     // 24.8 from step k_begin on; |k * step| <= |delta| * 256 keeps every product in range.
     int32_t x = s.x * 256 + k_begin * x_step, y = s.y * 256 + k_begin * y_step;
     int32_t depth = s.depth * 256 + k_begin * depth_step;
