@@ -44,6 +44,13 @@ void glass_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
                         for (int k = 0; k < 3; ++k)
                             v[k] = d * light.diffuse_half[l][k] + light.ambient_half[l][k];
                     });
+                } else if (mask_all(front)) {
+                    max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                        const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                        for (int k = 0; k < 3; ++k)
+                            v[k] = (d * light.diffuse_half[l][k] + d8 * light.specular[l][k]) +
+                                   light.ambient_half[l][k];
+                    });
                 } else {
                     max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                         const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
