@@ -259,3 +259,35 @@ TEST(RenormalizedNormal, IsUnitWithinTheEstimateErrorAndZeroStaysZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The forms the frame uses, with the lights spread over the lanes once for many faces, draw
+// what the per-face forms draw.
+TEST(PhongFamily, SpreadLightsFormsEqualThePerFaceForms) {
+    const auto lights = starting_lights();
+    const GroupLights<Sse4> spread = load_group_lights<Sse4>(lights.data());
+    const auto texture = random_texture(5);
+    const auto faces = random_faces(40, 37, 29, 9);
+    for (bool textured : {false, true}) {
+        TestView a(37, 29), b(37, 29);
+        for (const TestFace& f : faces) {
+            if (textured) {
+                fill_phong_bilinear_triangle(f.points, f.normals, f.depths, f.tex, a.whole(), a.width,
+                                             a.frame.data(), a.zbuffer.data(), texture.data(), lights.data());
+                fill_phong_bilinear_triangle_spread(f.points, f.normals, f.depths, f.tex, b.whole(), b.width,
+                                                    b.frame.data(), b.zbuffer.data(), texture.data(), spread);
+            } else {
+                fill_phong_triangle(f.points, f.normals, f.depths, a.whole(), a.width, a.frame.data(),
+                                    a.zbuffer.data(), nullptr, PHONG_SURFACE_COLOR, lights.data());
+                fill_phong_triangle_spread(f.points, f.normals, f.depths, b.whole(), b.width, b.frame.data(),
+                                           b.zbuffer.data(), nullptr, PHONG_SURFACE_COLOR, spread);
+            }
+        }
+        EXPECT_GT(std::count_if(a.frame.begin(), a.frame.end(), [](uint32_t p) { return p != 0; }), 200);
+        EXPECT_EQ(a.frame, b.frame) << textured;
+        EXPECT_EQ(0, std::memcmp(a.zbuffer.data(), b.zbuffer.data(), a.zbuffer.size() * sizeof(float)));
+    }
+}
+
+}  // namespace

@@ -9,12 +9,10 @@ template <class V>
 void phong_bilinear_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                              const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                              float* zbuffer, const uint32_t* texture_map,
-                             const LightShadingRecord records[3]) {
+                             const GroupLights<typename GroupOf<V>::type>& light) {
     using T = typename GroupOf<V>::type;
-    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, tex, vertices);
-    const GroupLights<T> light = load_group_lights<T>(records);
     shade_float_triangle<V, SlopeForm::divide, RowZero::drawn>(
         vertices, band, width, [&](size_t i, const GroupAttributes<T>& a, int count) {
             prefetch_next_row(zbuffer, i, width, sizeof(float));
@@ -45,6 +43,16 @@ void fill_phong_bilinear_triangle(const ScreenPoint points[3], const Float3 norm
                                   const TexCoord tex[3], const Quadrant& band, int width, uint32_t* frame,
                                   float* zbuffer, const uint32_t* texture_map,
                                   const LightShadingRecord lights[3]) {
+    if (face_misses_band(points, band)) return;
+    phong_bilinear_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
+                                  load_group_lights<Sse4>(lights));
+}
+
+void fill_phong_bilinear_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                         const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                         int width, uint32_t* frame, float* zbuffer,
+                                         const uint32_t* texture_map, const GroupLights<Sse4>& lights) {
+    if (face_misses_band(points, band)) return;
     phong_bilinear_triangle<Sse4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
                                   lights);
 }
@@ -53,6 +61,7 @@ void fill_phong_bilinear_triangle_plain(const ScreenPoint points[3], const Float
                                         const float depths[3], const TexCoord tex[3], const Quadrant& band,
                                         int width, uint32_t* frame, float* zbuffer,
                                         const uint32_t* texture_map, const LightShadingRecord lights[3]) {
+    if (face_misses_band(points, band)) return;
     phong_bilinear_triangle<Plain4>(points, normals, depths, tex, band, width, frame, zbuffer, texture_map,
-                                    lights);
+                                    load_group_lights<float>(lights));
 }

@@ -8,12 +8,10 @@ namespace {
 template <class V>
 void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                     const Quadrant& band, int width, uint32_t* frame, float* zbuffer, const float* aux_depth,
-                    uint32_t surface_color, const LightShadingRecord records[3]) {
+                    uint32_t surface_color, const GroupLights<typename GroupOf<V>::type>& light) {
     using T = typename GroupOf<V>::type;
-    if (face_misses_band(points, band)) return;
     FloatVertex<V> vertices[3];
     load_float_vertices(points, normals, depths, nullptr, vertices);
-    const GroupLights<T> light = load_group_lights<T>(records);
     const T color[3] = {group_splat<T>(static_cast<float>(surface_color & 0xFF)),
                         group_splat<T>(static_cast<float>((surface_color >> 8) & 0xFF)),
                         group_splat<T>(static_cast<float>((surface_color >> 16) & 0xFF))};
@@ -57,6 +55,16 @@ void phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const 
 void fill_phong_triangle(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
                          const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
                          const float* aux_depth, uint32_t surface_color, const LightShadingRecord lights[3]) {
+    if (face_misses_band(points, band)) return;
+    phong_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, aux_depth, surface_color,
+                         load_group_lights<Sse4>(lights));
+}
+
+void fill_phong_triangle_spread(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                                const float* aux_depth, uint32_t surface_color,
+                                const GroupLights<Sse4>& lights) {
+    if (face_misses_band(points, band)) return;
     phong_triangle<Sse4>(points, normals, depths, band, width, frame, zbuffer, aux_depth, surface_color,
                          lights);
 }
@@ -65,6 +73,7 @@ void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals
                                const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
                                const float* aux_depth, uint32_t surface_color,
                                const LightShadingRecord lights[3]) {
+    if (face_misses_band(points, band)) return;
     phong_triangle<Plain4>(points, normals, depths, band, width, frame, zbuffer, aux_depth, surface_color,
-                           lights);
+                           load_group_lights<float>(lights));
 }

@@ -70,6 +70,12 @@ void fill_phong_triangle_plain(const ScreenPoint points[3], const Float3 normals
                                const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
                                const float* aux_depth, uint32_t surface_color,
                                const LightShadingRecord lights[3]);
+// The same with the light records already spread over the lanes (load_group_lights of
+// pixel_lighting.h), made once for all the faces of a pass instead of once per face.
+void fill_phong_triangle_spread(const ScreenPoint points[3], const Float3 normals[3], const float depths[3],
+                                const Quadrant& band, int width, uint32_t* frame, float* zbuffer,
+                                const float* aux_depth, uint32_t surface_color,
+                                const GroupLights<Sse4>& lights);
 
 // Model 16. Depth test and write. Per light dp = max(d, 0): dp * diffuse_half + dp^16 *
 // specular; acc at most 255; byte = round(acc * bilinear texel) >> 8. The fetch clamps u
@@ -82,6 +88,11 @@ void fill_phong_bilinear_triangle_plain(const ScreenPoint points[3], const Float
                                         const float depths[3], const TexCoord tex[3], const Quadrant& band,
                                         int width, uint32_t* frame, float* zbuffer,
                                         const uint32_t* texture_map, const LightShadingRecord lights[3]);
+// The same with the light records already spread over the lanes, as for model 15.
+void fill_phong_bilinear_triangle_spread(const ScreenPoint points[3], const Float3 normals[3],
+                                         const float depths[3], const TexCoord tex[3], const Quadrant& band,
+                                         int width, uint32_t* frame, float* zbuffer,
+                                         const uint32_t* texture_map, const GroupLights<Sse4>& lights);
 
 // Model 17, after depth_prepass_triangle has left the nearest depth in zbuffer (read only).
 // No depth test: every pixel adds, byte by byte saturating, min(255, max over lights of

@@ -285,8 +285,8 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
     const Quadrant quadrant{band.ymin, band.ymax, band.xmin, band.xmax,
                             share >= 0 ? frame_layer_cap(frame) : nullptr};
     const CopyRule lit_rule = model_has_depth_prepass(model) ? CopyRule::keep : CopyRule::drop_earlier;
-    // The glass and weighted fillers take the lights spread over the lanes once for all faces of
-    // the share.
+    // The Phong, glass and weighted fillers take the lights spread over the lanes once for
+    // all faces of the share.
     const GroupLights<Sse4> spread_lights = load_group_lights<Sse4>(lights);
     for_each_drawn_face(
         frame, share, lit_rule, [&](const Face& face, const VertexScreen screen[3], uint32_t copies) {
@@ -304,12 +304,12 @@ void draw_lit_faces(const FrameContext& frame, const RasterBand& band, int share
                 // No pass of this model writes the auxiliary depths, so every one of them
                 // would read as cleared: the filler is given none and compares with the
                 // clear value, and the buffer is neither cleared nor read.
-                fill_phong_triangle(points, normals, depths, quadrant, b.width, b.frame, zbuffer, nullptr,
-                                    PHONG_SURFACE_COLOR, lights);
+                fill_phong_triangle_spread(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
+                                           nullptr, PHONG_SURFACE_COLOR, spread_lights);
                 break;
             case DrawModel::BilinearPhong:
-                fill_phong_bilinear_triangle(points, normals, depths, tex, quadrant, b.width, b.frame,
-                                             zbuffer, maps.texture_map, lights);
+                fill_phong_bilinear_triangle_spread(points, normals, depths, tex, quadrant, b.width, b.frame,
+                                                    zbuffer, maps.texture_map, spread_lights);
                 break;
             case DrawModel::Glass:
                 fill_glass_triangle_spread(points, normals, depths, quadrant, b.width, b.frame, zbuffer,
