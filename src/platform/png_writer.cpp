@@ -78,40 +78,44 @@ std::vector<uint8_t> make_chunk(const char type[4], const uint8_t* data, size_t 
     return chunk;
 }
 
-// Rows [first, end) filtered with Sub (as write_png_rgb does) and deflated at level 1 into
-// raw deflate blocks that end on a byte boundary: a sync flush after every strip but the
-// last, which finishes the stream.
+// Rows [first, end) filtered with Up and deflated into raw deflate blocks that end on a
+// byte boundary: a sync flush after every strip but the last, which finishes the stream.
+// Up with run-length matches only compresses these pictures (dark backgrounds, flat
+// panels, smooth shading) as well as Sub with level 1 does, and faster.
 void compress_strip(const ClientImage& image, int first, int end, bool last, Strip& strip) {
-    const size_t row_bytes = 1 + size_t(image.width) * 3;
-    std::vector<uint8_t> rows(row_bytes * size_t(end - first));
-    for (int y = first; y < end; ++y) {
-        const uint32_t* src = image.pixels.data() + size_t(y) * size_t(image.width);
-        uint8_t* row = rows.data() + row_bytes * size_t(y - first);
-        row[0] = PNG_FILTER_VALUE_SUB;
-        uint8_t left[3] = {0, 0, 0};
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t rgb[3] = {uint8_t(src[x] >> 16), uint8_t(src[x] >> 8), uint8_t(src[x])};
-            for (int k = 0; k < 3; ++k) {
-                row[1 + size_t(x) * 3 + k] = uint8_t(rgb[k] - left[k]);
-                left[k] = rgb[k];
-            }
-        }
-    }
-    strip.filtered_bytes = rows.size();
-    strip.adler = adler32(1, rows.data(), uInt(rows.size()));
-
     z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    const size_t row_bytes = 1 + size_t(image.width) * 3;
+    strip.filtered_bytes = row_bytes * size_t(end - first);
     // deflateBound covers a finished stream; a sync flush adds at most an empty block.
-    std::vector<uint8_t> blocks(deflateBound(&z, uLong(rows.size())) + 16);
-    z.next_in = rows.data();
-    z.avail_in = uInt(rows.size());
+    std::vector<uint8_t> blocks(deflateBound(&z, uLong(strip.filtered_bytes)) + 16);
     z.next_out = blocks.data();
     z.avail_out = uInt(blocks.size());
-    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // One filtered row at a time: deflate keeps what it needs of the rows before.
+    std::vector<uint8_t> row(row_bytes);
+    row[0] = PNG_FILTER_VALUE_UP;
+    int status = Z_OK;
+    for (int y = first; y < end && status == Z_OK; ++y) {
+        const uint32_t* src = image.pixels.data() + size_t(y) * size_t(image.width);
+        const uint32_t* above = y > 0 ? src - image.width : nullptr;
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = src[x], q = above ? above[x] : 0;
+            uint8_t* out = row.data() + 1 + size_t(x) * 3;
+            out[0] = uint8_t((p >> 16) - (q >> 16));
+            out[1] = uint8_t((p >> 8) - (q >> 8));
+            out[2] = uint8_t(p - q);
+        }
+        strip.adler = adler32(strip.adler, row.data(), uInt(row_bytes));
+        z.next_in = row.data();
+        z.avail_in = uInt(row_bytes);
+        const int flush = y + 1 < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        status = deflate(&z, flush);
+        if (status == Z_STREAM_END && flush == Z_FINISH) status = Z_OK;
+        if (z.avail_in != 0) status = Z_BUF_ERROR;
+    }
     const size_t size = blocks.size() - z.avail_out;
     deflateEnd(&z);
-    if (status != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) return;
+    if (status != Z_OK) return;
     strip.chunk = make_chunk("IDAT", blocks.data(), size);
     strip.ok = true;
 }
