@@ -437,7 +437,12 @@ TEST(FloatFlatTriangle, MatchesItsPlainFormBitForBit) {
             q = i % 5 == 0   ? sp(large(rng), large(rng))
                 : i % 5 == 1 ? sp(large(rng), y + small(rng))  // wide and flat: long x steps
                              : sp(x + small(rng), y + small(rng));
-        const float d[3] = {depth(rng), depth(rng), depth(rng)};
+        // Every seventh face has one depth of a few (ties, and -0 against +0), which the
+        // filler tests four pixels at a time.
+        static const float LEVELS[] = {0.0f, -0.0f, 2.5f, 5.0f};
+        const float level = LEVELS[(i / 7) % 4];
+        const bool flat = i % 7 == 3;
+        const float d[3] = {flat ? level : depth(rng), flat ? level : depth(rng), flat ? level : depth(rng)};
         const uint32_t colour = uint32_t(i);
         ASSERT_EQ(fill_flat_float_triangle(p, d, colour, 64, 64, fast.frame.data(), fz),
                   plain_float_triangle(p, d, colour, 64, 64, plain.frame.data(), pz))

@@ -1,6 +1,9 @@
 // Flat-coloured triangle over a float depth buffer: x in 24.8 fixed point, depth as the
 // float view z. Draws the rows of one band of the view (all of it by default).
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "raster/fillers.h"
@@ -75,6 +78,28 @@ POLYVU_INLINE bool span(int y, int x0, int x1, float z0, float z1, uint32_t colo
     // (right - left) mod 4 pixels also take equal depths and mark byte 3.
     const int group_end = x0 + ((right - x0) & ~3);
     int x = x0;
+    // A span of one depth (z + 0 keeps the bits of z unless z is -0) tests its groups of
+    // four in four lanes: the same stores as one pixel at a time.
+    if (z_step == 0.0f && !(std::signbit(z) && !std::signbit(z_step))) {
+        const __m128 zz = _mm_set1_ps(z);
+        const __m128i c = _mm_set1_epi32(static_cast<int32_t>(colour));
+        for (; x < group_end; x += 4) {
+            const __m128 old = _mm_loadu_ps(z_row + x);
+            const __m128 nearer = _mm_cmplt_ps(zz, old);
+            const int mask = _mm_movemask_ps(nearer);
+            if (mask == 0) continue;
+            __m128i* fp = reinterpret_cast<__m128i*>(frame_row + x);
+            if (mask == 15) {
+                _mm_storeu_ps(z_row + x, zz);
+                _mm_storeu_si128(fp, c);
+                continue;
+            }
+            const __m128i keep = _mm_castps_si128(nearer);
+            _mm_storeu_ps(z_row + x, _mm_or_ps(_mm_and_ps(nearer, zz), _mm_andnot_ps(nearer, old)));
+            _mm_storeu_si128(
+                fp, _mm_or_si128(_mm_and_si128(keep, c), _mm_andnot_si128(keep, _mm_loadu_si128(fp))));
+        }
+    }
     for (; x < group_end; ++x) {
         if (z < z_row[x]) {
             frame_row[x] = colour;
