@@ -335,7 +335,12 @@ TEST(FloatFlatTriangle, BandsGiveTheBitsOfTheWholeView) {
         std::vector<float> whole_z(whole.size(), 6000.1f), banded_z = whole_z;
         for (int face = 0; face < 6; ++face) {
             const ScreenPoint p[3] = {sp(xs(rng), xs(rng)), sp(xs(rng), xs(rng)), sp(xs(rng), xs(rng))};
-            const float d[3] = {zs(rng), zs(rng), zs(rng)};
+            // Every third face has one depth (-0 and +0 among them), whose rows above a band
+            // are stepped over at once.
+            static const float LEVELS[] = {-0.0f, 0.0f, 7.5f};
+            const bool flat = face % 3 == 1;
+            const float level = LEVELS[i % 3];
+            const float d[3] = {flat ? level : zs(rng), flat ? level : zs(rng), flat ? level : zs(rng)};
             const uint32_t colour = 0x10 + uint32_t(face);
             fill_flat_float_triangle(p, d, colour, width, height, whole.data(), whole_z.data());
             for (int band : {0, 1, 2})

@@ -126,6 +126,21 @@ POLYVU_INLINE bool walk_rows(int32_t& y, int32_t y_end, FloatWalker& lw, const F
                              FloatWalker& sw, const FloatWalker& ss, uint32_t colour, int width, int height,
                              int ymin, int ymax, uint32_t* frame, float* zbuffer, uint32_t* ties,
                              bool& grouped) {
+    // Depth steps of zero leave a depth as it is after one or more sums (but a zero, which
+    // the first sum makes +0 unless both are -0), so such rows are stepped over at once.
+    if (y < ymin && ls.z == 0.0f && ss.z == 0.0f) {
+        const int32_t skip = std::min(y_end, ymin) - y;
+        if (skip > 0) {
+            const auto summed = [](float z, float step) {
+                return z != 0.0f ? z : std::signbit(z) && std::signbit(step) ? -0.0f : 0.0f;
+            };
+            lw.x = wrap_add(lw.x, wrap_mul(ls.x, skip));
+            lw.z = summed(lw.z, ls.z);
+            sw.x = wrap_add(sw.x, wrap_mul(ss.x, skip));
+            sw.z = summed(sw.z, ss.z);
+            y += skip;
+        }
+    }
     for (; y < y_end; ++y) {
         if (y >= ymax) return false;
         if (y >= ymin)

@@ -147,6 +147,7 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         const int64_t box = int64_t(right - left) * (bottom - top);
         uint32_t face_class = NO_FACE_COPY;
         bool copy = false;
+        uint32_t pop_face = NO_FACE_COPY;
         if (merge && box >= LARGE_FACE_PIXELS) {
             const uint32_t next_class = uint32_t(keeps_last ? class_copies.size() / 2 : class_copies.size());
             const int slot = find_face_copy(copies, object, f, next_class);
@@ -156,7 +157,11 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
                     continue;
                 }
                 face_class = copies.value[slot];
-                class_copies[2 * size_t(face_class) + 1] = f;
+                uint32_t& last = class_copies[2 * size_t(face_class) + 1];
+                // The copy before this one is left out now; where nothing came after it, its
+                // entries leave the bins (a run of copies keeps one entry per bin).
+                if (last != class_copies[2 * size_t(face_class)]) pop_face = last;
+                last = f;
                 copy = true;
             } else if (keeps_last) {
                 face_class = next_class;
@@ -178,6 +183,8 @@ void bin_faces(const FrameContext& frame, FrameInputs& in, int s, const BandLayo
         // The bands from the one holding the top row to the one holding the last row.
         const int last = bottom - 1 < rows_end ? first_below[bottom - 1] : band_count - 1;
         for (int b = top < 0 ? 0 : first_below[top]; b <= last; ++b) {
+            if (pop_face != NO_FACE_COPY && next[b] != bins[b].faces.data() && next[b][-1] == pop_face)
+                --next[b];
             if (next[b] == room_end[b]) grow_bin(b);
             if (classed) bins[b].classes[size_t(next[b] - bins[b].faces.data())] = face_class;
             *next[b]++ = f;
