@@ -39,6 +39,16 @@ void glass_texture_triangle(const ScreenPoint points[3], const Float3 normals[3]
                     for (int k = 0; k < 3; ++k)
                         v[k] = dp * light.diffuse_half[l][k] + light.ambient_half[l][k];
                 });
+            } else if (skips_dead_lanes && mask_all(front)) {
+                // Every pixel on the front surface: the selection of the highlight is the
+                // identity.
+                max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
+                    const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+                    const T dp = lanes_max(d, zero);
+                    for (int k = 0; k < 3; ++k)
+                        v[k] = (dp * light.diffuse_half[l][k] + d16 * light.specular[l][k]) +
+                               light.ambient_half[l][k];
+                });
             } else {
                 max_over_lights(light, n, acc, [&](int l, T d, T v[3]) {
                     const T d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
