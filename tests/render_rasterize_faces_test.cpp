@@ -172,10 +172,19 @@ TEST(RasterizeFaces, LineModelsOnAnyNumberOfWorkersGiveThePixelsOfOneCall) {
             for (int model : {9, 11, 12, 13, 14}) {
                 SCOPED_TRACE("model " + std::to_string(model) + " workers " + std::to_string(workers) +
                              (binned ? " binned" : ""));
+                // Model 14 bins its points only when there are many.
+                const bool many_points = model == 14 && binned;
                 FrameFixture threaded, single;
                 for (FrameFixture* f : {&threaded, &single}) {
                     f->set_model(model);
                     fan_mesh(*f);
+                    if (many_points) {
+                        for (int i = 0; i < 16400; ++i)
+                            f->mesh.vertices.push_back(
+                                Float3{float((i * 7) % 66) - 1.3f, float((i * 13) % 67) - 1.6f, 0.0f});
+                        f->mesh.wire();
+                        f->mesh.set_view_from_object();
+                    }
                     fan_edges(*f);
                     f->clear_depth(model_uses_integer_depth(DrawModel(model)) ? Z_CLEAR_FIXED
                                                                               : Z_CLEAR_FLOAT_BITS);
@@ -189,7 +198,7 @@ TEST(RasterizeFaces, LineModelsOnAnyNumberOfWorkersGiveThePixelsOfOneCall) {
                     ASSERT_TRUE(inputs.lines.ready);
                 }
                 const int shares = raster_share_count(a);
-                EXPECT_EQ(shares, 4 * workers);
+                EXPECT_EQ(shares, model == 14 && !many_points ? workers : 4 * workers);
                 run_worker_group(shares, [&a, shares](int j) {
                     rasterize_faces(a, line_band_in_draw_order(a, shares, j));
                 });

@@ -65,6 +65,8 @@ void bin_frame_lines(FrameContext& frame) {
         width <= 0 || height <= 0)
         return;
     const bool points = model == DrawModel::Nodes;
+    // As many bands as workers: each walks all the points (see raster_share_count).
+    if (points && raster_share_count(frame) == frame_workers(frame)) return;
     lb.bands = raster_share_count(frame);
     lb.binners = frame_workers(frame);
     std::vector<char> failed;

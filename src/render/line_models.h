@@ -11,8 +11,9 @@
 
 // Bins the edges or vertices of the frame's line or point model by the bands of the raster
 // pass (raster_share_count(frame) bands) into frame.inputs->lines, on the worker pool. Does
-// nothing (the bins stay not ready, and each band walks all edges) without frame.inputs,
-// for the other models, or when memory for the bins runs out.
+// nothing (the bins stay not ready, and each band walks all edges or vertices) without
+// frame.inputs, for the other models, for model 14 with one band per worker, or when
+// memory for the bins runs out.
 void bin_frame_lines(FrameContext& frame);
 
 // The band the raster pass of a line model takes as its j-th share: the busiest first

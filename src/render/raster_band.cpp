@@ -46,10 +46,18 @@ constexpr int MAX_BANDS = MAX_RASTER_SHARES;
 // tiles than workers.
 constexpr int PREPASS_STRIP_ROWS = 32;
 
+// Model 14 below this many vertices draws without bins.
+constexpr uint32_t FEW_POINTS = 16384;
+
 int raster_share_count(const FrameContext& frame) {
     switch (model_raster_split(frame.settings.draw_model)) {
-    case RasterSplit::Bands:
-    case RasterSplit::Rows: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
+    case RasterSplit::Bands: return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
+    case RasterSplit::Rows:
+        // A few thousand points are found faster by each worker's one band walking them all
+        // than by binning them in a job of their own.
+        if (frame.settings.draw_model == DrawModel::Nodes && frame.object.vertex_count < FEW_POINTS)
+            return frame_workers(frame);
+        return std::min(MAX_BANDS, BANDS_PER_WORKER * frame_workers(frame));
     case RasterSplit::Tiles: {
         const int workers = frame_workers(frame);
         // Models 15 and 16: several tiles per worker, handed out as workers come free, so

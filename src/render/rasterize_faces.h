@@ -24,8 +24,9 @@ RasterBand raster_band(DrawModel model, int k, int shares, int width, int height
 constexpr int MAX_RASTER_SHARES = 64;
 
 // The number of shares of the frame's raster pass: four bands per worker (at most 64) for
-// the band models and the line and point models, frame_workers(frame) tiles for the tile
-// models, 4 for model 21, 1 for the others.
+// the band models and the line and point models (one per worker for model 14 below 16384
+// vertices), frame_workers(frame) tiles for the tile models, 4 for model 21, 1 for the
+// others.
 int raster_share_count(const FrameContext& frame);
 
 // The raster pass of share k of raster_share_count(frame) (the window-thread model 10
