@@ -8,8 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 std::string testdata_dir() {
     const char* env = std::getenv("POLYVU_TESTDATA_DIR");
@@ -30,10 +33,39 @@ static std::string slurp(const std::string& path) {
     return ss.str();
 }
 
+namespace {
+
+// Every test process removes the folders it made when it ends, so that runs of the suite do
+// not pile up files (some tests write 8 GiB sparse files and whole saved objects). A child
+// made by a death test shares the list but is not the maker and leaves them alone.
+struct TempDirs {
+    std::mutex lock;
+    std::vector<std::string> made;
+    pid_t maker = getpid();
+    ~TempDirs() {
+        if (getpid() != maker) return;
+        for (const std::string& dir : made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+TempDirs& temp_dirs() {
+    static TempDirs dirs;
+    return dirs;
+}
+
+}  // namespace
+
 std::string make_temp_dir() {
     char pattern[] = "/tmp/polyvu_test_XXXXXX";
     char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
+    if (!dir) return "/tmp";
+    TempDirs& dirs = temp_dirs();
+    std::lock_guard<std::mutex> hold(dirs.lock);
+    dirs.made.push_back(dir);
+    return dir;
 }
 
 RunResult run_headless(const std::string& script, const std::string& args, const std::string& cwd,
