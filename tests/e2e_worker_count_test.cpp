@@ -109,3 +109,24 @@ TEST(WorkerCount, HundredThousandFacesDrawTheSameInEveryModelWithAnyNumberOfWork
 }
 
 }  // namespace
+
+TEST(WorkerCount, AValueThatCannotBeUsedIsSaidAndTheDefaultCountDraws) {
+    const std::string torus = "'" + source_path("assets/torus.3ds") + "'";
+    for (const char* value : {"0", "65", "-1", "abc", "4x"}) {
+        SCOPED_TRACE(value);
+        const RunResult r = run_headless("frames 1\nquit\n", "--screen 640x512 " + torus, "",
+                                         std::string("export POLYVU_WORKERS='") + value + "';");
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find(std::string("POLYVU_WORKERS=") + value +
+                             " is not a number of workers from 1 to 64; using "),
+                  std::string::npos)
+            << r.err;
+    }
+    for (const char* value : {"1", "64", ""}) {
+        SCOPED_TRACE(value);
+        const RunResult r = run_headless("frames 1\nquit\n", "--screen 640x512 " + torus, "",
+                                         std::string("export POLYVU_WORKERS='") + value + "';");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err.find("POLYVU_WORKERS"), std::string::npos) << r.err;
+    }
+}

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -56,12 +57,18 @@ int processors_allowed() {
     return n < 2 ? 2 : (n > MAX_WORKERS ? MAX_WORKERS : n);
 }
 
+// A value that is set but can't be used is said on standard error: whoever set it (often
+// to measure something) should not take the default count for theirs.
 int workers_from_environment() {
     const char* text = std::getenv("POLYVU_WORKERS");
     if (!text || !*text) return 0;
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
-    if (*end != '\0' || n < 1 || n > MAX_WORKERS) return 0;
+    if (*end != '\0' || n < 1 || n > MAX_WORKERS) {
+        std::fprintf(stderr, "POLYVU_WORKERS=%.40s is not a number of workers from 1 to %d; using %d.\n",
+                     text, MAX_WORKERS, processors_allowed());
+        return 0;
+    }
     return static_cast<int>(n);
 }
 
